@@ -1,0 +1,142 @@
+// Brimvale POS: start-up of the counter client.
+
+#include "app_root.h"
+#include "localization/app_localization.h"
+#include "logging.h"
+#include "platform/preference_store.h"
+#include "service_locator.h"
+#include "startup/startup.h"
+#include "utill/api_base_url.h"
+#include "utill/http_connection_settings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+
+namespace {
+
+struct Options {
+    StartupOptions startup;
+    QString screenshot;
+};
+
+Options parseOptions(const QCoreApplication &app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Brimvale POS, the counter client of a restaurant branch."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption baseUrl(QStringLiteral("api-base-url"),
+                                     QStringLiteral("Back-end base URL (default: $BRIMVALE_API_BASE_URL, else %1).")
+                                         .arg(ApiBaseUrl::buildSetting()),
+                                     QStringLiteral("url"));
+    const QCommandLineOption caFile(QStringLiteral("ca-file"),
+                                    QStringLiteral("Also trust the certificate authorities in this PEM file."),
+                                    QStringLiteral("pem"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep the database, pictures and box store here instead of "
+                                                    "Documents/Brimvale."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the window to this PNG file once it has "
+                                                       "settled, then quit."),
+                                        QStringLiteral("png"));
+    parser.addOptions({baseUrl, caFile, dataDir, screenshot});
+    parser.process(app);
+
+    Options options;
+    options.startup.caFile = parser.value(caFile);
+    options.startup.dataDir = parser.value(dataDir);
+    options.screenshot = parser.value(screenshot);
+    if (parser.isSet(baseUrl)) {
+        const QString url = parser.value(baseUrl);
+        if (!HttpConnectionSettings::isAllowedUrl(url)) {
+            std::fprintf(stderr, "brimvale-pos: --api-base-url must be https, or http to a loopback host: %s\n",
+                         qPrintable(url));
+            std::exit(2);
+        }
+        ApiBaseUrl::setOverride(url);
+    }
+    return options;
+}
+
+void scheduleScreenshot(QQmlApplicationEngine &engine, const QString &path) {
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QTimer::singleShot(2500, window, [window, path] {
+        const QImage image = window->grabWindow();
+        const bool saved = !image.isNull() && image.save(path);
+        std::fprintf(saved ? stdout : stderr, saved ? "screenshot saved: %s\n" : "screenshot failed: %s\n",
+                     qPrintable(QDir(path).absolutePath()));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+void describeApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Brimvale POS"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimvale"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRIMVALE_VERSION));
+}
+
+/// --help and --version answer without a display.
+bool asksForInformationOnly(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version" || arg == "--help-all")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (asksForInformationOnly(argc, argv)) {
+        QCoreApplication info(argc, argv);
+        describeApplication();
+        parseOptions(info);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    describeApplication();
+    QGuiApplication::setDesktopFileName(QStringLiteral("brimvale-pos"));
+    const Options options = parseOptions(app);
+
+    try {
+        QCoro::waitFor(runStartupSteps(options.startup));
+    } catch (const std::exception &e) {
+        qCCritical(lcApp) << "start-up failed:" << e.what();
+        return 1;
+    }
+
+    AppRoot root(sl());
+    try {
+        QCoro::waitFor(root.loadTranslations());
+    } catch (const std::exception &e) {
+        qCCritical(lcApp) << "the app's texts cannot be loaded:" << e.what();
+        return 1;
+    }
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        qCCritical(lcApp) << "the main window could not be created";
+        return 1;
+    }
+    if (!options.screenshot.isEmpty())
+        scheduleScreenshot(engine, options.screenshot);
+    return app.exec();
+}

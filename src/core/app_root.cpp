@@ -1,0 +1,42 @@
+#include "app_root.h"
+
+#include "localization/app_localization.h"
+#include "logging.h"
+#include "provider/localization_provider.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace brimvale {
+
+AppRoot::AppRoot(ServiceLocator &locator) : m_providers(locator) {
+    s_current = this;
+    m_providers.makeCurrent();
+}
+
+AppRoot::~AppRoot() {
+    if (s_current == this)
+        s_current = nullptr;
+    if (m_toolkitTranslator)
+        QCoreApplication::removeTranslator(m_toolkitTranslator.get());
+}
+
+QCoro::Task<void> AppRoot::loadTranslations() {
+    const auto requested = m_providers.get<LocalizationProvider>()->locale();
+    const auto locale = AppLocalization::Delegate::resolve(requested);
+    auto table = co_await AppLocalization::Delegate::load(locale);
+    AppLocalization::install(std::move(table));
+
+    // The toolkit's own texts for its standard controls, where a catalogue exists.
+    auto translator = std::make_unique<QTranslator>();
+    const QLocale qtLocale(locale.languageCode + QLatin1Char('_') + locale.countryCode);
+    if (translator->load(qtLocale, QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_toolkitTranslator = std::move(translator);
+    }
+    qCDebug(lcApp) << "texts loaded for" << locale.languageCode << locale.countryCode;
+}
+
+} // namespace brimvale

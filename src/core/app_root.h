@@ -1,0 +1,43 @@
+#pragma once
+
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "provider/root_providers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QTranslator;
+
+namespace brimvale {
+
+/// Everything above the app's window: the mounted state holders, the one
+/// navigator, the messenger and the translation sources.
+class AppRoot final {
+public:
+    explicit AppRoot(ServiceLocator &locator);
+    ~AppRoot();
+    AppRoot(const AppRoot &) = delete;
+    AppRoot &operator=(const AppRoot &) = delete;
+
+    [[nodiscard]] static AppRoot *current() { return s_current; }
+
+    [[nodiscard]] RootProviders &providers() { return m_providers; }
+    [[nodiscard]] Navigator &navigator() { return m_navigator; }
+    [[nodiscard]] Messenger &messenger() { return m_messenger; }
+
+    /// Loads the translation table for the stored locale (resolved to an
+    /// offered one) and installs it with the toolkit's own translations.
+    /// Throws LocalizationError when the language file is missing or malformed.
+    [[nodiscard]] QCoro::Task<void> loadTranslations();
+
+private:
+    RootProviders m_providers;
+    Navigator m_navigator;
+    Messenger m_messenger;
+    std::unique_ptr<QTranslator> m_toolkitTranslator;
+    static inline AppRoot *s_current = nullptr;
+};
+
+} // namespace brimvale

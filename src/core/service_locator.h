@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+namespace brimvale {
+
+/// A registry keyed by class. A lazy singleton's builder runs at the first
+/// lookup and every later lookup returns that instance; a factory's builder
+/// runs at every lookup.
+class ServiceLocator final {
+public:
+    enum class Kind { LazySingleton, Factory };
+
+    template <class T> using Builder = std::function<std::shared_ptr<T>()>;
+
+    template <class T> void registerLazySingleton(Builder<T> builder) { add<T>(Kind::LazySingleton, std::move(builder)); }
+    template <class T> void registerFactory(Builder<T> builder) { add<T>(Kind::Factory, std::move(builder)); }
+
+    template <class T> [[nodiscard]] std::shared_ptr<T> get() {
+        const auto it = m_entries.find(std::type_index(typeid(T)));
+        if (it == m_entries.end())
+            throw std::logic_error(std::string("service not registered: ") + typeid(T).name());
+        Entry &entry = it->second;
+        if (entry.kind == Kind::Factory)
+            return std::static_pointer_cast<T>(entry.build());
+        if (!entry.instance)
+            entry.instance = entry.build();
+        return std::static_pointer_cast<T>(entry.instance);
+    }
+
+    template <class T> [[nodiscard]] bool isRegistered() const { return m_entries.contains(std::type_index(typeid(T))); }
+    /// Whether a lazy singleton has been built already.
+    template <class T> [[nodiscard]] bool isBuilt() const {
+        const auto it = m_entries.find(std::type_index(typeid(T)));
+        return it != m_entries.end() && it->second.instance != nullptr;
+    }
+    template <class T> [[nodiscard]] Kind kindOf() const { return m_entries.at(std::type_index(typeid(T))).kind; }
+
+    /// Classes in registration order.
+    [[nodiscard]] const std::vector<std::type_index> &registrationOrder() const { return m_order; }
+
+    /// Empties the registry (tests start each case from a clean one).
+    void reset() {
+        m_entries.clear();
+        m_order.clear();
+    }
+
+private:
+    struct Entry {
+        Kind kind;
+        std::function<std::shared_ptr<void>()> build;
+        std::shared_ptr<void> instance;
+    };
+
+    template <class T> void add(Kind kind, Builder<T> builder) {
+        const std::type_index key(typeid(T));
+        if (m_entries.contains(key))
+            throw std::logic_error(std::string("service registered twice: ") + typeid(T).name());
+        m_entries.emplace(key, Entry{kind, [b = std::move(builder)]() -> std::shared_ptr<void> { return b(); }, {}});
+        m_order.push_back(key);
+    }
+
+    std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<std::type_index> m_order;
+};
+
+/// The process-wide registry.
+[[nodiscard]] ServiceLocator &sl();
+
+} // namespace brimvale

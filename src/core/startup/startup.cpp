@@ -1,0 +1,59 @@
+#include "startup.h"
+
+#include "di_container.h"
+#include "logging.h"
+#include "platform/box_store.h"
+#include "platform/data_folder.h"
+#include "platform/method_channel.h"
+#include "platform/push_messaging.h"
+#include "sql/sqlite_binding.h"
+#include "utill/app_constants.h"
+#include "utill/http_connection_settings.h"
+
+namespace brimvale {
+
+namespace {
+[[noreturn]] void fail(const char *step, const std::exception &e) {
+    throw StartupError(std::string(step) + ": " + e.what());
+}
+} // namespace
+
+QCoro::Task<void> runStartupSteps(StartupOptions options) {
+    try {
+        initializeSqliteBinding();
+    } catch (const std::exception &e) {
+        fail("SQLite", e);
+    }
+
+    co_await PushMessaging::initializeApp();
+
+    // Window metrics (size, pixel ratio) reach the scene graph through Qt's
+    // own high-DPI handling; there is nothing to forward by hand.
+
+    try {
+        co_await init();
+    } catch (const std::exception &e) {
+        fail("service registry", e);
+    }
+
+    const QString documents = co_await DataFolder::documentsDirectory();
+    DataFolder::setOverride(options.dataDir);
+    const QString dataFolder = DataFolder::forDocuments(documents);
+    DataFolder::setPath(dataFolder);
+
+    try {
+        co_await BoxStore::init(dataFolder);
+        co_await BoxStore::openBox(QString::fromLatin1(AppConstants::kBoxName));
+    } catch (const std::exception &e) {
+        fail("box store", e);
+    }
+    qCInfo(lcApp) << "data folder:" << dataFolder;
+
+    if (!HttpConnectionSettings::install(options.caFile))
+        throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());
+
+    static MethodChannel channel(QString::fromLatin1(AppConstants::kMethodChannel));
+    channel.setMethodCallHandler(&handleAppChannelCall);
+}
+
+} // namespace brimvale

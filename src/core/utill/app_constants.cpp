@@ -1,0 +1,10 @@
+#include "app_constants.h"
+
+namespace brimvale {
+
+const QList<LanguageModel> &AppConstants::languages() {
+    static const QList<LanguageModel> list{{QStringLiteral("en"), QStringLiteral("US")}};
+    return list;
+}
+
+} // namespace brimvale

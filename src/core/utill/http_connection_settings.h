@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace brimvale {
+
+/// Process-wide settings of every HTTP connection the app opens: normal
+/// certificate verification, optionally trusting extra CAs from a PEM file.
+class HttpConnectionSettings final {
+public:
+    /// Installs the settings as the default of every connection made from now
+    /// on. Returns false (and installs nothing extra) when `caFile` is given
+    /// but holds no readable certificate.
+    static bool install(const QString &caFile = {});
+    [[nodiscard]] static bool isInstalled();
+    /// Plain http is allowed only towards loopback hosts.
+    [[nodiscard]] static bool isAllowedUrl(const QString &url);
+};
+
+} // namespace brimvale

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Brimvale.Ui
+
+// The app root: the one window, its theme and its navigator.
+ApplicationWindow {
+    id: app
+
+    objectName: "myApp"
+    title: "Brimvale"
+    width: 1440
+    height: 900
+    minimumWidth: 900
+    minimumHeight: 600
+    visible: true
+    color: ColorResources.scaffoldBackgroundColor
+
+    Material.theme: ThemeProvider.darkTheme ? Material.Dark : Material.Light
+    Material.primary: ThemeProvider.primaryColor
+    Material.accent: ThemeProvider.primaryColor
+    Material.foreground: ColorResources.textColor
+    Material.background: ColorResources.scaffoldBackgroundColor
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+    }
+
+    OverlayHost {
+        id: overlays
+        parentItem: app.Overlay.overlay
+    }
+
+    SnackBarHost {}
+
+    Connections {
+        target: Navigator
+        function onHomeSet(page, args) { stack.clear(); stack.push(Routes.url(page), args) }
+        function onPushed(page, args) { stack.push(Routes.url(page), args) }
+        function onReplaced(page, args) { stack.replace(Routes.url(page), args) }
+        function onPopped(kind) {
+            if (kind === Navigator.Page)
+                stack.pop()
+            else
+                overlays.closeTop()
+        }
+        function onDialogShown(name, args) { overlays.show(name, args, false) }
+        function onBottomSheetShown(name, args) { overlays.show(name, args, true) }
+    }
+
+    Component.onCompleted: Navigator.setHome("StartScreen")
+}

@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// Text field of the app's forms: hint, optional outline and fill, password
+// obscuring with a visibility toggle, phone filter with the "+44 " prefix,
+// and focus handed on to `nextFocus` when the field is submitted.
+// One line by default; `maxLines` above 1 gives a wrapping field of that many lines.
+FocusScope {
+    id: root
+
+    required property string hintText
+    property string text: ""
+    property Item nextFocus: null
+    property string inputType: "text"  // text, email, name, phone, number
+    property string inputAction: "next" // next, done, search, send
+    property int maxLines: 1
+    property bool fill: false
+    property color fillColor: "transparent"
+    property bool isPassword: false
+    property bool isShowSuffixIcon: false
+    property bool isShowBorder: false
+    property real radius: 25
+    property bool dontEdit: false
+
+    // Whether a password is hidden; the toggle flips it.
+    property bool obscured: true
+    readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? "+44 " : ""
+    readonly property bool showsToggle: root.isShowSuffixIcon && root.isPassword
+    readonly property Item editor: loader.item as Item
+    readonly property color outlineColor: root.isShowBorder
+        ? (ColorResources.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.54)) : "transparent"
+
+    signal changed(string value)
+    signal submitted()
+
+    function toggle() { root.obscured = !root.obscured }
+
+    function _accept(newText) {
+        const filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
+        if (root.text !== filtered) {
+            root.text = filtered
+            root.changed(filtered)
+        }
+        return filtered
+    }
+
+    function _submit() {
+        root.submitted()
+        if (root.nextFocus)
+            root.nextFocus.forceActiveFocus()
+    }
+
+    implicitWidth: 240
+    implicitHeight: loader.implicitHeight
+    Layout.fillWidth: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: root.hintText
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: root.radius
+        color: root.fill ? (root.fillColor.a > 0 ? root.fillColor
+                                                 : (ColorResources.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.04)))
+                         : "transparent"
+        border.color: root.outlineColor
+        border.width: root.isShowBorder ? 1 : 0
+    }
+
+    Label {
+        id: prefix
+        objectName: "prefixLabel"
+        visible: root.prefixText.length > 0
+        text: root.prefixText
+        x: 16
+        y: root.maxLines > 1 ? 14 : (root.height - height) / 2
+        color: ColorResources.textColor
+        font.pixelSize: 12
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        focus: true
+        sourceComponent: root.maxLines > 1 ? areaComponent : fieldComponent
+    }
+
+    Component {
+        id: fieldComponent
+
+        TextField {
+            objectName: "editor"
+            focus: true
+            text: root.text
+            placeholderText: root.hintText
+            placeholderTextColor: ThemeProvider.hintColor
+            color: ColorResources.textColor
+            font.pixelSize: 12
+            readOnly: root.dontEdit
+            selectByMouse: true
+            echoMode: root.isPassword && root.obscured ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "•"
+            inputMethodHints: root.inputType === "email" ? Qt.ImhEmailCharactersOnly
+                            : root.inputType === "phone" ? Qt.ImhDialableCharactersOnly
+                            : root.inputType === "number" ? Qt.ImhDigitsOnly : Qt.ImhNone
+            EnterKey.type: root.inputAction === "next" ? Qt.EnterKeyNext
+                         : root.inputAction === "done" ? Qt.EnterKeyDone
+                         : root.inputAction === "search" ? Qt.EnterKeySearch : Qt.EnterKeySend
+            leftPadding: 16 + (prefix.visible ? prefix.implicitWidth : 0)
+            rightPadding: root.showsToggle ? 48 : 16
+            topPadding: 14
+            bottomPadding: 14
+            topInset: 0
+            bottomInset: 0
+            Accessible.name: root.hintText
+            Material.accent: ColorResources.primaryColor
+            cursorDelegate: Rectangle {
+                width: 2
+                color: ColorResources.primaryColor
+                visible: parent.activeFocus && !root.dontEdit
+            }
+            background: null
+
+            onTextChanged: {
+                const kept = root._accept(text)
+                if (kept !== text) {
+                    const cursor = Math.max(0, cursorPosition - (text.length - kept.length))
+                    text = kept
+                    cursorPosition = Math.min(cursor, kept.length)
+                }
+            }
+            onAccepted: root._submit()
+
+            ToolButton {
+                objectName: "visibilityToggle"
+                visible: root.showsToggle
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.NoFocus
+                Accessible.name: root.obscured ? qsTr("Show password") : qsTr("Hide password")
+                onClicked: root.toggle()
+                contentItem: Item {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    PathIcon {
+                        anchors.centerIn: parent
+                        path: root.obscured ? Icons.eyeOff : Icons.eye
+                        color: ColorResources.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.54)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: areaComponent
+
+        ScrollView {
+            implicitHeight: Math.ceil(area.font.pixelSize * 1.5) * root.maxLines + 28
+
+            TextArea {
+                id: area
+                objectName: "editor"
+                focus: true
+                text: root.text
+                placeholderText: root.hintText
+                placeholderTextColor: ThemeProvider.hintColor
+                color: ColorResources.textColor
+                font.pixelSize: 12
+                readOnly: root.dontEdit
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                leftPadding: 16 + (prefix.visible ? prefix.implicitWidth : 0)
+                rightPadding: 16
+                topPadding: 14
+                bottomPadding: 14
+                Accessible.name: root.hintText
+                Material.accent: ColorResources.primaryColor
+                background: null
+                onTextChanged: {
+                    const kept = root._accept(text)
+                    if (kept !== text)
+                        text = kept
+                }
+                Keys.onTabPressed: event => {
+                    if (root.nextFocus)
+                        root.nextFocus.forceActiveFocus()
+                    else
+                        event.accepted = false
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import Brimvale.Ui
+
+// Base of every dialog and bottom sheet the navigator opens.
+Popup {
+    id: root
+
+    property string routeName
+    property bool isBottomSheet: false
+    property bool popped: false
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    x: isBottomSheet ? 0 : Math.round((parent.width - width) / 2)
+    y: isBottomSheet ? parent.height - height : Math.round((parent.height - height) / 2)
+    width: isBottomSheet ? parent.width : implicitWidth
+    background: Rectangle {
+        color: ColorResources.cardColor
+        radius: root.isBottomSheet ? 0 : 12
+    }
+}

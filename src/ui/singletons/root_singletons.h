@@ -1,0 +1,75 @@
+#pragma once
+
+// The state holders and services of the app root, handed to QML as
+// singletons. Each is created at its first use from QML, which is what makes
+// the root's holders lazy: a holder no screen uses is never built.
+
+#include "app_root.h"
+#include "provider/home_provider.h"
+#include "provider/localization_provider.h"
+#include "provider/theme_provider.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace brimvale::ui {
+
+template <class T> T *rootHolder() {
+    AppRoot *root = AppRoot::current();
+    Q_ASSERT_X(root, "rootHolder", "the app root must be mounted before QML runs");
+    T *holder = root->providers().get<T>();
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    return holder;
+}
+
+template <class T> T *rootService(T &service) {
+    QJSEngine::setObjectOwnership(&service, QJSEngine::CppOwnership);
+    return &service;
+}
+
+struct ThemeProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::ThemeProvider)
+    QML_NAMED_ELEMENT(ThemeProvider)
+    QML_SINGLETON
+public:
+    static ThemeProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ThemeProvider>(); }
+};
+
+struct LocalizationProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::LocalizationProvider)
+    QML_NAMED_ELEMENT(LocalizationProvider)
+    QML_SINGLETON
+public:
+    static LocalizationProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<LocalizationProvider>(); }
+};
+
+struct HomeProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::HomeProvider)
+    QML_NAMED_ELEMENT(HomeProvider)
+    QML_SINGLETON
+public:
+    static HomeProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<HomeProvider>(); }
+};
+
+struct NavigatorForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::Navigator)
+    QML_NAMED_ELEMENT(Navigator)
+    QML_SINGLETON
+public:
+    static Navigator *create(QQmlEngine *, QJSEngine *) { return rootService(AppRoot::current()->navigator()); }
+};
+
+struct MessengerForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::Messenger)
+    QML_NAMED_ELEMENT(Messenger)
+    QML_SINGLETON
+public:
+    static Messenger *create(QQmlEngine *, QJSEngine *) { return rootService(AppRoot::current()->messenger()); }
+};
+
+} // namespace brimvale::ui

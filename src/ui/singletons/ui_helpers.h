@@ -1,0 +1,110 @@
+#pragma once
+
+// Small stateless helpers for QML: translated texts, theme colours, width
+// classes and input filters.
+
+#include "app_root.h"
+#include "helper/responsive_helper.h"
+#include "localization/app_localization.h"
+#include "logging.h"
+#include "provider/theme_provider.h"
+#include "utill/color_resources.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRegularExpression>
+
+namespace brimvale::ui {
+
+/// getTranslated for QML: `Translations.get("login")`.
+class Translations final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString get(const QString &key) const {
+        try {
+            return getTranslated(key);
+        } catch (const LocalizationError &e) {
+            qCCritical(lcUi) << e.what();
+            return {};
+        }
+    }
+};
+
+/// Theme colours of the screens. Unlike the C++ lookups these follow the
+/// theme at once, so every screen repaints on a toggle.
+class ColorResourcesQml final : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ColorResources)
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY changed)
+    Q_PROPERTY(QColor scaffoldBackgroundColor READ scaffoldBackgroundColor NOTIFY changed)
+    Q_PROPERTY(QColor secondaryScaffoldBackgroundColor READ secondaryScaffoldBackgroundColor NOTIFY changed)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY changed)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY changed)
+    Q_PROPERTY(QColor textFieldFillColor READ textFieldFillColor NOTIFY changed)
+    Q_PROPERTY(QColor boxShadowColor READ boxShadowColor NOTIFY changed)
+    Q_PROPERTY(QColor borderColor READ borderColor NOTIFY changed)
+    Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
+    Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
+public:
+    explicit ColorResourcesQml(QObject *parent = nullptr) : QObject(parent) {
+        if (AppRoot *root = AppRoot::current()) {
+            m_theme = root->providers().get<ThemeProvider>();
+            connect(m_theme, &ThemeProvider::changed, this, &ColorResourcesQml::changed);
+        }
+    }
+    [[nodiscard]] bool dark() const { return m_theme && m_theme->darkTheme(); }
+    [[nodiscard]] QColor primaryColor() const { return ColorResources::getPrimaryColor(dark()); }
+    [[nodiscard]] QColor scaffoldBackgroundColor() const { return ColorResources::getScaffoldBackgroundColor(dark()); }
+    [[nodiscard]] QColor secondaryScaffoldBackgroundColor() const {
+        return ColorResources::getSecondaryScaffoldBackgroundColor(dark());
+    }
+    [[nodiscard]] QColor textColor() const { return ColorResources::getTextColor(dark()); }
+    [[nodiscard]] QColor cardColor() const { return ColorResources::getCardColor(dark()); }
+    [[nodiscard]] QColor textFieldFillColor() const { return ColorResources::getTextFieldFillColor(dark()); }
+    [[nodiscard]] QColor boxShadowColor() const { return ColorResources::getBoxShadowColor(dark()); }
+    [[nodiscard]] QColor borderColor() const { return ColorResources::getBorderColor(dark()); }
+    [[nodiscard]] QColor iconColor() const { return ColorResources::getIconColor(dark()); }
+    [[nodiscard]] QColor hintColor() const { return ColorResources::getHintColor(dark()); }
+
+signals:
+    void changed();
+
+private:
+    QPointer<ThemeProvider> m_theme;
+};
+
+/// Width classes of the window.
+class ResponsiveHelperQml final : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ResponsiveHelper)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE bool isDesktop(double width) const { return ResponsiveHelper::isDesktop(width); }
+    Q_INVOKABLE bool isWideDesktop(double width) const { return ResponsiveHelper::isWideDesktop(width); }
+};
+
+/// Input filters of the text fields.
+class InputFilters final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    /// Keeps only the characters a phone number may hold: digits and "+".
+    Q_INVOKABLE QString phone(const QString &text) const {
+        static const QRegularExpression other(QStringLiteral("[^0-9+]"));
+        QString filtered = text;
+        filtered.remove(other);
+        return filtered;
+    }
+};
+
+} // namespace brimvale::ui

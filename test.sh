@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the sanitizer tree (ASan + UBSan) and runs every test label:
+# unit, qml, integration, e2e.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/deps.sh
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+cmake --build build/asan
+
+# Headless, isolated environment for every test process.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/run" "$scratch/cache"
+chmod 700 "$scratch/run"
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CACHE_HOME="$scratch/cache"
+export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Material
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+for label in unit qml integration e2e; do
+  echo "== $label"
+  ctest --test-dir build/asan -L "^${label}\$" --output-on-failure --no-tests=ignore -j2 --timeout 600
+done
