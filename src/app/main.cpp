@@ -1,5 +1,6 @@
 // Brimvale POS: start-up of the counter client.
 
+#include "utill/block_on.h"
 #include "app_root.h"
 #include "localization/app_localization.h"
 #include "logging.h"
@@ -114,7 +115,7 @@ int main(int argc, char *argv[]) {
     const Options options = parseOptions(app);
 
     try {
-        QCoro::waitFor(runStartupSteps(options.startup));
+        blockOn(runStartupSteps(options.startup));
     } catch (const std::exception &e) {
         qCCritical(lcApp) << "start-up failed:" << e.what();
         return 1;
@@ -122,7 +123,7 @@ int main(int argc, char *argv[]) {
 
     AppRoot root(sl());
     try {
-        QCoro::waitFor(root.loadTranslations());
+        blockOn(root.loadTranslations());
     } catch (const std::exception &e) {
         qCCritical(lcApp) << "the app's texts cannot be loaded:" << e.what();
         return 1;

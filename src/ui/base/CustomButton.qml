@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// Full-width button without elevation. Without an action it is disabled.
+// Full-width button without elevation; `callback` runs on press. Without a
+// callback the button is disabled.
 Button {
     id: root
 
     required property string label
-    property var action: null
+    property var callback: null
     property real buttonHeight: 50
     property real cornerRadius: 35
     property real fontSize: 16
@@ -25,13 +26,13 @@ Button {
     bottomInset: 0
     leftPadding: 12
     rightPadding: 12
-    enabled: typeof action === "function"
+    enabled: typeof callback === "function"
     text: label
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
 
     onClicked: {
-        const run = root.action
+        const run = root.callback
         run()
     }
 

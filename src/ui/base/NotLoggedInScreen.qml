@@ -32,7 +32,7 @@ Item {
             width: 100
             buttonHeight: 40
             label: Translations.get("login")
-            action: () => Navigator.replace("LoginScreen")
+            callback: () => Navigator.replace("LoginScreen")
         }
     }
 }

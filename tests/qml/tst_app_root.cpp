@@ -1,0 +1,54 @@
+#include "../support/mounted_root.h"
+#include "provider/home_provider.h"
+#include "provider/language_provider.h"
+#include "provider/theme_provider.h"
+#include "provider/timer_provider.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+
+class TstAppRoot final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void rootOpensOnlyTheHoldersItsScreensUse() {
+        test::MountedRoot mounted;
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("Brimvale"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        auto &providers = mounted.root().providers();
+        QVERIFY(providers.isCreated<ThemeProvider>());
+        QVERIFY(!providers.isCreated<TimerProvider>());
+        QVERIFY(!providers.isCreated<LanguageProvider>());
+        QCOMPARE(mounted.root().navigator().currentPage(), QStringLiteral("StartScreen"));
+    }
+
+    void windowFollowsTheThemeAtOnce() {
+        test::MountedRoot mounted;
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QCOMPARE(window->color(), QColor(Qt::white));
+        mounted.root().providers().get<ThemeProvider>()->toggleTheme();
+        QCOMPARE(window->color(), QColor::fromRgba(0xFF252525));
+    }
+};
+
+QTEST_MAIN(TstAppRoot)
+#include "tst_app_root.moc"

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Brimvale.Ui
+
+Item {
+    id: top
+    width: 800
+    height: 600
+
+    Component { id: phoneField; CustomTextField { hintText: "phone"; inputType: "phone"; width: 300 } }
+    Component { id: passwordField; CustomTextField { hintText: "password"; isPassword: true; width: 300 } }
+    Component { id: dividerComponent; CustomDivider {} }
+    Component { id: buttonComponent; CustomButton { label: "Go"; width: 200 } }
+    Component { id: snackHost; Item { anchors.fill: parent; SnackBarHost {} } }
+    Component { id: noData; NoDataFoundView { title: "no_any_bills_yet" } }
+    Component { id: appBar; CustomAppBar { title: "order_details"; width: 400 } }
+
+    TestCase {
+        name: "SharedComponents"
+        when: windowShown
+
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            for (const ch of text)
+                keyClick(ch)
+        }
+
+        function test_phoneFilterDropsOtherCharacters() {
+            const field = createTemporaryObject(phoneField, top)
+            typeInto(field, "12a+3")
+            compare(field.text, "12+3")
+            compare(field.editor.text, "12+3")
+        }
+
+        function test_pastedPhoneTextIsFilteredToo() {
+            const field = createTemporaryObject(phoneField, top)
+            field.editor.insert(0, "07 700-900")
+            compare(field.text, "07700900")
+        }
+
+        function test_phonePrefixShowsOnlyWithText() {
+            const field = createTemporaryObject(phoneField, top)
+            const prefix = findChild(field, "prefixLabel")
+            compare(prefix.visible, false)
+            typeInto(field, "7")
+            compare(prefix.visible, true)
+            compare(prefix.text, "+44 ")
+            compare(field.text, "7") // display only, never part of the text
+        }
+
+        function test_otherFieldsHaveNoPrefix() {
+            const field = createTemporaryObject(passwordField, top)
+            typeInto(field, "12")
+            compare(field.prefixText, "")
+        }
+
+        function test_passwordToggle() {
+            const field = createTemporaryObject(passwordField, top)
+            const toggle = findChild(field, "visibilityToggle")
+            compare(field.editor.echoMode, TextInput.Password)
+            compare(toggle.visible, false) // no suffix icon asked for: stays obscured
+            field.isShowSuffixIcon = true
+            compare(toggle.visible, true)
+            mouseClick(toggle)
+            compare(field.obscured, false)
+            compare(field.editor.echoMode, TextInput.Normal)
+            mouseClick(toggle)
+            compare(field.editor.echoMode, TextInput.Password)
+        }
+
+        function test_submitMovesFocusToNext() {
+            const first = createTemporaryObject(phoneField, top)
+            const second = createTemporaryObject(passwordField, top, { y: 80 })
+            first.nextFocus = second
+            first.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(second.activeFocus)
+        }
+
+        function test_dividerDashes_data() {
+            return [
+                { tag: "95 wide", width: 95, dashes: 9 },
+                { tag: "9 wide", width: 9, dashes: 0 },
+                { tag: "10 wide", width: 10, dashes: 1 },
+                { tag: "300 wide", width: 300, dashes: 30 },
+            ]
+        }
+        function test_dividerDashes(data) {
+            const divider = createTemporaryObject(dividerComponent, top, { width: data.width })
+            compare(divider.dashCount, data.dashes)
+            if (data.dashes > 1) {
+                const last = divider.children[data.dashes - 1]
+                compare(last.x + last.width, data.width) // spread edge to edge
+            }
+        }
+
+        function test_buttonWithoutActionIsDisabled() {
+            const button = createTemporaryObject(buttonComponent, top)
+            verify(!button.enabled)
+            mouseClick(button)
+            let pressed = 0
+            button.callback = () => pressed++
+            verify(button.enabled)
+            mouseClick(button)
+            compare(pressed, 1)
+        }
+
+        function test_snackBarIsRedByDefault() {
+            const host = createTemporaryObject(snackHost, top)
+            const bar = host.children[0]
+            Messenger.showCustomSnackBar("Could not load")
+            compare(bar.message, "Could not load")
+            compare(bar.isError, true)
+            compare(findChild(bar, "snackBar").color, "#f44336")
+            Messenger.showCustomSnackBar("Saved", false)
+            compare(findChild(bar, "snackBar").color, "#4caf50")
+        }
+
+        function test_noDataViewShowsTranslatedTitle() {
+            const view = createTemporaryObject(noData, top)
+            compare(findChild(view, "noDataTitle").text, "No bills yet")
+            const picture = findChild(view, "noDataPicture")
+            verify(picture.visible)
+            verify(picture.ready)
+        }
+
+        function test_appBarBackArrowPops() {
+            Navigator.setHome("StartScreen")
+            Navigator.push("StartScreen")
+            const bar = createTemporaryObject(appBar, top)
+            compare(findChild(bar, "appBarTitle").text, "Order details")
+            mouseClick(findChild(bar, "backButton"))
+            compare(Navigator.depth, 1)
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app_root.h"
+#include "di_container.h"
+#include "localization/app_localization.h"
+#include "platform/preference_store.h"
+#include "utill/block_on.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace brimvale::test {
+
+/// The registry filled by init() on a preference store of its own, and the
+/// app root mounted above it with its texts loaded: what main() sets up
+/// before the window, without the data folder.
+class MountedRoot {
+public:
+    MountedRoot() {
+        QStandardPaths::setTestModeEnabled(true);
+        PreferenceStore::setDefaultFilePath(m_dir.filePath(QStringLiteral("preferences.json")));
+        sl().reset();
+        blockOn(init());
+        m_root = std::make_unique<AppRoot>(sl());
+        blockOn(m_root->loadTranslations());
+    }
+    ~MountedRoot() {
+        m_root.reset();
+        AppLocalization::install(nullptr);
+        sl().reset();
+    }
+
+    [[nodiscard]] AppRoot &root() { return *m_root; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+} // namespace brimvale::test

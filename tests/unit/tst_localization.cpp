@@ -1,0 +1,127 @@
+#include "utill/block_on.h"
+#include "../support/temp_preferences.h"
+#include "localization/app_localization.h"
+#include "provider/localization_provider.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace brimvale;
+
+namespace {
+AppLocalization loaded(const AppLocalization::Locale &locale) {
+    AppLocalization localization(locale);
+    blockOn(localization.load());
+    return localization;
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class TstLocalization final : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        AppLocalization::setAssetFolder(QStringLiteral(":/assets/language"));
+        AppLocalization::install(nullptr);
+    }
+
+    void englishFileHoldsEveryKeyWithText() {
+        const auto table = loaded({QStringLiteral("en"), QStringLiteral("US")});
+        const QStringList keys = QStringLiteral(
+            "add_item bills buy cancel cancel_reservation capacity capacity_field_required "
+            "capacity_should_more_than_zero choose_date complete customer_info customer_name customer_phone discount "
+            "email email_address enter_capacity enter_valid_phone_no extras fetching_data finalizing guest_mode history "
+            "home id initializing item items items_count items_price login login_credentials name_required no "
+            "no_any_bills_yet no_any_orders_yet no_any_products_found no_any_reservations_yet no_internet_text "
+            "no_order_found not_available_now now_you_are_in_guest_mode offline ok online optional order order_amount "
+            "order_date order_details order_id order_placed_successfully password phone phone_required place_order "
+            "processing remember_me reservation reservation_added_success reservation_by_name "
+            "reservation_cancel_success reservation_day reservation_details reservation_time reservations reset save "
+            "search_menu select_date select_reservation_time selected_date_should_not_be_in_past "
+            "selected_reservation_time_required selected_time_should_not_be_in_past settings show_reservations "
+            "sign_in_to_your_account special_requests status tax_amount today_reservation total total_amount "
+            "total_price total_tax total_variants want_to_cancel_reservation want_to_sign_out welcome_to_brimvale "
+            "write_country write_here yes")
+                                    .split(QLatin1Char(' '));
+        QCOMPARE(keys.size(), 92);
+        QCOMPARE(table.size(), 92);
+        for (const QString &key : keys)
+            QVERIFY2(!table.translate(key).isEmpty(), qPrintable(key));
+    }
+
+    void missingKeyGivesEmptyText() {
+        const auto table = loaded({QStringLiteral("en"), QStringLiteral("US")});
+        QCOMPARE(table.translate(QStringLiteral("no_such_key")), QString());
+    }
+
+    void memberValuesBecomeTheirText() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("en.json")), R"({"count": 5, "ratio": 2.5, "whole": 5.0, "word": "Hi"})");
+        AppLocalization::setAssetFolder(dir.path());
+        const auto table = loaded({QStringLiteral("en"), QStringLiteral("US")});
+        QCOMPARE(table.translate(QStringLiteral("count")), QStringLiteral("5"));
+        QCOMPARE(table.translate(QStringLiteral("ratio")), QStringLiteral("2.5"));
+        QCOMPARE(table.translate(QStringLiteral("whole")), QStringLiteral("5.0"));
+        QCOMPARE(table.translate(QStringLiteral("word")), QStringLiteral("Hi"));
+    }
+
+    void brokenLanguageFileFailsLoudly_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("{\"login\": ");
+        QTest::newRow("not an object") << QByteArray("[\"login\"]");
+    }
+    void brokenLanguageFileFailsLoudly() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        if (!content.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("en.json")), content);
+        AppLocalization::setAssetFolder(dir.path());
+        AppLocalization localization({QStringLiteral("en"), QStringLiteral("US")});
+        QVERIFY_THROWS_EXCEPTION(LocalizationError, blockOn(localization.load()));
+    }
+
+    void getTranslatedNeedsAnInstalledTable() {
+        QVERIFY_THROWS_EXCEPTION(LocalizationError, (void)getTranslated(QStringLiteral("login")));
+        AppLocalization::install(std::make_shared<AppLocalization>(loaded({QStringLiteral("en"), QStringLiteral("US")})));
+        QCOMPARE(getTranslated(QStringLiteral("login")), QStringLiteral("Log in"));
+    }
+
+    void supportedLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("en US") << "en" << "US" << true;
+        QTest::newRow("en GB") << "en" << "GB" << true;
+        QTest::newRow("en no country") << "en" << "" << true;
+        QTest::newRow("de US") << "de" << "US" << false;
+        QTest::newRow("fr FR") << "fr" << "FR" << false;
+    }
+    void supportedLanguages() {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(bool, supported);
+        QCOMPARE(AppLocalization::Delegate::isSupported({language, country}), supported);
+        QCOMPARE(AppLocalization::Delegate::shouldReload(), false);
+    }
+
+    void storedGermanResolvesToTheEnglishTable() {
+        test::TempPreferences prefs;
+        prefs.open()->setString("language_code", QStringLiteral("de"));
+        LocalizationProvider provider(prefs.open());
+        QCOMPARE(provider.languageCode(), QStringLiteral("de"));
+        QCOMPARE(provider.countryCode(), QStringLiteral("US"));
+        const auto resolved = AppLocalization::Delegate::resolve(provider.locale());
+        QCOMPARE(resolved, (AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")}));
+        const auto table = blockOn(AppLocalization::Delegate::load(resolved));
+        QCOMPARE(table->translate(QStringLiteral("yes")), QStringLiteral("Yes"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLocalization)
+#include "tst_localization.moc"

@@ -1,0 +1,145 @@
+#include "utill/block_on.h"
+#include "../support/temp_preferences.h"
+#include "platform/box_store.h"
+#include "platform/data_folder.h"
+#include "platform/method_channel.h"
+#include "platform/push_messaging.h"
+#include "utill/http_connection_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace brimvale;
+
+namespace {
+QVariantMap alertPayload(const QVariant &title, const QVariant &body) {
+    return {{QStringLiteral("aps"),
+             QVariantMap{{QStringLiteral("alert"), QVariantMap{{QStringLiteral("title"), title},
+                                                               {QStringLiteral("body"), body}}}}}};
+}
+} // namespace
+
+class TstPlatform final : public QObject {
+    Q_OBJECT
+private slots:
+    void preferencesKeepTheirTypesAcrossReopen() {
+        test::TempPreferences prefs;
+        {
+            const auto store = prefs.open();
+            QVERIFY(store->setBool("theme", true));
+            QVERIFY(store->setInt("branch_id", 7));
+            QVERIFY(store->setString("token", QStringLiteral("7")));
+        }
+        const auto store = prefs.open();
+        QCOMPARE(store->getBool("theme"), std::optional<bool>(true));
+        QCOMPARE(store->getInt("branch_id"), std::optional<qint64>(7));
+        QCOMPARE(store->getString("token"), std::optional<QString>(QStringLiteral("7")));
+        // A value is read only as the type it was written as.
+        QCOMPARE(store->getString("branch_id"), std::nullopt);
+        QCOMPARE(store->getInt("token"), std::nullopt);
+        QCOMPARE(store->getBool("missing"), std::nullopt);
+        QVERIFY(store->remove("token"));
+        QVERIFY(!prefs.open()->containsKey("token"));
+    }
+
+    void preferenceFileIsOwnerOnly() {
+        test::TempPreferences prefs;
+        prefs.open()->setBool("theme", false);
+        const auto permissions = QFile::permissions(prefs.path());
+        QCOMPARE(permissions & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                 QFileDevice::WriteUser),
+                 QFileDevice::Permissions());
+    }
+
+    void unreadablePreferenceFileIsSetAsideNotLost() {
+        test::TempPreferences prefs;
+        prefs.open()->setBool("theme", true);
+        QFile file(prefs.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ not json");
+        file.close();
+        const auto store = prefs.open();
+        QVERIFY(!store->containsKey("theme"));
+        QVERIFY(QFile::exists(prefs.path() + QStringLiteral(".corrupt")));
+    }
+
+    void boxOpeningCreatesTheDataFolder() {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("Documents/deep/Brimvale"));
+        blockOn(BoxStore::init(home));
+        auto box = blockOn(BoxStore::openBox(QStringLiteral("myBox")));
+        QVERIFY(QDir(home).exists());
+        QVERIFY(box->put("k", 1));
+        QVERIFY(box->clear());
+        QVERIFY(box->isEmpty());
+        QCOMPARE(BoxStore::box(QStringLiteral("myBox")), box);
+        BoxStore::reset();
+    }
+
+    void dataFolderIsDocumentsBrimvaleUnlessOverridden() {
+        QCOMPARE(DataFolder::forDocuments(QStringLiteral("/home/u/Documents")), QStringLiteral("/home/u/Documents/Brimvale"));
+        DataFolder::setOverride(QStringLiteral("/srv/pos"));
+        QCOMPARE(DataFolder::forDocuments(QStringLiteral("/home/u/Documents")), QStringLiteral("/srv/pos"));
+        DataFolder::setOverride({});
+    }
+
+    void pushMessagingHasNoTokenHere() {
+        blockOn(PushMessaging::initializeApp());
+        QVERIFY(PushMessaging::isInitialized());
+        QCOMPARE(blockOn(PushMessaging::requestPermission()), PushMessaging::Permission::Denied);
+        QCOMPARE(blockOn(PushMessaging::getToken()), std::nullopt);
+    }
+
+    void methodChannelHandler_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariant>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("complete payload") << "handleMessageBackground"
+                                          << QVariant(alertPayload(QStringLiteral("New order"), QStringLiteral("#12")))
+                                          << true;
+        QTest::newRow("title and body absent") << "handleMessageBackground"
+                                               << QVariant(alertPayload(QVariant(), QVariant())) << true;
+        QTest::newRow("no aps") << "handleMessageBackground" << QVariant(QVariantMap{}) << false;
+        QTest::newRow("no alert") << "handleMessageBackground"
+                                  << QVariant(QVariantMap{{QStringLiteral("aps"), QVariantMap{}}}) << false;
+        QTest::newRow("title not text") << "handleMessageBackground" << QVariant(alertPayload(5, QStringLiteral("b")))
+                                        << false;
+        QTest::newRow("argument not a map") << "handleMessageBackground" << QVariant(QStringLiteral("x")) << false;
+        QTest::newRow("other method ignored") << "somethingElse" << QVariant() << true;
+    }
+    void methodChannelHandler() {
+        QFETCH(QString, method);
+        QFETCH(QVariant, arguments);
+        QFETCH(bool, ok);
+        MethodChannel channel(QStringLiteral("com.example.brimvale_pos_system"));
+        channel.setMethodCallHandler(&handleAppChannelCall);
+        const auto result = MethodChannel::invokeFromHost(channel.name(), {method, arguments});
+        QCOMPARE(result.ok(), ok);
+        QVERIFY(!result.value.isValid()); // the handler never returns a value
+    }
+
+    void callOnAChannelWithoutHandlerFails() {
+        QVERIFY(!MethodChannel::invokeFromHost(QStringLiteral("nobody.listens"), {QStringLiteral("x"), {}}).ok());
+    }
+
+    void plainHttpOnlyToLoopback_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://pos.example.com" << true;
+        QTest::newRow("http loopback v4") << "http://127.0.0.1:8080" << true;
+        QTest::newRow("http localhost") << "http://localhost:8080" << true;
+        QTest::newRow("http loopback v6") << "http://[::1]:8080" << true;
+        QTest::newRow("http remote") << "http://pos.example.com" << false;
+        QTest::newRow("http lan") << "http://192.168.1.5" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1" << false;
+    }
+    void plainHttpOnlyToLoopback() {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(HttpConnectionSettings::isAllowedUrl(url), allowed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,125 @@
+#include "utill/block_on.h"
+#include "../support/temp_preferences.h"
+#include "app_root.h"
+#include "data/repository/stateless_repos.h"
+#include "di_container.h"
+#include "provider/home_provider.h"
+#include "provider/language_provider.h"
+#include "provider/localization_provider.h"
+#include "provider/theme_provider.h"
+#include "provider/timer_provider.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace brimvale;
+
+namespace {
+struct Counter {
+    static inline int built = 0;
+    Counter() { ++built; }
+};
+} // namespace
+
+class TstRegistry final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void lazySingletonIsBuiltOnceOnFirstLookup() {
+        ServiceLocator locator;
+        Counter::built = 0;
+        locator.registerLazySingleton<Counter>([] { return std::make_shared<Counter>(); });
+        QCOMPARE(Counter::built, 0);
+        const auto first = locator.get<Counter>();
+        const auto second = locator.get<Counter>();
+        QCOMPARE(Counter::built, 1);
+        QCOMPARE(first.get(), second.get());
+    }
+
+    void factoryBuildsAtEveryLookup() {
+        ServiceLocator locator;
+        Counter::built = 0;
+        locator.registerFactory<Counter>([] { return std::make_shared<Counter>(); });
+        const auto first = locator.get<Counter>();
+        const auto second = locator.get<Counter>();
+        QCOMPARE(Counter::built, 2);
+        QVERIFY(first.get() != second.get());
+    }
+
+    void unknownAndDuplicateEntriesAreErrors() {
+        ServiceLocator locator;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)locator.get<Counter>());
+        locator.registerFactory<Counter>([] { return std::make_shared<Counter>(); });
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 locator.registerFactory<Counter>([] { return std::make_shared<Counter>(); }));
+    }
+
+    void initRegistersInTableOrderWithTheRightKinds() {
+        test::TempPreferences prefs;
+        PreferenceStore::setDefaultFilePath(prefs.path());
+        sl().reset();
+        blockOn(init());
+        using K = ServiceLocator::Kind;
+        const std::vector<std::pair<std::type_index, K>> expected{
+            {typeid(LanguageRepo), K::LazySingleton},     {typeid(MainRepo), K::LazySingleton},
+            {typeid(HomeRepo), K::LazySingleton},         {typeid(CartRepo), K::LazySingleton},
+            {typeid(ThemeProvider), K::Factory},          {typeid(TimerProvider), K::Factory},
+            {typeid(LocalizationProvider), K::Factory},   {typeid(LanguageProvider), K::Factory},
+            {typeid(HomeProvider), K::Factory},           {typeid(PreferenceStore), K::LazySingleton},
+            {typeid(QNetworkAccessManager), K::LazySingleton},
+        };
+        const auto &order = sl().registrationOrder();
+        QCOMPARE(order.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(order[i] == expected[i].first, expected[i].first.name());
+        QCOMPARE(sl().kindOf<ThemeProvider>(), K::Factory);
+        QCOMPARE(sl().kindOf<PreferenceStore>(), K::LazySingleton);
+        // Nothing is built by registering.
+        QVERIFY(!sl().isBuilt<QNetworkAccessManager>());
+        QVERIFY(!sl().isBuilt<LanguageRepo>());
+        // Two lookups of a factory give two holders.
+        QVERIFY(sl().get<ThemeProvider>().get() != sl().get<ThemeProvider>().get());
+    }
+
+    void rootHoldersAreBuiltLazilyAndOnce() {
+        test::TempPreferences prefs;
+        PreferenceStore::setDefaultFilePath(prefs.path());
+        sl().reset();
+        blockOn(init());
+        AppRoot root(sl());
+        auto &providers = root.providers();
+        QVERIFY(!providers.isCreated<ThemeProvider>());
+        ThemeProvider *theme = providers.get<ThemeProvider>();
+        QCOMPARE(providers.get<ThemeProvider>(), theme);
+        QVERIFY(providers.isCreated<ThemeProvider>());
+        QVERIFY(!providers.isCreated<TimerProvider>());
+        QVERIFY(!providers.isCreated<LanguageProvider>());
+    }
+
+    void constructionDefaults() {
+        test::TempPreferences prefs;
+        const auto store = prefs.open();
+        ThemeProvider theme(store);
+        QCOMPARE(theme.darkTheme(), false);
+        LocalizationProvider localization(store);
+        QCOMPARE(localization.languageCode(), QStringLiteral("en"));
+        QCOMPARE(localization.countryCode(), QStringLiteral("US"));
+        LanguageProvider languages;
+        QVERIFY(languages.languages().isEmpty());
+    }
+
+    void timerCountsDownFromThirtyOncePerSecond() {
+        TimerProvider timer;
+        QCOMPARE(timer.remainingSeconds(), 30);
+        QVERIFY(timer.isRunning());
+        QSignalSpy ticks(&timer, &TimerProvider::changed);
+        QTRY_COMPARE_WITH_TIMEOUT(timer.remainingSeconds(), 29, 3000);
+        QCOMPARE(ticks.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRegistry)
+#include "tst_registry.moc"
