@@ -16,7 +16,9 @@ mkdir -p "$scratch/home" "$scratch/run" "$scratch/cache"
 chmod 700 "$scratch/run"
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CACHE_HOME="$scratch/cache"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Material
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Full stacks on allocation, so the leak suppressions can match the system
+# library deep in a stack rather than the Qt frame on top.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
