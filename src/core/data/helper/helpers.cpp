@@ -1,0 +1,133 @@
+#include "helpers.h"
+
+#include "utill/color_resources.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+
+namespace brimvale {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+/// `value` rounded to two decimals, half away from zero, on the exact binary value.
+std::string fixedTwo(double value) {
+    // Forty decimals hold the exact tail far enough to tell a true half from
+    // values just above or below it.
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.40f", value);
+    std::string text(buf);
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    const auto dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = text.substr(dot + 1);
+    const std::string kept = fraction.substr(0, 2);
+    const std::string tail = fraction.substr(2);
+    const bool roundUp = tail.front() >= '5'; // a tie (5 then zeros) goes away from zero too
+    std::string digits = whole + kept;
+    if (roundUp) {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9')
+            digits[size_t(i--)] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[size_t(i)];
+    }
+    std::string out = negative ? "-" : "";
+    out += digits.substr(0, digits.size() - 2);
+    out += '.';
+    out += digits.substr(digits.size() - 2);
+    return out;
+}
+
+std::string roundNumber(std::string_view number) {
+    if (number.ends_with(".00") || number.ends_with(".0"))
+        return std::string(number.substr(0, number.find('.')));
+    if (number.find('.') != std::string_view::npos)
+        return fixedTwo(std::strtod(std::string(number).c_str(), nullptr));
+    return std::string(number);
+}
+
+} // namespace
+
+std::string Helpers::formatTextWithNum(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    size_t i = 0;
+    while (i < text.size()) {
+        const bool signedStart = text[i] == '-' && i + 1 < text.size() && isDigit(text[i + 1]);
+        if (!signedStart && !isDigit(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + (signedStart ? 1 : 0);
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        if (end + 1 < text.size() && text[end] == '.' && isDigit(text[end + 1])) {
+            ++end;
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+        }
+        out += roundNumber(text.substr(i, end - i));
+        i = end;
+    }
+    for (size_t k = 0; k < out.size(); ++k)
+        if ((k == 0 || out[k - 1] == ' ') && isWordChar(out[k]))
+            out[k] = char(std::toupper(static_cast<unsigned char>(out[k])));
+    return out;
+}
+
+QString Helpers::formatTextWithNum(const QString &text) {
+    return QString::fromStdString(formatTextWithNum(std::string_view(text.toStdString())));
+}
+
+qint64 Helpers::generateUniqueId() {
+    static std::mt19937 engine{std::random_device{}()};
+    std::array<int, 10> digits{};
+    std::iota(digits.begin(), digits.end(), 0);
+    std::shuffle(digits.begin(), digits.end(), engine);
+    return digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+}
+
+QString Helpers::formatTextStatus(const QString &status) {
+    QString out = status;
+    out.replace(QLatin1Char('_'), QLatin1Char(' '));
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QChar c = out.at(k);
+        if ((k == 0 || out.at(k - 1) == QLatin1Char(' ')) && c.unicode() < 128 && isWordChar(char(c.unicode())))
+            out[k] = c.toUpper();
+    }
+    return out;
+}
+
+QColor Helpers::statusColor(bool darkTheme, const QString &status) {
+    static const QStringList amber{QStringLiteral("in_progress"), QStringLiteral("pending"), QStringLiteral("processing")};
+    static const QStringList primary{QStringLiteral("escalated"), QStringLiteral("confirmed"),
+                                     QStringLiteral("out_for_delivery")};
+    static const QStringList green{QStringLiteral("resolved"), QStringLiteral("available"), QStringLiteral("delivered")};
+    static const QStringList red{QStringLiteral("cancelled"), QStringLiteral("reserved"), QStringLiteral("canceled"),
+                                 QStringLiteral("returned")};
+    if (amber.contains(status))
+        return QColor::fromRgba(0xFFD5967F);
+    if (primary.contains(status))
+        return ColorResources::getPrimaryColor(darkTheme);
+    if (green.contains(status))
+        return QColor::fromRgba(0xFF4CAF50);
+    if (status == QLatin1String("occupied"))
+        return QColor::fromRgba(0xFFFF9800);
+    if (red.contains(status))
+        return QColor::fromRgba(0xFFF44336);
+    return QColor::fromRgba(0xFF9E9E9E);
+}
+
+} // namespace brimvale

@@ -1,0 +1,148 @@
+#include "date_converter.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <array>
+
+namespace brimvale {
+
+namespace {
+
+constexpr std::array<const char *, 12> kShortMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char *, 12> kLongMonths{"January", "February", "March",     "April",   "May",      "June",
+                                                    "July",    "August",   "September", "October", "November", "December"};
+
+QString padded(int value, qsizetype width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
+
+/// One run of a pattern letter, formatted the way the date-format library does.
+QString field(QChar letter, qsizetype count, const QDate &date, const QTime &time) {
+    switch (letter.unicode()) {
+    case 'y':
+        return count == 2 ? padded(date.year() % 100, 2) : padded(date.year(), count);
+    case 'M':
+        if (count >= 4)
+            return QString::fromLatin1(kLongMonths[size_t(date.month() - 1)]);
+        if (count == 3)
+            return QString::fromLatin1(kShortMonths[size_t(date.month() - 1)]);
+        return padded(date.month(), count);
+    case 'd':
+        return padded(date.day(), count);
+    case 'H':
+        return padded(time.hour(), count);
+    case 'h': {
+        const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        return padded(hour12, count);
+    }
+    case 'm':
+        return padded(time.minute(), count);
+    case 's':
+        return padded(time.second(), count);
+    case 'S':
+        return padded(time.msec(), 3).left(count);
+    case 'a':
+        return time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+    default:
+        return QString(count, letter);
+    }
+}
+
+bool isPatternLetter(QChar c) { return QStringLiteral("yMdHhmsSa").contains(c); }
+
+} // namespace
+
+QString DateConverter::format(const QDateTime &dateTime, const QString &pattern) {
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) { // quoted literal; '' is a quote
+            const qsizetype end = pattern.indexOf(QLatin1Char('\''), i + 1);
+            if (end == i + 1) {
+                out += QLatin1Char('\'');
+                i += 2;
+                continue;
+            }
+            out += pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        if (!isPatternLetter(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype count = 1;
+        while (i + count < pattern.size() && pattern.at(i + count) == c)
+            ++count;
+        out += field(c, count, date, time);
+        i += count;
+    }
+    return out;
+}
+
+QString DateConverter::estimatedDate(const QDateTime &dateTime) { return format(dateTime, QStringLiteral("dd MMM yyyy")); }
+
+QString DateConverter::formatToDayMonthYear(const QDateTime &dateTime) {
+    return format(dateTime, QStringLiteral("dd/MM/yy"));
+}
+
+QString DateConverter::formatDateTimeCustom(const QDateTime &dateTime) {
+    return format(dateTime, QStringLiteral("d MMM")) + QStringLiteral(" / ") + format(dateTime, QStringLiteral("h a"));
+}
+
+QDateTime DateConverter::isoStringToLocalDate(const QString &text) {
+    // The leading "yyyy-MM-ddTHH:mm:ss" with its fraction, read as local time.
+    static const QRegularExpression head(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?)"));
+    const auto m = head.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int msec = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QString DateConverter::isoStringToLocalDateOnly(const QString &text) {
+    const QDateTime dateTime = isoStringToLocalDate(text);
+    return dateTime.isValid() ? estimatedDate(dateTime) : QString();
+}
+
+std::optional<QDateTime> DateConverter::parseIso8601(const QString &text) {
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d{2})-?(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?)?)"
+        R"(\s*(?:(Z|z)|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
+    const auto m = iso.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString fraction = m.captured(7);
+    const int msec = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const int hour = m.captured(4).toInt();
+    const QTime time(hour == 24 ? 0 : hour, m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const bool utc = !m.captured(8).isEmpty();
+    const bool offset = !m.captured(9).isEmpty();
+    if (!utc && !offset)
+        return QDateTime(date, time, Qt::LocalTime);
+    int offsetSeconds = 0;
+    if (offset) {
+        offsetSeconds = (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;
+        if (m.captured(9) == QLatin1String("-"))
+            offsetSeconds = -offsetSeconds;
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+}
+
+QString DateConverter::toIso8601(const QDateTime &dateTime) {
+    const QString text = format(dateTime, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSS"));
+    return dateTime.timeSpec() == Qt::UTC ? text + QLatin1Char('Z') : text;
+}
+
+} // namespace brimvale

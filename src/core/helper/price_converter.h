@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace brimvale {
+
+struct ProductModel;
+
+/// Price rules of the sales screens.
+struct PriceConverter {
+    /// The unit price after the product's own discount ("amount": price −
+    /// discount; "percent": price − discount ÷ 100 × price; other types: price),
+    /// rounded to two decimals through Helpers::formatTextWithNum.
+    [[nodiscard]] static double convertWithDiscount(const QString &discountType, double price, double discount);
+    /// "£" + Helpers::formatTextWithNum of the amount's text form.
+    [[nodiscard]] static QString convertPrice(double amount);
+};
+
+/// The discount of a whole line: discount × quantity for "amount", for any
+/// other type price × discount ÷ 100 × quantity. Not rounded.
+[[nodiscard]] double calculateDiscount(double price, double discount, const QString &discountType, qint64 quantity);
+
+/// Tax of one unit: tax ÷ 100 × price (undiscounted), rounded to two decimals
+/// through Helpers::formatTextWithNum. A missing price or tax counts as 0.
+[[nodiscard]] double taxOfOneUnit(const ProductModel &product);
+
+/// A number read back from a display text; 0 when the text is no number.
+[[nodiscard]] double readNumber(const QString &text);
+
+} // namespace brimvale

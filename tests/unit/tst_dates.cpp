@@ -1,0 +1,107 @@
+#include "helper/date_converter.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using namespace brimvale;
+
+class TstDates final : public QObject {
+    Q_OBJECT
+private slots:
+    void patterns_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("day month year") << "dd MMM yyyy" << "05 Mar 2024";
+        QTest::newRow("short date") << "dd/MM/yy" << "05/03/24";
+        QTest::newRow("bill time") << "dd MMM yyyy, hh:mm a" << "05 Mar 2024, 02:07 PM";
+        QTest::newRow("database day") << "yyyy-MM-dd" << "2024-03-05";
+        QTest::newRow("order date") << "yyyy-MM-dd HH:mm:ss" << "2024-03-05 14:07:09";
+        QTest::newRow("clock") << "HH:mm:ss dd/MM/yyyy" << "14:07:09 05/03/2024";
+        QTest::newRow("day and hour") << "d MMM" << "5 Mar";
+        QTest::newRow("hour") << "h a" << "2 PM";
+    }
+    void patterns() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::LocalTime);
+        QCOMPARE(DateConverter::format(at, pattern), text);
+    }
+
+    void twelveHourClockAtMidnightAndNoon() {
+        QCOMPARE(DateConverter::format(QDateTime(QDate(2024, 3, 5), QTime(0, 30)), QStringLiteral("hh:mm a")),
+                 QStringLiteral("12:30 AM"));
+        QCOMPARE(DateConverter::format(QDateTime(QDate(2024, 3, 5), QTime(12, 5)), QStringLiteral("h a")),
+                 QStringLiteral("12 PM"));
+    }
+
+    void helpers() {
+        const QDateTime at(QDate(2024, 6, 30), QTime(23, 30), Qt::LocalTime);
+        QCOMPARE(DateConverter::estimatedDate(at), QStringLiteral("30 Jun 2024"));
+        QCOMPARE(DateConverter::formatToDayMonthYear(at), QStringLiteral("30/06/24"));
+        QCOMPARE(DateConverter::formatDateTimeCustom(at), QStringLiteral("30 Jun / 11 PM"));
+    }
+
+    void utcValueShowsItsUtcFields() {
+        const auto utc = DateConverter::parseIso8601(QStringLiteral("2024-06-30T23:30:00Z"));
+        QVERIFY(utc);
+        QCOMPARE(utc->timeSpec(), Qt::UTC);
+        QCOMPARE(DateConverter::formatDateTimeCustom(*utc), QStringLiteral("30 Jun / 11 PM"));
+    }
+
+    void parseIso8601_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("utc");
+        QTest::addColumn<QDateTime>("value"); // the UTC fields for zoned text, local fields otherwise
+        const auto local = [](int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+        };
+        const auto utc = [](int y, int mo, int d, int h, int mi, int s = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+        };
+        QTest::newRow("local with millis") << "2025-03-05T19:00:00.000" << true << false << local(2025, 3, 5, 19, 0);
+        QTest::newRow("local micros") << "2024-03-05 14:07:00.123456" << true << false
+                                      << local(2024, 3, 5, 14, 7, 0, 123);
+        QTest::newRow("date only") << "2024-03-05" << true << false << local(2024, 3, 5, 0, 0);
+        QTest::newRow("zulu") << "2024-06-30T23:30:00Z" << true << true << utc(2024, 6, 30, 23, 30);
+        QTest::newRow("offset to utc") << "2024-03-05T14:07:00+02:00" << true << true << utc(2024, 3, 5, 12, 7);
+        QTest::newRow("negative offset") << "2024-03-05T22:00:00-0330" << true << true << utc(2024, 3, 6, 1, 30);
+        QTest::newRow("server micros zulu") << "2024-03-05T14:07:00.000000Z" << true << true << utc(2024, 3, 5, 14, 7);
+        QTest::newRow("no date") << "yesterday" << false << false << QDateTime();
+        QTest::newRow("impossible day") << "2024-02-30T10:00:00" << false << false << QDateTime();
+        QTest::newRow("empty") << "" << false << false << QDateTime();
+    }
+    void parseIso8601() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, utc);
+        QFETCH(QDateTime, value);
+        const auto parsed = DateConverter::parseIso8601(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(parsed->timeSpec() == Qt::UTC, utc);
+        QCOMPARE(parsed->date(), value.date());
+        QCOMPARE(parsed->time(), value.time());
+    }
+
+    void isoRoundTrip() {
+        const QDateTime local(QDate(2025, 3, 5), QTime(19, 0), Qt::LocalTime);
+        QCOMPARE(DateConverter::toIso8601(local), QStringLiteral("2025-03-05T19:00:00.000"));
+        const QDateTime utc(QDate(2024, 6, 30), QTime(23, 30), Qt::UTC);
+        QCOMPARE(DateConverter::toIso8601(utc), QStringLiteral("2024-06-30T23:30:00.000Z"));
+        QCOMPARE(*DateConverter::parseIso8601(DateConverter::toIso8601(utc)), utc);
+    }
+
+    void isoStringToLocalDate() {
+        QCOMPARE(DateConverter::isoStringToLocalDateOnly(QStringLiteral("2024-03-05T14:07:00.000000Z")),
+                 QStringLiteral("05 Mar 2024"));
+        QCOMPARE(DateConverter::isoStringToLocalDate(QStringLiteral("2024-03-05T14:07:00.000")).timeSpec(),
+                 Qt::LocalTime);
+        QVERIFY(!DateConverter::isoStringToLocalDate(QStringLiteral("05/03/2024")).isValid());
+        QCOMPARE(DateConverter::isoStringToLocalDateOnly(QStringLiteral("nonsense")), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDates)
+#include "tst_dates.moc"

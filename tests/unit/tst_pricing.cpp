@@ -1,0 +1,151 @@
+#include "data/helper/helpers.h"
+#include "data/helper/number_text.h"
+#include "data/model/product_model.h"
+#include "helper/price_converter.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace brimvale;
+
+class TstPricing final : public QObject {
+    Q_OBJECT
+private slots:
+    void formatTextWithNum_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole real") << "12.0" << "12";
+        QTest::newRow("two zero decimals") << "12.00" << "12";
+        QTest::newRow("one decimal") << "12.5" << "12.50";
+        QTest::newRow("float noise") << "2.4000000000000004" << "2.40";
+        QTest::newRow("sum noise") << "0.30000000000000004" << "0.30";
+        QTest::newRow("exact half away from zero") << "0.125" << "0.13";
+        QTest::newRow("nearest double below the half") << "1.005" << "1.00";
+        QTest::newRow("negative half") << "-0.125" << "-0.13";
+        QTest::newRow("carry into the whole part") << "9.999" << "10.00";
+        QTest::newRow("integer") << "7" << "7";
+        QTest::newRow("negative whole") << "-3.0" << "-3";
+        QTest::newRow("tenth") << "0.1" << "0.10";
+        QTest::newRow("three zero decimals stay rounded") << "12.000" << "12.00";
+        QTest::newRow("words") << "abc def" << "Abc Def";
+        QTest::newRow("number inside text") << "total 10.5 due" << "Total 10.50 Due";
+        QTest::newRow("exponent form") << "1.5e+22" << "1.50e+22";
+        QTest::newRow("empty") << "" << "";
+    }
+    void formatTextWithNum() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Helpers::formatTextWithNum(text), shown);
+    }
+
+    void convertWithDiscount_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("unit");
+        QTest::newRow("percent") << "percent" << 10.0 << 15.0 << 8.5;
+        QTest::newRow("amount") << "amount" << 10.0 << 2.5 << 7.5;
+        QTest::newRow("amount above price goes negative") << "amount" << 4.0 << 5.0 << -1.0;
+        QTest::newRow("other type: no discount") << "coupon" << 10.0 << 15.0 << 10.0;
+        QTest::newRow("rounded to two decimals") << "percent" << 9.99 << 33.0 << 6.69;
+    }
+    void convertWithDiscount() {
+        QFETCH(QString, type);
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(double, unit);
+        QCOMPARE(PriceConverter::convertWithDiscount(type, price, discount), unit);
+    }
+
+    void convertPrice() {
+        QCOMPARE(PriceConverter::convertPrice(8.5), QStringLiteral("£8.50"));
+        QCOMPARE(PriceConverter::convertPrice(12.0), QStringLiteral("£12"));
+        QCOMPARE(PriceConverter::convertPrice(0.1 + 0.2), QStringLiteral("£0.30"));
+    }
+
+    void calculateDiscount_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("lineDiscount");
+        QTest::newRow("percent") << "percent" << 10.0 << 15.0 << 3 << 4.5;
+        QTest::newRow("amount") << "amount" << 10.0 << 2.0 << 3 << 6.0;
+        QTest::newRow("other type counts as percent") << "coupon" << 10.0 << 15.0 << 2 << 3.0;
+    }
+    void calculateDiscount() {
+        QFETCH(QString, type);
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(int, quantity);
+        QFETCH(double, lineDiscount);
+        QCOMPARE(brimvale::calculateDiscount(price, discount, type, quantity), lineDiscount);
+    }
+
+    void taxOfOneUnit_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("unitTax");
+        QTest::newRow("rounds 1.998 to 2") << 9.99 << 20.0 << 2.0;
+        QTest::newRow("exact") << 10.0 << 15.0 << 1.5;
+        QTest::newRow("no tax") << 10.0 << 0.0 << 0.0;
+    }
+    void taxOfOneUnit() {
+        QFETCH(double, price);
+        QFETCH(double, tax);
+        QFETCH(double, unitTax);
+        ProductModel product;
+        product.price = price;
+        product.tax = tax;
+        QCOMPARE(brimvale::taxOfOneUnit(product), unitTax);
+    }
+
+    void uniqueIdsHaveFourDistinctDigits() {
+        QSet<qint64> seen;
+        for (int i = 0; i < 30000; ++i) {
+            const qint64 id = Helpers::generateUniqueId();
+            QVERIFY2(id >= 123 && id <= 9876, qPrintable(QString::number(id)));
+            const QString digits = QString::number(id).rightJustified(4, QLatin1Char('0'));
+            QCOMPARE(QSet<QChar>(digits.begin(), digits.end()).size(), 4);
+            seen.insert(id);
+        }
+        // 30,000 draws over 5,040 values: a uniform shuffle misses about a dozen.
+        QVERIFY(seen.size() > 4980);
+    }
+
+    void formatTextStatus_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("in_progress") << "in_progress" << "In Progress";
+        QTest::newRow("out_for_delivery") << "out_for_delivery" << "Out For Delivery";
+        QTest::newRow("mixed case kept") << "pEnding" << "PEnding";
+        QTest::newRow("unknown word") << "on_hold" << "On Hold";
+    }
+    void formatTextStatus() {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QCOMPARE(Helpers::formatTextStatus(status), label);
+    }
+
+    void statusColor_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("pending") << "pending" << false << QColor::fromRgba(0xFFD5967F);
+        QTest::newRow("confirmed light") << "confirmed" << false << QColor::fromRgba(0xFFFF5210);
+        QTest::newRow("confirmed dark") << "confirmed" << true << QColor::fromRgba(0xFFAD370B);
+        QTest::newRow("delivered") << "delivered" << false << QColor::fromRgba(0xFF4CAF50);
+        QTest::newRow("occupied") << "occupied" << false << QColor::fromRgba(0xFFFF9800);
+        QTest::newRow("cancelled") << "cancelled" << false << QColor::fromRgba(0xFFF44336);
+        QTest::newRow("case matters") << "Pending" << false << QColor::fromRgba(0xFF9E9E9E);
+    }
+    void statusColor() {
+        QFETCH(QString, status);
+        QFETCH(bool, dark);
+        QFETCH(QColor, colour);
+        QCOMPARE(Helpers::statusColor(dark, status), colour);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPricing)
+#include "tst_pricing.moc"
