@@ -23,6 +23,10 @@ private slots:
         QTest::newRow("nearest double below the half") << "1.005" << "1.00";
         QTest::newRow("negative half") << "-0.125" << "-0.13";
         QTest::newRow("carry into the whole part") << "9.999" << "10.00";
+        QTest::newRow("just above a half") << "0.005" << "0.01";
+        QTest::newRow("just below a half") << "0.015" << "0.01";
+        QTest::newRow("large exact half") << "123456789012345.125" << "123456789012345.13";
+        QTest::newRow("negative rounds to zero") << "-0.001" << "-0.00";
         QTest::newRow("integer") << "7" << "7";
         QTest::newRow("negative whole") << "-3.0" << "-3";
         QTest::newRow("tenth") << "0.1" << "0.10";

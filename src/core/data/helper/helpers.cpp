@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -19,34 +20,43 @@ bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= '
 
 /// `value` rounded to two decimals, half away from zero, on the exact binary value.
 std::string fixedTwo(double value) {
-    // Forty decimals hold the exact tail far enough to tell a true half from
-    // values just above or below it.
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.40f", value);
-    std::string text(buf);
-    const bool negative = text.front() == '-';
-    if (negative)
-        text.erase(0, 1);
-    const auto dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    std::string fraction = text.substr(dot + 1);
-    const std::string kept = fraction.substr(0, 2);
-    const std::string tail = fraction.substr(2);
-    const bool roundUp = tail.front() >= '5'; // a tie (5 then zeros) goes away from zero too
-    std::string digits = whole + kept;
-    if (roundUp) {
-        int i = int(digits.size()) - 1;
-        while (i >= 0 && digits[size_t(i)] == '9')
-            digits[size_t(i--)] = '0';
-        if (i < 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[size_t(i)];
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    std::string digits; // the rounded value × 100, in decimal
+    if (magnitude * 100 < 9e15) {
+        // Hundredths below 2^53: find k with k <= |v|·100 < k + 1 exactly (fma
+        // gives the sign of the exact difference), then compare with k + ½.
+        double k = std::floor(magnitude * 100);
+        if (std::fma(magnitude, 100.0, -k) < 0)
+            k -= 1;
+        else if (std::fma(magnitude, 100.0, -(k + 1)) >= 0)
+            k += 1;
+        const bool up = std::fma(magnitude, 100.0, -(k + 0.5)) >= 0; // a tie goes away from zero
+        digits = std::to_string(static_cast<long long>(k) + (up ? 1 : 0));
+    } else {
+        // Forty decimals hold the exact tail far enough to tell a true half
+        // from values just above or below it.
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.40f", magnitude);
+        const std::string text(buf);
+        const auto dot = text.find('.');
+        digits = text.substr(0, dot) + text.substr(dot + 1, 2);
+        if (text[dot + 3] >= '5') {
+            int i = int(digits.size()) - 1;
+            while (i >= 0 && digits[size_t(i)] == '9')
+                digits[size_t(i--)] = '0';
+            if (i < 0)
+                digits.insert(digits.begin(), '1');
+            else
+                ++digits[size_t(i)];
+        }
     }
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
     std::string out = negative ? "-" : "";
-    out += digits.substr(0, digits.size() - 2);
+    out.append(digits, 0, digits.size() - 2);
     out += '.';
-    out += digits.substr(digits.size() - 2);
+    out.append(digits, digits.size() - 2, 2);
     return out;
 }
 
