@@ -22,7 +22,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-for label in unit qml integration e2e; do
-  echo "== $label"
-  ctest --test-dir build/asan -L "^${label}\$" --output-on-failure --no-tests=ignore -j2 --timeout 600
-done
+# Every label runs inside a private D-Bus session with an unlocked secret
+# service, as the secret-store tests need one.
+tests/with-keyring.sh bash -c '
+  for label in unit qml integration e2e; do
+    echo "== $label"
+    ctest --test-dir build/asan -L "^${label}\$" --output-on-failure --no-tests=ignore -j2 --timeout 600 || exit 1
+  done'

@@ -9,7 +9,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
-  qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev qtkeychain-qt6-dev libphonenumber-dev libicu-dev
+  qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libphonenumber-dev libicu-dev
   libcups2-dev libgl-dev
   fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils dbus gnome-keyring

@@ -6,6 +6,17 @@
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
 #include "provider/localization_provider.h"
+#include "provider/order_provider.h"
+#include "provider/config_provider.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/profile_provider.h"
+#include "provider/splash_provider.h"
+#include "data/datasource/remote/client/api_client.h"
+#include "data/datasource/remote/client/logging_interceptor.h"
+#include "data/repository/auth_repo.h"
+#include "data/repository/config_repo.h"
+#include "data/repository/profile_repo.h"
+#include "data/repository/splash_repo.h"
 #include "provider/theme_provider.h"
 #include "provider/timer_provider.h"
 
@@ -64,12 +75,28 @@ private slots:
         blockOn(init());
         using K = ServiceLocator::Kind;
         const std::vector<std::pair<std::type_index, K>> expected{
-            {typeid(LanguageRepo), K::LazySingleton},     {typeid(MainRepo), K::LazySingleton},
-            {typeid(HomeRepo), K::LazySingleton},         {typeid(CartRepo), K::LazySingleton},
-            {typeid(ThemeProvider), K::Factory},          {typeid(TimerProvider), K::Factory},
-            {typeid(LocalizationProvider), K::Factory},   {typeid(LanguageProvider), K::Factory},
-            {typeid(HomeProvider), K::Factory},           {typeid(PreferenceStore), K::LazySingleton},
+            {typeid(ApiClient), K::LazySingleton},
+            {typeid(SplashRepo), K::LazySingleton},
+            {typeid(LanguageRepo), K::LazySingleton},
+            {typeid(AuthRepo), K::LazySingleton},
+            {typeid(ProfileRepo), K::LazySingleton},
+            {typeid(MainRepo), K::LazySingleton},
+            {typeid(HomeRepo), K::LazySingleton},
+            {typeid(ConfigRepo), K::LazySingleton},
+            {typeid(CartRepo), K::LazySingleton},
+            {typeid(ThemeProvider), K::Factory},
+            {typeid(TimerProvider), K::Factory},
+            {typeid(SplashProvider), K::Factory},
+            {typeid(LocalizationProvider), K::Factory},
+            {typeid(LanguageProvider), K::Factory},
+            {typeid(OrderProvider), K::Factory},
+            {typeid(CustomAuthProvider), K::Factory},
+            {typeid(ProfileProvider), K::Factory},
+            {typeid(HomeProvider), K::Factory},
+            {typeid(ConfigProvider), K::Factory},
+            {typeid(PreferenceStore), K::LazySingleton},
             {typeid(QNetworkAccessManager), K::LazySingleton},
+            {typeid(LoggingInterceptor), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
         QCOMPARE(order.size(), expected.size());

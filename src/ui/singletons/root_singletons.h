@@ -5,8 +5,13 @@
 // the root's holders lazy: a holder no screen uses is never built.
 
 #include "app_root.h"
+#include "provider/config_provider.h"
+#include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/localization_provider.h"
+#include "provider/order_provider.h"
+#include "provider/profile_provider.h"
+#include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
 
 #include <QJSEngine>
@@ -52,6 +57,51 @@ struct HomeProviderForeign {
     QML_SINGLETON
 public:
     static HomeProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<HomeProvider>(); }
+};
+
+struct SplashProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::SplashProvider)
+    QML_NAMED_ELEMENT(SplashProvider)
+    QML_SINGLETON
+public:
+    static SplashProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<SplashProvider>(); }
+};
+
+struct CustomAuthProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::CustomAuthProvider)
+    QML_NAMED_ELEMENT(CustomAuthProvider)
+    QML_SINGLETON
+public:
+    static CustomAuthProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CustomAuthProvider>(); }
+};
+
+struct OrderProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::OrderProvider)
+    QML_NAMED_ELEMENT(OrderProvider)
+    QML_SINGLETON
+public:
+    static OrderProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<OrderProvider>(); }
+};
+
+struct ProfileProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::ProfileProvider)
+    QML_NAMED_ELEMENT(ProfileProvider)
+    QML_SINGLETON
+public:
+    static ProfileProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ProfileProvider>(); }
+};
+
+struct ConfigProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::ConfigProvider)
+    QML_NAMED_ELEMENT(ConfigProvider)
+    QML_SINGLETON
+public:
+    static ConfigProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ConfigProvider>(); }
 };
 
 struct NavigatorForeign {

@@ -74,6 +74,8 @@ struct OrderBody {
 
     [[nodiscard]] static OrderBody fromJson(const nlohmann::ordered_json &json);
     [[nodiscard]] nlohmann::ordered_json toJson() const;
+
+    friend bool operator==(const OrderBody &, const OrderBody &) = default;
 };
 
 /// One page of bills.
@@ -85,6 +87,8 @@ struct BillBody {
 
     [[nodiscard]] static BillBody fromJson(const nlohmann::ordered_json &json);
     [[nodiscard]] nlohmann::ordered_json toJson() const;
+
+    friend bool operator==(const BillBody &, const BillBody &) = default;
 };
 
 } // namespace brimvale

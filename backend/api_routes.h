@@ -1,0 +1,97 @@
+#pragma once
+
+#include "backend_json.h"
+#include "fault_table.h"
+#include "http_reply.h"
+#include "seed_data.h"
+
+#include <QHttpServerRequest>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+
+#include <optional>
+#include <vector>
+
+namespace brimvale::backend {
+
+class BackendStore;
+
+/// What the test control routes report and change.
+struct ControlState {
+    FaultTable faults;
+    /// Requests received per path, control routes left out.
+    QMap<QString, qint64> requestCounts;
+    bool deviceTokenReceived = false;
+    /// The last "cm_firebase_token" received (text or null).
+    Json deviceToken = nullptr;
+    qint64 deviceTokenUpdates = 0;
+};
+
+/// The client-facing API: routing, bearer tokens, validation, and the
+/// answers built from the store. Pictures are served from `storageRoot`.
+class ApiRoutes final {
+public:
+    ApiRoutes(BackendStore &store, ControlState &state, DemoAccount demo, QString storageRoot);
+
+    /// The URL the back-end is reached at ("https://127.0.0.1:43121").
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+
+    /// Answers one request to a path outside the control routes.
+    [[nodiscard]] HttpReply handle(const QHttpServerRequest &request);
+
+    /// One request as a handler sees it.
+    struct Call {
+        const QHttpServerRequest &request;
+        QUrlQuery query;
+        std::optional<qint64> userId; ///< set once the bearer token was accepted
+    };
+
+private:
+    // api_routes.cpp
+    HttpReply login(const Call &call);
+    HttpReply deviceToken(const Call &call);
+    HttpReply userInfo(const Call &call);
+    HttpReply config(const Call &call);
+    // api_catalogue.cpp
+    HttpReply categories(const Call &call);
+    HttpReply products(const Call &call);
+    HttpReply attributes(const Call &call);
+    HttpReply variants(const Call &call);
+    [[nodiscard]] std::optional<HttpReply> picture(const QHttpServerRequest &request);
+    // api_orders.cpp
+    HttpReply bills(const Call &call);
+    HttpReply historyOrders(const Call &call);
+    HttpReply addReservation(const Call &call);
+    HttpReply reservations(const Call &call);
+    HttpReply cancelReservation(const Call &call);
+
+    using Handler = HttpReply (ApiRoutes::*)(const Call &);
+    struct Route {
+        QHttpServerRequest::Method method;
+        const char *path;
+        bool needsToken;
+        Handler handler;
+    };
+    static const std::vector<Route> &routes();
+
+    BackendStore &m_store;
+    ControlState &m_state;
+    DemoAccount m_demo;
+    QString m_storageRoot;
+    QString m_baseUrl;
+};
+
+/// "branch_id" → "branch id", as validation messages name a field.
+[[nodiscard]] QString fieldLabel(const QString &key);
+
+/// An integer query parameter: none with a 422 in `error` when it is
+/// missing or not a whole number within [min, max].
+[[nodiscard]] std::optional<qint64> integerParameter(const QUrlQuery &query, const QString &key, qint64 min,
+                                                     qint64 max, std::optional<HttpReply> &error);
+
+/// A required text member of a request body: none, with an entry added to
+/// `errors`, when it is missing, null, blank or not a text.
+[[nodiscard]] std::optional<QString> requiredText(const Json &body, const char *key, std::vector<ApiError> &errors);
+
+} // namespace brimvale::backend

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fault_table.h"
+#include "seed_data.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace brimvale::backend {
+
+/// The command line of brimvale-backend.
+struct BackendOptions {
+    quint16 port = 0;
+    QString dataDir;
+    /// Replace whatever the data folder holds by fresh seed data.
+    bool seed = false;
+    SeedCounts counts;
+    DemoAccount demo;
+    QString tlsCertificate;
+    QString tlsKey;
+    std::vector<FaultRule> faults;
+};
+
+/// What the command line asks for.
+struct ParsedCommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    BackendOptions options;
+    /// The help text, or the error message.
+    QString text;
+};
+
+/// Reads `arguments` (the program name first).
+[[nodiscard]] ParsedCommandLine parseCommandLine(const QStringList &arguments);
+
+} // namespace brimvale::backend

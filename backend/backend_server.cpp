@@ -1,0 +1,145 @@
+#include "backend_server.h"
+
+#include "backend_store.h"
+#include "control_routes.h"
+
+#include <QHttpServerRequest>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace brimvale::backend {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcServer, "brimvale.backend")
+
+enum class Delivery { Whole, Truncated, Closed };
+
+/// Whether the client asked to close the connection after this answer.
+bool wantsClose(const QHttpServerRequest &request) {
+    for (const auto &[name, value] : request.headers())
+        if (name.compare("connection", Qt::CaseInsensitive) == 0)
+            return value.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+} // namespace
+
+BackendServer::BackendServer(BackendStore &store, DemoAccount demo, QString storageRoot, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_routes(store, m_state, std::move(demo), std::move(storageRoot)) {}
+
+bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfiguration> &tls, QString *error) {
+    std::unique_ptr<QTcpServer> server;
+    if (tls) {
+        auto secure = std::make_unique<QSslServer>();
+        secure->setSslConfiguration(*tls);
+        server = std::move(secure);
+    } else {
+        server = std::make_unique<QTcpServer>();
+    }
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        if (error)
+            *error = server->errorString();
+        return false;
+    }
+    m_baseUrl = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server->serverPort());
+    m_routes.setBaseUrl(m_baseUrl);
+    bind(server.release());
+    return true;
+}
+
+bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    const QString path = request.url().path();
+    if (path.startsWith(QLatin1String(kControlPrefix))) {
+        writeReply(socket, handleControl(m_state, request));
+        if (wantsClose(request))
+            socket->disconnectFromHost();
+        return true;
+    }
+    ++m_state.requestCounts[path];
+    deliver(socket, request, m_state.faults.take(path));
+    return true;
+}
+
+void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
+    writeReply(socket, HttpReply::error(404, QStringLiteral("not-found"),
+                                        QStringLiteral("The route %1 could not be found.").arg(request.url().path())));
+}
+
+HttpReply BackendServer::answer(const QHttpServerRequest &request) {
+    try {
+        return m_routes.handle(request);
+    } catch (const std::exception &error) {
+        qCWarning(lcServer) << "request failed:" << request.url().path() << error.what();
+        return HttpReply::error(500, QStringLiteral("server-error"), QStringLiteral("The request could not be answered."));
+    }
+}
+
+void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &request,
+                            const std::optional<FaultRule> &fault) {
+    HttpReply reply;
+    Delivery delivery = Delivery::Whole;
+    const int delayMs = fault ? fault->ms : 0;
+    switch (fault ? fault->kind : FaultKind::Latency) {
+    case FaultKind::Latency:
+        reply = answer(request);
+        break;
+    case FaultKind::Stall:
+        if (delayMs == 0)
+            return; // hold the connection open and never answer
+        reply = answer(request);
+        break;
+    case FaultKind::Status:
+        reply = HttpReply::error(fault->status, QStringLiteral("fault"),
+                                 fault->message.isEmpty() ? QString::fromLatin1(reasonPhrase(fault->status))
+                                                          : fault->message);
+        break;
+    case FaultKind::Unauthenticated:
+        reply = HttpReply::unauthenticated();
+        break;
+    case FaultKind::Malformed:
+        reply = HttpReply{200, "application/json", QByteArrayLiteral("{\"data\": [1, 2, ")};
+        break;
+    case FaultKind::Truncate:
+        reply = answer(request);
+        delivery = Delivery::Truncated;
+        break;
+    case FaultKind::Close:
+        delivery = Delivery::Closed;
+        break;
+    }
+
+    const QPointer<QTcpSocket> connection(socket);
+    auto send = [connection, reply = std::move(reply), delivery, close = wantsClose(request)] {
+        if (!connection || connection->state() != QAbstractSocket::ConnectedState)
+            return; // the client gave up meanwhile
+        switch (delivery) {
+        case Delivery::Whole:
+            writeReply(connection, reply);
+            if (close)
+                connection->disconnectFromHost();
+            break;
+        case Delivery::Truncated:
+            writeTruncatedReply(connection, reply);
+            break;
+        case Delivery::Closed:
+            connection->disconnectFromHost();
+            break;
+        }
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, std::move(send));
+    else
+        send();
+}
+
+} // namespace brimvale::backend

@@ -1,0 +1,63 @@
+#include "control_routes.h"
+
+#include <QHttpServerRequest>
+
+namespace brimvale::backend {
+
+namespace {
+
+using Method = QHttpServerRequest::Method;
+
+Json stateJson(const ControlState &state) {
+    Json requests = Json::object();
+    for (auto it = state.requestCounts.cbegin(); it != state.requestCounts.cend(); ++it)
+        requests[it.key().toStdString()] = it.value();
+    Json out;
+    out["device_token_received"] = state.deviceTokenReceived;
+    out["device_token"] = state.deviceToken;
+    out["device_token_updates"] = state.deviceTokenUpdates;
+    out["requests"] = std::move(requests);
+    out["faults"] = state.faults.toJson();
+    return out;
+}
+
+} // namespace
+
+HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) {
+    if (!request.remoteAddress().isLoopback())
+        return HttpReply::error(403, QStringLiteral("forbidden"), QStringLiteral("Control routes are loopback only."));
+    const QString path = request.url().path();
+    const Method method = request.method();
+    if (path == QStringLiteral("/__test/state")) {
+        if (method == Method::Get)
+            return HttpReply::json(200, stateJson(state));
+        if (method == Method::Delete) {
+            state.requestCounts.clear();
+            state.deviceTokenReceived = false;
+            state.deviceToken = nullptr;
+            state.deviceTokenUpdates = 0;
+            return HttpReply::json(200, Json{{"message", "State cleared"}});
+        }
+    } else if (path == QStringLiteral("/__test/faults")) {
+        if (method == Method::Get)
+            return HttpReply::json(200, state.faults.toJson());
+        if (method == Method::Delete) {
+            state.faults.clear();
+            return HttpReply::json(200, Json{{"message", "Faults cleared"}});
+        }
+        if (method == Method::Post) {
+            QString error;
+            const auto rule = FaultRule::fromJson(parseOrNull(request.body()), &error);
+            if (!rule)
+                return HttpReply::error(422, QStringLiteral("fault"), error);
+            const qint64 id = state.faults.add(*rule);
+            return HttpReply::json(200, Json{{"message", "Fault added"}, {"id", id}});
+        }
+    } else {
+        return HttpReply::error(404, QStringLiteral("not-found"),
+                                QStringLiteral("The route %1 could not be found.").arg(path));
+    }
+    return HttpReply::error(405, QStringLiteral("method"), QStringLiteral("Method not supported for this route."));
+}
+
+} // namespace brimvale::backend

@@ -1,0 +1,91 @@
+#include "picture_maker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+
+namespace brimvale::backend {
+
+namespace {
+
+constexpr std::array<QRgb, 8> kTiles = {0xffe4572e, 0xff29335c, 0xfff3a712, 0xff669bbc,
+                                        0xff2a9d8f, 0xff8e5572, 0xff588157, 0xffbc4749};
+
+QPainterPath shapePath(qint64 id, const QRectF &box) {
+    QPainterPath path;
+    switch (id % 4) {
+    case 0:
+        path.addEllipse(box);
+        break;
+    case 1:
+        path.addRoundedRect(box, box.width() / 6, box.height() / 6);
+        break;
+    case 2:
+        path.moveTo(box.center().x(), box.top());
+        path.lineTo(box.right(), box.bottom());
+        path.lineTo(box.left(), box.bottom());
+        path.closeSubpath();
+        break;
+    default:
+        path.moveTo(box.center().x(), box.top());
+        path.lineTo(box.right(), box.center().y());
+        path.lineTo(box.center().x(), box.bottom());
+        path.lineTo(box.left(), box.center().y());
+        path.closeSubpath();
+        break;
+    }
+    return path;
+}
+
+} // namespace
+
+QString initials(const QString &name) {
+    QString out;
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        for (const QChar c : word) {
+            if (c.isLetterOrNumber()) {
+                out += c.toUpper();
+                break;
+            }
+        }
+        if (out.size() == 2)
+            break;
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+QImage cataloguePicture(qint64 id, const QString &name, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    const QColor tile = QColor::fromRgb(kTiles[static_cast<std::size_t>(id) % kTiles.size()]);
+    image.fill(tile);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = size * 0.14;
+    const QRectF box(margin, margin, size - 2 * margin, size - 2 * margin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile.lighter(135));
+    painter.drawPath(shapePath(id, box));
+
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(qMax(8, size * 3 / 10));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, initials(name));
+    painter.end();
+    return image;
+}
+
+bool writePng(const QImage &image, const QString &path) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return image.save(path, "PNG");
+}
+
+} // namespace brimvale::backend

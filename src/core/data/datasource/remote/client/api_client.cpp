@@ -1,0 +1,196 @@
+#include "api_client.h"
+
+#include "data/datasource/remote/client/logging_interceptor.h"
+#include "logging.h"
+#include "platform/preference_store.h"
+
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace brimvale {
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+/// Whether the reply failed below HTTP (network or proxy layer) rather than
+/// with a status the server sent.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && int(error) < 200;
+}
+
+HttpError::Kind transportKind(QNetworkReply::NetworkError error, bool requestSent) {
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+        return HttpError::Kind::Cancel;
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpError::Kind::BadCertificate;
+    default:
+        // A failure before the request went out means the connection itself failed.
+        return requestSent ? HttpError::Kind::Unknown : HttpError::Kind::ConnectionError;
+    }
+}
+
+const char *kindName(HttpError::Kind kind) {
+    switch (kind) {
+    case HttpError::Kind::ConnectionTimeout:
+        return "connect time-out";
+    case HttpError::Kind::SendTimeout:
+        return "send time-out";
+    case HttpError::Kind::ReceiveTimeout:
+        return "receive time-out";
+    case HttpError::Kind::BadCertificate:
+        return "bad certificate";
+    case HttpError::Kind::BadResponse:
+        return "bad response";
+    case HttpError::Kind::Cancel:
+        return "cancelled";
+    case HttpError::Kind::ConnectionError:
+        return "connection error";
+    case HttpError::Kind::Unknown:
+        break;
+    }
+    return "transport failure";
+}
+
+} // namespace
+
+ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> client, std::shared_ptr<LoggingInterceptor> interceptor,
+                     std::shared_ptr<PreferenceStore> preferences, QString baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+    , m_interceptor(std::move(interceptor))
+    , m_preferences(std::move(preferences))
+    , m_baseUrl(std::move(baseUrl)) {
+    while (m_baseUrl.endsWith(QLatin1Char('/')))
+        m_baseUrl.chop(1);
+    m_token = m_preferences->getString("token");
+}
+
+ApiClient::~ApiClient() = default;
+
+QByteArray ApiClient::authorizationHeader() const {
+    return "Bearer " + (m_token ? m_token->toUtf8() : QByteArray("null"));
+}
+
+void ApiClient::updateHeader(const QString &token) { m_token = token; }
+
+void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
+    m_connectTimeout = connect;
+    m_receiveTimeout = receive;
+}
+
+QNetworkRequest ApiClient::request(const QString &uri) const {
+    QNetworkRequest request(QUrl(m_baseUrl + uri));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=UTF-8"));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Authorization", authorizationHeader());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+QCoro::Task<HttpResponse> ApiClient::get(QString uri) { return send("GET", std::move(uri), {}); }
+
+QCoro::Task<HttpResponse> ApiClient::post(QString uri, nlohmann::ordered_json data) {
+    const std::string body = data.dump();
+    return send("POST", std::move(uri), QByteArray(body.data(), qsizetype(body.size())));
+}
+
+QCoro::Task<HttpResponse> ApiClient::put(QString uri) { return send("PUT", std::move(uri), {}); }
+
+QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteArray body) {
+    m_interceptor->onRequest(method, uri);
+    QElapsedTimer clock;
+    clock.start();
+    // GET and POST go through their own calls: only those report when the
+    // request went out (a body-less custom request does not, so a PUT's
+    // whole wait counts against the connect limit).
+    const QNetworkRequest outgoing = request(uri);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        method == "GET"    ? m_client->get(outgoing)
+        : method == "POST" ? m_client->post(outgoing, body)
+                           : m_client->sendCustomRequest(outgoing, method, body));
+
+    // The connect limit runs from now until the request went out (a request
+    // queued behind another one to the same host emits no connecting signal);
+    // the receive limit then runs between any two signs of the answer.
+    bool requestSent = false;
+    std::optional<HttpError::Kind> timedOut;
+    QTimer connectTimer;
+    QTimer receiveTimer;
+    connectTimer.setSingleShot(true);
+    receiveTimer.setSingleShot(true);
+    QNetworkReply *raw = reply.get();
+    connect(&connectTimer, &QTimer::timeout, raw, [raw, &timedOut] {
+        timedOut = HttpError::Kind::ConnectionTimeout;
+        raw->abort();
+    });
+    connect(&receiveTimer, &QTimer::timeout, raw, [raw, &timedOut] {
+        timedOut = HttpError::Kind::ReceiveTimeout;
+        raw->abort();
+    });
+    connect(raw, &QNetworkReply::requestSent, raw, [&] {
+        requestSent = true;
+        connectTimer.stop();
+        receiveTimer.start(m_receiveTimeout);
+    });
+    const auto answerProgress = [&] {
+        if (requestSent)
+            receiveTimer.start(m_receiveTimeout);
+    };
+    connect(raw, &QNetworkReply::metaDataChanged, raw, answerProgress);
+    connect(raw, &QNetworkReply::readyRead, raw, answerProgress);
+    connectTimer.start(m_connectTimeout);
+
+    if (!raw->isFinished())
+        co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    connectTimer.stop();
+    receiveTimer.stop();
+
+    const qint64 elapsed = clock.elapsed();
+    const auto error = raw->error();
+    if (timedOut || isTransportError(error)) {
+        const HttpError::Kind kind = timedOut ? *timedOut : transportKind(error, requestSent);
+        m_interceptor->onError(method, uri, QString::fromLatin1(kindName(kind)), elapsed);
+        throw HttpError(kind, timedOut ? QString::fromLatin1(kindName(kind)) : raw->errorString());
+    }
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        m_interceptor->onError(method, uri, QStringLiteral("no status"), elapsed);
+        throw HttpError(transportKind(error, requestSent), raw->errorString());
+    }
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.statusMessage = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    response.rawBody = raw->readAll();
+    m_interceptor->onResponse(method, uri, response.statusCode, elapsed);
+
+    const bool success = response.statusCode >= 200 && response.statusCode < 300;
+    const QString contentType = raw->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (contentType.contains(QLatin1String("json"), Qt::CaseInsensitive) && !response.rawBody.isEmpty()) {
+        auto parsed = nlohmann::ordered_json::parse(response.rawBody.constBegin(), response.rawBody.constEnd(), nullptr,
+                                                    /*allow_exceptions=*/false);
+        if (parsed.is_discarded()) {
+            if (success)
+                throw FormatError("Unable to process the data");
+        } else {
+            response.body = std::move(parsed);
+            response.bodyIsJson = true;
+        }
+    }
+    if (!success)
+        throw HttpError(HttpError::Kind::BadResponse,
+                        QStringLiteral("status %1").arg(response.statusCode), std::move(response));
+    co_return response;
+}
+
+} // namespace brimvale

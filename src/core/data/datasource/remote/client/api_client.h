@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/datasource/remote/client/http_types.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace brimvale {
+
+class LoggingInterceptor;
+class PreferenceStore;
+
+/// The one client of the back-end: base URL, connect and receive limits,
+/// the JSON content type and the bearer token on every request.
+class ApiClient final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ApiClient)
+public:
+    /// Reads the stored token ("token") once, now.
+    ApiClient(std::shared_ptr<QNetworkAccessManager> client, std::shared_ptr<LoggingInterceptor> interceptor,
+              std::shared_ptr<PreferenceStore> preferences, QString baseUrl, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    [[nodiscard]] std::optional<QString> token() const { return m_token; }
+    /// The value of the Authorization header: "Bearer " + token, or "Bearer null".
+    [[nodiscard]] QByteArray authorizationHeader() const;
+
+    /// Sets the token and the headers of every following request.
+    void updateHeader(const QString &token);
+
+    /// Limits of a request: from sending it until the server took it, and
+    /// from then on without any byte of the answer arriving.
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+
+    /// Each returns the response (status 200–299) or throws HttpError; a 2xx
+    /// body that is not valid JSON throws FormatError("Unable to process the data").
+    [[nodiscard]] QCoro::Task<HttpResponse> get(QString uri);
+    [[nodiscard]] QCoro::Task<HttpResponse> post(QString uri, nlohmann::ordered_json data);
+    [[nodiscard]] QCoro::Task<HttpResponse> put(QString uri);
+
+private:
+    [[nodiscard]] QCoro::Task<HttpResponse> send(QByteArray method, QString uri, QByteArray body);
+    [[nodiscard]] QNetworkRequest request(const QString &uri) const;
+
+    std::shared_ptr<QNetworkAccessManager> m_client;
+    std::shared_ptr<LoggingInterceptor> m_interceptor;
+    std::shared_ptr<PreferenceStore> m_preferences;
+    QString m_baseUrl;
+    std::optional<QString> m_token;
+    std::chrono::milliseconds m_connectTimeout{30000};
+    std::chrono::milliseconds m_receiveTimeout{30000};
+};
+
+} // namespace brimvale

@@ -1,0 +1,64 @@
+#include "auth_repo.h"
+
+#include "data/datasource/remote/client/api_client.h"
+#include "data/datasource/remote/exception/api_error_handler.h"
+#include "platform/preference_store.h"
+#include "platform/push_messaging.h"
+
+namespace brimvale {
+
+namespace {
+constexpr const char *kToken = "token";
+constexpr const char *kUserNumber = "user_number";
+const QString kUserPassword = QStringLiteral("user_password");
+} // namespace
+
+QCoro::Task<ApiResponse> AuthRepo::login(QString email, QString password) {
+    return toApiResponse(m_apiClient->post(QStringLiteral("/api/v1/pos-system/auth/login"),
+                                           {{"email", email.toStdString()}, {"password", password.toStdString()}}));
+}
+
+void AuthRepo::saveUserToken(const QString &token) {
+    m_apiClient->updateHeader(token);
+    m_preferences->setString(kToken, token);
+}
+
+QCoro::Task<ApiResponse> AuthRepo::updateToken() {
+    std::optional<QString> deviceToken;
+    if (co_await PushMessaging::requestPermission() == PushMessaging::Permission::Authorized)
+        deviceToken = co_await PushMessaging::getToken();
+    [[maybe_unused]] auto subscription = PushMessaging::subscribeToTopic(QStringLiteral("general"));
+    nlohmann::ordered_json body{{"_method", "put"}, {"cm_firebase_token", nullptr}};
+    if (deviceToken)
+        body["cm_firebase_token"] = deviceToken->toStdString();
+    co_return co_await toApiResponse(
+        m_apiClient->post(QStringLiteral("/api/v1/pos-system/customer/cm-firebase-token"), std::move(body)));
+}
+
+bool AuthRepo::isLoggedIn() const { return m_preferences->containsKey(kToken); }
+
+bool AuthRepo::clearSharedData() {
+    m_preferences->remove(kToken);
+    return true;
+}
+
+QCoro::Task<SecretStore::Result> AuthRepo::saveUserEmailAndPassword(QString email, QString password) {
+    const auto stored = co_await SecretStore::write(kUserPassword, password);
+    m_preferences->setString(kUserNumber, email);
+    co_return stored;
+}
+
+QCoro::Task<SecretStore::Result> AuthRepo::clearUserEmailAndPassword() {
+    const auto removed = co_await SecretStore::remove(kUserPassword);
+    m_preferences->remove(kUserNumber);
+    co_return removed;
+}
+
+QString AuthRepo::getUserEmail() const { return m_preferences->getString(kUserNumber).value_or(QString()); }
+
+QCoro::Task<QString> AuthRepo::getUserPassword() {
+    const auto read = co_await SecretStore::read(kUserPassword);
+    co_return read.value.value_or(QString());
+}
+
+} // namespace brimvale

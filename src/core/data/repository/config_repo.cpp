@@ -1,0 +1,12 @@
+#include "config_repo.h"
+
+#include "data/datasource/remote/client/api_client.h"
+#include "data/datasource/remote/exception/api_error_handler.h"
+
+namespace brimvale {
+
+QCoro::Task<ApiResponse> ConfigRepo::getConfigInfo() {
+    return toApiResponse(m_apiClient->get(QStringLiteral("/api/v1/config")));
+}
+
+} // namespace brimvale

@@ -1,0 +1,31 @@
+#include "api_checker.h"
+
+#include "app_root.h"
+#include "logging.h"
+#include "navigation/navigator.h"
+#include "provider/splash_provider.h"
+
+namespace brimvale {
+
+ScreenContext ScreenContext::fromRoot() {
+    AppRoot *root = AppRoot::current();
+    if (!root)
+        return {};
+    return {&root->navigator(), &root->messenger(), root->providers().get<SplashProvider>()};
+}
+
+QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse response) {
+    const auto *body = response.error ? std::get_if<ErrorResponse>(&*response.error) : nullptr;
+    if (body && body->errors && !body->errors->isEmpty() &&
+        body->errors->constFirst().message == QLatin1String("Unauthenticated.")) {
+        qCInfo(lcNet) << "the server no longer accepts this sign-in; clearing the stored session";
+        if (context.splash)
+            co_await context.splash->removeSharedData();
+        if (context.navigator)
+            context.navigator->pop();
+        co_return;
+    }
+    qCDebug(lcNet).noquote() << QStringLiteral("checkApi---->") + response.message();
+}
+
+} // namespace brimvale

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/model/response/base/api_response.h"
+#include "helper/screen_context.h"
+
+#include <QCoro/QCoroTask>
+
+namespace brimvale {
+
+/// The shared reaction to a failed result.
+struct ApiChecker {
+    /// On the server's "Unauthenticated." answer: wipes the stored session and
+    /// closes the calling screen. Otherwise only writes "checkApi---->" and the
+    /// result's message to the debug log.
+    [[nodiscard]] static QCoro::Task<void> checkApi(ScreenContext context, ApiResponse response);
+};
+
+} // namespace brimvale

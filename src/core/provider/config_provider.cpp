@@ -1,0 +1,74 @@
+#include "config_provider.h"
+
+#include "data/repository/config_repo.h"
+#include "helper/api_checker.h"
+#include "logging.h"
+#include "sql/database_helper.h"
+
+namespace brimvale {
+
+ConfigProvider::ConfigProvider(std::shared_ptr<ConfigRepo> repo, DatabaseHelper &database, QObject *parent)
+    : QObject(parent)
+    , m_repo(std::move(repo))
+    , m_database(database) {}
+
+QString ConfigProvider::branchName() const {
+    return m_configModel ? m_configModel->branchName.value_or(QString()) : QString();
+}
+
+QString ConfigProvider::posTestEmail() const {
+    return m_generalConfigModel ? m_generalConfigModel->posTestEmail.value_or(QString()) : QString();
+}
+
+QString ConfigProvider::posTestPassword() const {
+    return m_generalConfigModel ? m_generalConfigModel->posTestPassword.value_or(QString()) : QString();
+}
+
+QCoro::Task<ResponseModel> ConfigProvider::getConfigInfo(ScreenContext context, QString branch) {
+    emit changed();
+    ResponseModel result;
+    const ApiResponse response = co_await m_repo->getConfigInfo();
+    if (response.isOk()) {
+        const ConfigModel fetched = ConfigModel::fromJson(response.response->body);
+        ConfigModel stored;
+        stored.appVersion = fetched.appVersion;
+        stored.hasUpdate = fetched.hasUpdate;
+        stored.subscriptionDone = fetched.subscriptionDone;
+        stored.baseUrls = fetched.baseUrls;
+        stored.branchName = branch; // the user's branch, whatever the answer named
+        co_await saveConfigToDatabase(std::move(stored));
+        co_await getConfigFromDatabase();
+        result.isSuccess = true;
+    } else {
+        co_await ApiChecker::checkApi(context, response);
+    }
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<ResponseModel> ConfigProvider::getConfigInfoGeneral() {
+    ResponseModel result;
+    const ApiResponse response = co_await m_repo->getConfigInfo();
+    if (response.isOk()) {
+        try {
+            m_generalConfigModel = ConfigModel::fromJson(response.response->body);
+            result.isSuccess = true;
+        } catch (const std::exception &e) {
+            qCWarning(lcNet) << "configuration unreadable:" << e.what();
+        }
+    }
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<void> ConfigProvider::saveConfigToDatabase(ConfigModel model) {
+    co_await m_database.insertConfig(std::move(model));
+}
+
+QCoro::Task<void> ConfigProvider::getConfigFromDatabase() {
+    m_configModel = co_await m_database.getConfig();
+    if (m_configModel)
+        emit changed();
+}
+
+} // namespace brimvale

@@ -1,0 +1,140 @@
+#include "order_provider.h"
+
+#include "sql/database_helper.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace brimvale {
+
+namespace {
+
+// Placeholders per statement when selecting lines by order id; an unsent list
+// grows without bound while nothing synchronises orders.
+constexpr size_t kIdsPerStatement = 500;
+
+const std::string kSelectOrders = "SELECT * FROM orders";
+const std::string kSelectOrdersBySync = "SELECT * FROM orders WHERE is_synced = ?";
+const std::string kSelectLines = "SELECT * FROM order_details";
+const std::string kPurgeLines = "DELETE FROM order_details WHERE order_id IN "
+                                "(SELECT id FROM orders WHERE date(order_date) != ? AND is_synced = 1)";
+const std::string kPurgeOrders = "DELETE FROM orders WHERE date(order_date) != ? AND is_synced = 1";
+const std::string kSelectTodayOrders = "SELECT * FROM orders WHERE DATE(order_date) = ?";
+
+template <typename Record> std::vector<Record> readAll(const std::vector<SqlRow> &rows) {
+    std::vector<Record> records;
+    records.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        records.push_back(Record::fromJson(row));
+    return records;
+}
+
+std::vector<qint64> idsOf(const std::vector<OrderModel> &orders) {
+    std::vector<qint64> ids;
+    ids.reserve(orders.size());
+    for (const OrderModel &order : orders) {
+        if (order.id)
+            ids.push_back(*order.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+OrderProvider::OrderProvider(DatabaseHelper &database, Today today, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+    , m_today(today ? std::move(today) : Today(&QDate::currentDate)) {}
+
+QString OrderProvider::_today() const { return m_today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<qint64> orderIds) {
+    std::vector<SqlRow> rows;
+    for (size_t first = 0; first < orderIds.size(); first += kIdsPerStatement) {
+        const size_t count = std::min(kIdsPerStatement, orderIds.size() - first);
+        std::string sql = "SELECT * FROM order_details WHERE order_id IN (";
+        SqlArgs args;
+        args.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            sql += i ? ",?" : "?";
+            args.emplace_back(orderIds[first + i]);
+        }
+        sql += ')';
+        std::vector<SqlRow> part = co_await m_database.select(std::move(sql), std::move(args));
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    if (orderIds.size() > kIdsPerStatement) {
+        // One statement would have returned the lines in table order.
+        std::stable_sort(rows.begin(), rows.end(), [](const SqlRow &a, const SqlRow &b) {
+            return a.value("id", std::int64_t(0)) < b.value("id", std::int64_t(0));
+        });
+    }
+    co_return readAll<OrderDetailsModel>(rows);
+}
+
+QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
+    QPointer<OrderProvider> self(this);
+    std::vector<SqlRow> rows = co_await m_database.select(kSelectOrders);
+    if (!self)
+        co_return;
+    m_orderList = readAll<OrderModel>(rows);
+
+    SqlArgs unsent;
+    unsent.emplace_back(0);
+    rows = co_await m_database.select(kSelectOrdersBySync, std::move(unsent));
+    if (!self)
+        co_return;
+    m_unsentOrderList = readAll<OrderModel>(rows);
+
+    rows = co_await m_database.select(kSelectLines);
+    if (!self)
+        co_return;
+    m_orderDetailsList = readAll<OrderDetailsModel>(rows);
+
+    if (std::vector<qint64> unsentIds = idsOf(m_unsentOrderList); !unsentIds.empty()) {
+        std::vector<OrderDetailsModel> lines = co_await _linesOf(std::move(unsentIds));
+        if (!self)
+            co_return;
+        m_unsentOrderDetailsList = std::move(lines);
+    }
+
+    // Synced orders of earlier days have reached the server: drop them, lines first.
+    SqlArgs today;
+    today.emplace_back(_today().toStdString());
+    co_await m_database.execute(kPurgeLines, today);
+    co_await m_database.execute(kPurgeOrders, today);
+}
+
+QCoro::Task<void> OrderProvider::getTodayOrders() {
+    QPointer<OrderProvider> self(this);
+    m_isLoading = true;
+    emit changed();
+    try {
+        SqlArgs today;
+        today.emplace_back(_today().toStdString());
+        const std::vector<SqlRow> rows = co_await m_database.select(kSelectTodayOrders, std::move(today));
+        if (!self)
+            co_return;
+        m_todayOrderList = readAll<OrderModel>(rows);
+        if (m_todayOrderList.empty()) {
+            m_todayOrderDetailsList.clear();
+        } else {
+            std::vector<OrderDetailsModel> lines = co_await _linesOf(idsOf(m_todayOrderList));
+            if (!self)
+                co_return;
+            m_todayOrderDetailsList = std::move(lines);
+        }
+    } catch (...) {
+        // A failed read must not leave the page loading for good.
+        if (self) {
+            m_isLoading = false;
+            emit changed();
+        }
+        throw;
+    }
+    m_isLoading = false;
+    emit changed();
+}
+
+} // namespace brimvale

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "sql/database_error.h"
+#include "sql/sqlite_connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvale {
+
+class DatabaseThread;
+struct ProductModel;
+struct CategoryModel;
+struct Attribute;
+struct Variant;
+struct ConfigModel;
+struct OrderModel;
+struct CartModel;
+
+/// The local database file and its one connection, owned by a thread of its
+/// own. Every operation is queued there and awaited; statements run one at a
+/// time in the order they were queued, and the calling thread never waits for
+/// the file. Writes complete once they are committed to disk (WAL journal,
+/// synchronous=FULL); writes queued back to back share one commit.
+///
+/// Operations must be awaited on the thread that created the helper (the UI
+/// thread). Failures reach the caller as DatabaseError (or RecordError for a
+/// stored value that does not read as its record).
+class DatabaseHelper final {
+public:
+    /// The process's database, "app.db" in the data folder. The file is opened
+    /// (and, when new, given its schema) by the first operation.
+    [[nodiscard]] static DatabaseHelper &instance();
+
+    /// A helper on the file at `filePath`; tests and tools use their own files.
+    explicit DatabaseHelper(const QString &filePath);
+    /// Runs what is still queued, then closes the file. Await every operation first.
+    ~DatabaseHelper();
+    DatabaseHelper(const DatabaseHelper &) = delete;
+    DatabaseHelper &operator=(const DatabaseHelper &) = delete;
+
+    [[nodiscard]] QString filePath() const;
+
+    /// Runs a query; each row maps column names to values in column order.
+    [[nodiscard]] QCoro::Task<std::vector<SqlRow>> select(std::string sql, SqlArgs args = {});
+    /// Runs one writing statement; returns the number of rows it changed.
+    [[nodiscard]] QCoro::Task<qint64> execute(std::string sql, SqlArgs args = {});
+    /// Inserts `row` (column → value) into `table`, replacing a row with the
+    /// same key when `orReplace`; returns the row id.
+    [[nodiscard]] QCoro::Task<qint64> insertRow(std::string table, SqlRow row, bool orReplace = false);
+
+    // Catalogue rows, each an INSERT OR REPLACE of the record's JSON form.
+    [[nodiscard]] QCoro::Task<qint64> insertProduct(ProductModel product);
+    [[nodiscard]] QCoro::Task<qint64> insertCategory(CategoryModel category);
+    [[nodiscard]] QCoro::Task<qint64> insertAttribute(Attribute attribute);
+    [[nodiscard]] QCoro::Task<qint64> insertVariant(Variant variant);
+
+    /// Replaces the one stored configuration row. Base URLs are kept as their
+    /// JSON text; the demonstration credentials are never stored.
+    [[nodiscard]] QCoro::Task<qint64> insertConfig(ConfigModel config);
+    /// The stored configuration, or none when the table is empty.
+    [[nodiscard]] QCoro::Task<std::optional<ConfigModel>> getConfig();
+
+    /// Writes an order (not yet synced) and one line per cart line, in cart
+    /// order, in one transaction: either all of it is stored or nothing is.
+    /// Returns the new order's id.
+    [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines);
+
+    /// Keeps the database thread from starting queued work while it lives;
+    /// what was queued meanwhile then runs (and commits) together.
+    class QueueHold final {
+    public:
+        explicit QueueHold(DatabaseThread &thread);
+        ~QueueHold();
+        QueueHold(const QueueHold &) = delete;
+        QueueHold &operator=(const QueueHold &) = delete;
+
+    private:
+        DatabaseThread &m_thread;
+    };
+    [[nodiscard]] std::unique_ptr<QueueHold> holdQueue();
+
+private:
+    std::unique_ptr<DatabaseThread> m_thread;
+};
+
+} // namespace brimvale

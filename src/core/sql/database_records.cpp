@@ -1,0 +1,127 @@
+// The record-shaped operations of DatabaseHelper: catalogue rows, the stored
+// configuration and the order writer.
+#include "database_helper.h"
+
+#include "data/model/attribute_model.h"
+#include "data/model/cart_model.h"
+#include "data/model/category_model.h"
+#include "data/model/config_model.h"
+#include "data/model/order_model.h"
+#include "data/model/product_model.h"
+#include "data/model/record_error.h"
+#include "sql/database_thread.h"
+
+namespace brimvale {
+
+namespace {
+
+using Kind = DatabaseJob::Kind;
+
+nlohmann::ordered_json text(const std::optional<QString> &value) {
+    return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
+}
+
+template <typename T> nlohmann::ordered_json orNull(const std::optional<T> &value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+// Discount of one unit of the product: an amount as it is, a percentage of the
+// price; a missing discount is none and a missing type counts as an amount.
+double unitDiscount(const ProductModel &product) {
+    const double discount = product.discount.value_or(0.0);
+    const QString type = product.discountType.value_or(QStringLiteral("amount"));
+    if (type == QLatin1String("amount"))
+        return discount;
+    if (type == QLatin1String("percent"))
+        return discount / 100 * product.price.value_or(0.0);
+    return 0.0;
+}
+
+constexpr const char *kDeleteConfig = "DELETE FROM config";
+constexpr const char *kInsertConfig = "INSERT OR REPLACE INTO config (app_version, has_update, subscription_done, "
+                                      "branch_name, base_urls) VALUES (?, ?, ?, ?, ?)";
+constexpr const char *kInsertOrder = "INSERT OR REPLACE INTO orders (order_amount, total_tax_amount, customer_name, "
+                                     "customer_phone, total_variant_amount, order_date, is_synced) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *kInsertOrderLine = "INSERT INTO order_details (product_id, order_id, discount_on_product, "
+                                         "quantity, tax_amount, variants, variants_price, product_details) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr size_t kLineOrderIdArg = 1;
+
+} // namespace
+
+QCoro::Task<qint64> DatabaseHelper::insertProduct(ProductModel product) {
+    co_return co_await insertRow("products", product.toJson(), true);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertCategory(CategoryModel category) {
+    co_return co_await insertRow("categories", category.toJson(), true);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertAttribute(Attribute attribute) {
+    co_return co_await insertRow("attributes", attribute.toJson(), true);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertVariant(Variant variant) {
+    co_return co_await insertRow("variants", variant.toJson(), true);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertConfig(ConfigModel config) {
+    SqlArgs args{text(config.appVersion), text(config.hasUpdate), text(config.subscriptionDone),
+                 text(config.branchName),
+                 config.baseUrls ? nlohmann::ordered_json(config.baseUrls->toJson().dump())
+                                 : nlohmann::ordered_json()};
+    DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
+                                            [args = std::move(args)](SqliteConnection &db) {
+                                                db.execute(kDeleteConfig);
+                                                return db.insert(kInsertConfig, args);
+                                            });
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<std::optional<ConfigModel>> DatabaseHelper::getConfig() {
+    const std::vector<SqlRow> rows = co_await select("SELECT * FROM config");
+    if (rows.empty())
+        co_return std::nullopt;
+    const SqlRow &row = rows.front();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const char *key : {"app_version", "has_update", "subscription_done", "branch_name"})
+        json[key] = row.value(key, nlohmann::ordered_json());
+    const nlohmann::ordered_json baseUrls = row.value("base_urls", nlohmann::ordered_json());
+    if (baseUrls.is_string()) {
+        try {
+            json["base_urls"] = nlohmann::ordered_json::parse(baseUrls.get<std::string>());
+        } catch (const nlohmann::json::parse_error &) {
+            throw RecordError("ConfigModel", "base_urls", "is not JSON text");
+        }
+    } else {
+        json["base_urls"] = baseUrls;
+    }
+    co_return ConfigModel::fromJson(json);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines) {
+    SqlArgs orderArgs{order.orderAmount,          text(order.totalTaxAmount), text(order.customerName),
+                      text(order.customerPhone),  orNull(order.totalVariantAmount), text(order.orderDate),
+                      order.isSynced};
+    std::vector<SqlArgs> lineArgs;
+    lineArgs.reserve(lines.size());
+    for (const CartModel &line : lines) {
+        lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, unitDiscount(line.product), line.quantity,
+                                   line.taxAmount, selectionToJson(line.variants).dump(),
+                                   line.variantsPrice.toStdString(), line.product.toJson().dump()});
+    }
+    DatabaseCall<qint64> call(
+        *m_thread, Kind::WriteTransaction,
+        [orderArgs = std::move(orderArgs), lineArgs = std::move(lineArgs)](SqliteConnection &db) mutable {
+            const qint64 orderId = db.insert(kInsertOrder, orderArgs);
+            for (SqlArgs &args : lineArgs) {
+                args[kLineOrderIdArg] = orderId;
+                db.insert(kInsertOrderLine, args);
+            }
+            return orderId;
+        });
+    co_return co_await std::move(call);
+}
+
+} // namespace brimvale

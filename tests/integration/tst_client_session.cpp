@@ -1,0 +1,323 @@
+// The client's session against a real brimvale-backend process: sign-in,
+// the bearer header, device registration, the user record, the stored
+// configuration, the reaction to a rejected token, time-outs and TLS trust.
+
+#include "../support/backend_process.h"
+#include "../support/temp_preferences.h"
+#include "data/datasource/remote/client/api_client.h"
+#include "data/datasource/remote/client/logging_interceptor.h"
+#include "data/datasource/remote/exception/api_error_handler.h"
+#include "data/repository/auth_repo.h"
+#include "data/repository/config_repo.h"
+#include "data/repository/profile_repo.h"
+#include "data/repository/splash_repo.h"
+#include "platform/secret_store.h"
+#include "provider/config_provider.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/profile_provider.h"
+#include "provider/splash_provider.h"
+#include "sql/database_helper.h"
+#include "helper/api_checker.h"
+#include "navigation/navigator.h"
+#include "utill/block_on.h"
+#include "utill/http_connection_settings.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QTcpServer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+using namespace brimvale;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Everything the client side needs, on its own preference file.
+struct Client {
+    explicit Client(const QString &baseUrl)
+        : prefs(tempPrefs.open())
+        , api(std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(),
+                                          std::make_shared<LoggingInterceptor>(200), prefs, baseUrl))
+        , authRepo(std::make_shared<AuthRepo>(api, prefs))
+        , auth(authRepo)
+        , splash(std::make_shared<SplashRepo>(prefs))
+        , profile(std::make_shared<ProfileRepo>(api), prefs) {}
+
+    test::TempPreferences tempPrefs;
+    std::shared_ptr<PreferenceStore> prefs;
+    std::shared_ptr<ApiClient> api;
+    std::shared_ptr<AuthRepo> authRepo;
+    CustomAuthProvider auth;
+    SplashProvider splash;
+    ProfileProvider profile;
+};
+
+bool secretServiceAvailable() {
+    const auto written = blockOn(SecretStore::write(QStringLiteral("probe"), QStringLiteral("x")));
+    if (written.ok)
+        (void)blockOn(SecretStore::remove(QStringLiteral("probe")));
+    return written.ok;
+}
+
+/// A TCP port whose backlog is full: connections to it never complete.
+struct StalledPort {
+    int listener = -1;
+    std::vector<int> fillers;
+    quint16 port = 0;
+
+    StalledPort() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(listener, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) { // fill the queue so later handshakes hang
+            const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            fillers.push_back(s);
+        }
+    }
+    ~StalledPort() {
+        for (int s : fillers)
+            ::close(s);
+        ::close(listener);
+    }
+};
+
+QString demoEmail() { return QString::fromLatin1(test::BackendProcess::kDemoEmail); }
+QString demoPassword() { return QString::fromLatin1(test::BackendProcess::kDemoPassword); }
+
+} // namespace
+
+class TstClientSession final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::BackendProcess> m_backend;
+    QString baseUrl() const { return m_backend->baseUrl().toString(); }
+
+private slots:
+    void initTestCase() {
+        SecretStore::setServiceName(QStringLiteral("Brimvale POS tests"));
+        m_backend = std::make_unique<test::BackendProcess>();
+        QVERIFY2(m_backend->start(), qPrintable(m_backend->errorString()));
+    }
+    void init() {
+        m_backend->clearFaults();
+        m_backend->clearState();
+    }
+    void cleanupTestCase() { QCOMPARE(m_backend->stop(), 0); }
+
+    void signInSetsTheHeaderAtOnceAndRegistersTheDevice() {
+        Client client(baseUrl());
+        QCOMPARE(client.api->authorizationHeader(), QByteArrayLiteral("Bearer null"));
+        QVERIFY(!client.auth.isLoggedIn());
+
+        const ResponseModel result = blockOn(client.auth.login(demoEmail(), demoPassword()));
+        QVERIFY(result.isSuccess);
+        QVERIFY(client.auth.isLoggedIn());
+        QVERIFY(client.auth.loginErrorMessage().isEmpty());
+        const QString token = *client.prefs->getString("token");
+        QCOMPARE(client.api->authorizationHeader(), "Bearer " + token.toUtf8());
+
+        // The device registration went out right after, with no push token.
+        const auto state = m_backend->state();
+        QVERIFY(state.value("device_token_received", false));
+        QVERIFY(state["device_token"].is_null());
+
+        // The very next request is accepted with the new token.
+        QVERIFY(blockOn(client.profile.getUserInfo()).isSuccess);
+        QVERIFY(client.profile.userInfoModel()->branchId.has_value());
+        QCOMPARE(client.prefs->getInt("my_defined_user_id"), client.profile.userInfoModel()->id);
+    }
+
+    void failedSignInShowsTheFirstServerMessage() {
+        Client client(baseUrl());
+        const ResponseModel result = blockOn(client.auth.login(demoEmail(), QStringLiteral("wrong")));
+        QVERIFY(!result.isSuccess);
+        QVERIFY(!client.auth.isLoggedIn());
+        const auto body = m_backend->post(QStringLiteral("/api/v1/pos-system/auth/login"),
+                                          {{"email", demoEmail().toStdString()}, {"password", "wrong"}});
+        QCOMPARE(client.auth.loginErrorMessage(), test::firstErrorMessage(body.json()));
+        QVERIFY(!client.auth.loginErrorMessage().isEmpty());
+        QVERIFY(!client.auth.isLoading());
+    }
+
+    void rejectedTokenWipesTheSessionAndClosesTheScreen() {
+        if (!secretServiceAvailable())
+            QSKIP("no secret service in this session");
+        Client client(baseUrl());
+        QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
+        QVERIFY(blockOn(client.auth.saveUserEmailAndPassword(demoEmail(), demoPassword())).ok);
+        client.prefs->setBool("theme", true);
+        // The server forgets every token.
+        QVERIFY(m_backend->addFault({{"path", "/api/v1/pos-system/customer/info"}, {"kind", "unauthenticated"}}));
+
+        const ApiResponse answer = blockOn(ProfileRepo(client.api).getUserInfo());
+        Navigator navigator;
+        navigator.setHome(QStringLiteral("DashboardScreen"));
+        navigator.push(QStringLiteral("HistoryOrdersScreen"));
+        blockOn(ApiChecker::checkApi({&navigator, nullptr, &client.splash}, answer));
+
+        QVERIFY(!client.prefs->containsKey("token"));
+        QVERIFY(!client.prefs->containsKey("theme"));
+        QVERIFY(!client.prefs->containsKey("user_number"));
+        QCOMPARE(blockOn(client.auth.getUserPassword()), QString());
+        QCOMPARE(navigator.currentPage(), QStringLiteral("DashboardScreen"));
+        // The header keeps the last token until the next sign-in.
+        QVERIFY(client.api->authorizationHeader() != QByteArrayLiteral("Bearer null"));
+    }
+
+    void rememberedPasswordLivesOnlyInTheSecretStore() {
+        if (!secretServiceAvailable())
+            QSKIP("no secret service in this session");
+        Client client(baseUrl());
+        QVERIFY(blockOn(client.auth.saveUserEmailAndPassword(demoEmail(), QStringLiteral("s3cret-pass"))).ok);
+        QCOMPARE(client.auth.getUserEmail(), demoEmail());
+        QCOMPARE(blockOn(client.auth.getUserPassword()), QStringLiteral("s3cret-pass"));
+        QFile file(client.tempPrefs.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("s3cret-pass"));
+        QVERIFY(blockOn(client.auth.clearUserEmailAndPassword()).ok);
+        QCOMPARE(client.auth.getUserEmail(), QString());
+        QCOMPARE(blockOn(client.auth.getUserPassword()), QString());
+    }
+
+    void signOutKeepsTheOtherKeys() {
+        Client client(baseUrl());
+        QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
+        client.prefs->setString("user_number", demoEmail());
+        client.prefs->setBool("theme", true);
+        QVERIFY(client.auth.clearSharedData());
+        QVERIFY(!client.auth.isLoggedIn());
+        QVERIFY(client.prefs->containsKey("user_number"));
+        QVERIFY(client.prefs->containsKey("theme"));
+    }
+
+    void configurationIsStoredWithTheUsersBranch() {
+        Client client(baseUrl());
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        ConfigProvider config(std::make_shared<ConfigRepo>(client.api), database);
+
+        QVERIFY(blockOn(config.getConfigInfoGeneral()).isSuccess);
+        QCOMPARE(config.posTestEmail(), demoEmail());
+        QVERIFY(!config.posTestPassword().isEmpty());
+
+        QVERIFY(blockOn(config.getConfigInfo({}, QStringLiteral("Counter Branch 7"))).isSuccess);
+        QCOMPARE(config.branchName(), QStringLiteral("Counter Branch 7"));
+        QVERIFY(config.configModel()->baseUrls.has_value());
+        QVERIFY(!config.configModel()->posTestEmail.has_value());
+        QVERIFY(!config.configModel()->posTestPassword.has_value());
+        const auto stored = blockOn(database.getConfig());
+        QCOMPARE(stored->branchName, std::optional<QString>(QStringLiteral("Counter Branch 7")));
+    }
+
+    void statusFaultsBecomeMessages_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500 reason phrase") << 500 << "Internal Server Error";
+        QTest::newRow("503 reason phrase") << 503 << "Service Unavailable";
+    }
+    void statusFaultsBecomeMessages() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Client client(baseUrl());
+        QVERIFY(m_backend->addFault({{"path", "/api/v1/config"}, {"kind", "status"}, {"status", status}}));
+        QCOMPARE(blockOn(ConfigRepo(client.api).getConfigInfo()).message(), message);
+    }
+
+    void receiveTimeout() {
+        Client client(baseUrl());
+        client.api->setTimeouts(5s, 500ms);
+        QVERIFY(m_backend->addFault({{"path", "/api/v1/config"}, {"kind", "stall"}, {"ms", 3000}}));
+        QCOMPARE(blockOn(ConfigRepo(client.api).getConfigInfo()).message(),
+                 QStringLiteral("Receive timeout in connection with API server"));
+    }
+
+    void connectTimeout() {
+        StalledPort stalled;
+        Client client(QStringLiteral("http://127.0.0.1:%1").arg(stalled.port));
+        client.api->setTimeouts(500ms, 5s);
+        QCOMPARE(blockOn(ConfigRepo(client.api).getConfigInfo()).message(),
+                 QStringLiteral("Connection timeout with API server"));
+    }
+
+    void refusedConnection() {
+        QTcpServer probe; // a port that was free a moment ago and has no listener now
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        Client client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QCOMPARE(blockOn(ConfigRepo(client.api).getConfigInfo()).message(), QStringLiteral("Unexpected error occurred"));
+    }
+
+    void credentialsNeverReachTheLog() {
+        QStringList lines;
+        static QStringList *sink = nullptr;
+        sink = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &ctx, const QString &msg) {
+            sink->append(QString::fromLatin1(ctx.category ? ctx.category : "") + QLatin1Char(' ') + msg);
+        });
+        {
+            Client client(baseUrl());
+            QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
+            QVERIFY(blockOn(client.profile.getUserInfo()).isSuccess);
+            (void)blockOn(client.auth.login(demoEmail(), QStringLiteral("wrong-pass-123")));
+            const QString token = *client.prefs->getString("token");
+            qInstallMessageHandler(previous);
+            QVERIFY(!lines.isEmpty()); // the exchanges were logged
+            for (const QString &line : lines) {
+                QVERIFY2(!line.contains(demoPassword()), qPrintable(line));
+                QVERIFY2(!line.contains(QStringLiteral("wrong-pass-123")), qPrintable(line));
+                QVERIFY2(!line.contains(token), qPrintable(line));
+                QVERIFY2(!line.contains(QStringLiteral("Authorization"), Qt::CaseInsensitive), qPrintable(line));
+                QVERIFY2(!line.contains(QStringLiteral("Bearer")), qPrintable(line));
+            }
+        }
+        QLoggingCategory::setFilterRules({});
+    }
+
+    // Last: it changes the process-wide TLS settings.
+    void tlsNeedsATrustedCertificate() {
+        QTemporaryDir pki;
+        const QString cert = pki.filePath(QStringLiteral("cert.pem"));
+        const QString key = pki.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        test::BackendProcess tls({QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key});
+        QVERIFY2(tls.start(), qPrintable(tls.errorString()));
+
+        HttpConnectionSettings::install();
+        Client untrusting(tls.baseUrl().toString());
+        QCOMPARE(blockOn(ConfigRepo(untrusting.api).getConfigInfo()).message(),
+                 QStringLiteral("Unexpected error occurred"));
+
+        QVERIFY(HttpConnectionSettings::install(cert));
+        Client trusting(tls.baseUrl().toString());
+        QVERIFY(blockOn(ConfigRepo(trusting.api).getConfigInfo()).isOk());
+        QCOMPARE(tls.stop(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstClientSession)
+#include "tst_client_session.moc"

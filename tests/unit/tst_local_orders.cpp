@@ -1,0 +1,203 @@
+// OrderProvider's reads of the orders placed at this counter, and the purge of
+// synced orders of earlier days.
+#include "data/model/cart_model.h"
+#include "data/model/order_model.h"
+#include "provider/order_provider.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace brimvale;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QDate kToday(2025, 3, 2);
+const char *const kSelection =
+    R"([{"attribute_name":"Size","selected_variants":[{"variant":"Large","additional_price":1.5}]}])";
+
+struct Counter {
+    QTemporaryDir dir;
+    std::unique_ptr<DatabaseHelper> db = std::make_unique<DatabaseHelper>(dir.filePath(QStringLiteral("app.db")));
+    QDate today = kToday;
+    OrderProvider orders{*db, [this] { return today; }};
+
+    // Places an order at `date` with one line per quantity; `synced` stands for
+    // the outside step that marks orders as having reached the server.
+    qint64 place(const QString &date, const std::vector<qint64> &quantities, bool synced = false) {
+        OrderModel order;
+        order.orderAmount = 10;
+        order.orderDate = date;
+        std::vector<CartModel> lines;
+        for (const qint64 quantity : quantities) {
+            CartModel line;
+            line.productId = QStringLiteral("7");
+            line.quantity = quantity;
+            line.product.id = 7;
+            line.product.categoryIds = {3, 7};
+            line.variants = {{QStringLiteral("Size"), {{QStringLiteral("Large"), 1.5}}}};
+            lines.push_back(line);
+        }
+        const qint64 id = blockOn(db->insertOrder(order, lines));
+        if (synced)
+            blockOn(db->execute("UPDATE orders SET is_synced = 1 WHERE id = ?", {id}));
+        return id;
+    }
+
+    qint64 stored(const std::string &sql, SqlArgs args = {}) {
+        return blockOn(db->select(sql, std::move(args))).at(0).begin().value().get<qint64>();
+    }
+};
+
+QList<qint64> ids(const std::vector<OrderModel> &list) {
+    QList<qint64> out;
+    for (const auto &order : list)
+        out << order.id.value_or(-1);
+    return out;
+}
+
+QList<qint64> orderIds(const std::vector<OrderDetailsModel> &list) {
+    QList<qint64> out;
+    for (const auto &line : list)
+        out << line.orderId.value_or(-1);
+    return out;
+}
+
+} // namespace
+
+class TstLocalOrders final : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyFileGivesEmptyLists() {
+        Counter counter;
+        QSignalSpy changed(&counter.orders, &OrderProvider::changed);
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        QVERIFY(counter.orders.orderList().empty());
+        QVERIFY(counter.orders.unsentOrderList().empty());
+        QVERIFY(counter.orders.orderDetailsList().empty());
+        QVERIFY(counter.orders.unsentOrderDetailsList().empty());
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void purgeAroundMidnight() {
+        Counter counter;
+        const qint64 oldSynced = counter.place(QStringLiteral("2025-03-01 23:59:59"), {1, 2}, true);
+        const qint64 oldUnsent = counter.place(QStringLiteral("2025-03-01 23:59:59"), {1});
+        const qint64 todaySynced = counter.place(QStringLiteral("2025-03-02 00:00:00"), {3}, true);
+        const qint64 todayUnsent = counter.place(QStringLiteral("2025-03-02 08:30:00"), {4});
+
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        // The lists were read before the purge.
+        QCOMPARE(ids(counter.orders.orderList()), (QList<qint64>{oldSynced, oldUnsent, todaySynced, todayUnsent}));
+        QCOMPARE(ids(counter.orders.unsentOrderList()), (QList<qint64>{oldUnsent, todayUnsent}));
+        QCOMPARE(orderIds(counter.orders.orderDetailsList()),
+                 (QList<qint64>{oldSynced, oldSynced, oldUnsent, todaySynced, todayUnsent}));
+        QCOMPARE(orderIds(counter.orders.unsentOrderDetailsList()), (QList<qint64>{oldUnsent, todayUnsent}));
+
+        // The synced order of yesterday is gone with its lines; the others stay.
+        const auto left = blockOn(counter.db->select("SELECT id FROM orders"));
+        QCOMPARE(left.size(), size_t(3));
+        QCOMPARE((QList<qint64>{left[0]["id"].get<qint64>(), left[1]["id"].get<qint64>(), left[2]["id"].get<qint64>()}),
+                 (QList<qint64>{oldUnsent, todaySynced, todayUnsent}));
+        QCOMPARE(counter.stored("SELECT count(*) FROM order_details WHERE order_id = ?", {oldSynced}), 0);
+        QCOMPARE(counter.stored("SELECT count(*) FROM order_details"), 3);
+    }
+
+    void linesReadBackAsRecords() {
+        Counter counter;
+        counter.place(QStringLiteral("2025-03-02 09:00:00"), {2});
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        const OrderDetailsModel &line = counter.orders.orderDetailsList().at(0);
+        QCOMPARE(line.productId, std::optional<qint64>(7));
+        QCOMPARE(line.quantity, std::optional<qint64>(2));
+        QVERIFY(line.productDetails);
+        QCOMPARE(line.productDetails->categoryIds, (std::vector<qint64>{3, 7}));
+        QCOMPARE(line.variants->dump(), std::string(kSelection));
+        QCOMPARE(counter.orders.orderList().at(0).isSynced, 0);
+    }
+
+    void unsentLinesStayWhenNothingIsUnsent() {
+        Counter counter;
+        const qint64 id = counter.place(QStringLiteral("2025-03-02 09:00:00"), {1, 1});
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        QCOMPARE(counter.orders.unsentOrderDetailsList().size(), size_t(2));
+
+        blockOn(counter.db->execute("UPDATE orders SET is_synced = 1 WHERE id = ?", {id}));
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        QVERIFY(counter.orders.unsentOrderList().empty());
+        // No line query ran for an empty unsent list: the previous lines are kept.
+        QCOMPARE(orderIds(counter.orders.unsentOrderDetailsList()), (QList<qint64>{id, id}));
+    }
+
+    void manyUnsentOrdersKeepTheirLinesInTableOrder() {
+        Counter counter;
+        std::vector<QCoro::Task<qint64>> placed;
+        for (int i = 0; i < 1200; ++i) {
+            OrderModel order;
+            order.orderDate = QStringLiteral("2025-03-02 09:00:00");
+            CartModel line;
+            line.productId = QString::number(i);
+            placed.push_back(counter.db->insertOrder(order, {line}));
+        }
+        for (auto &task : placed)
+            blockOn(std::move(task));
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        const auto &lines = counter.orders.unsentOrderDetailsList();
+        QCOMPARE(lines.size(), size_t(1200));
+        for (size_t i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].productId, std::optional<qint64>(qint64(i)));
+    }
+
+    void todayStartsAtMidnight_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QList<int>>("listed");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("just after midnight") << kToday << QList<int>{1, 2} << QList<int>{1, 1, 2};
+        QTest::newRow("the day before") << kToday.addDays(-1) << QList<int>{0} << QList<int>{0};
+        QTest::newRow("a day without orders") << kToday.addDays(5) << QList<int>{} << QList<int>{};
+    }
+    void todayStartsAtMidnight() {
+        QFETCH(QDate, today);
+        QFETCH(QList<int>, listed);
+        QFETCH(QList<int>, lines);
+        Counter counter;
+        const QList<qint64> placed{counter.place(QStringLiteral("2025-03-01 23:59:59"), {1}),
+                                   counter.place(QStringLiteral("2025-03-02 00:00:00"), {2, 3}),
+                                   counter.place(QStringLiteral("2025-03-02 00:00:01"), {4}, true)};
+        // Lists from an earlier read must not survive a day without orders.
+        blockOn(counter.orders.getTodayOrders());
+        QVERIFY(!counter.orders.todayOrderDetailsList().empty());
+        counter.today = today;
+
+        QList<bool> loadingAtSignal;
+        connect(&counter.orders, &OrderProvider::changed, this,
+                [&] { loadingAtSignal << counter.orders.isLoading(); });
+        blockOn(counter.orders.getTodayOrders());
+        QCOMPARE(loadingAtSignal, (QList<bool>{true, false}));
+
+        QList<qint64> expectedOrders;
+        for (const int i : listed)
+            expectedOrders << placed[i];
+        QList<qint64> expectedLines;
+        for (const int i : lines)
+            expectedLines << placed[i];
+        QCOMPARE(ids(counter.orders.todayOrderList()), expectedOrders);
+        QCOMPARE(orderIds(counter.orders.todayOrderDetailsList()), expectedLines);
+    }
+
+    void failedReadEndsLoading() {
+        Counter counter;
+        blockOn(counter.db->execute("DROP TABLE orders"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(counter.orders.getTodayOrders()));
+        QVERIFY(!counter.orders.isLoading());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(counter.orders.fetchAllOrdersAndDetails()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLocalOrders)
+#include "tst_local_orders.moc"
