@@ -21,7 +21,8 @@ constexpr qint64 kMaxId = std::numeric_limits<qint64>::max();
 bool isPlainFileName(const QString &name) {
     if (name.isEmpty() || name.size() > 255 || name.startsWith(QLatin1Char('.')))
         return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QStringLiteral("..")))
         return false;
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -47,8 +48,8 @@ HttpReply fileNotFound() {
 std::optional<HttpReply> ApiRoutes::picture(const QHttpServerRequest &request) {
     static const QString storagePrefix = QStringLiteral("/storage/");
     // Most specific first: thumbnails live inside the product folder.
-    static const std::array<QString, 3> folders = {QStringLiteral("product/thumbnail/"), QStringLiteral("product/"),
-                                                   QStringLiteral("category/")};
+    static const std::array<QString, 3> folders = {QStringLiteral("product/thumbnail/"),
+                                                   QStringLiteral("product/"), QStringLiteral("category/")};
     const QString path = request.url().path(QUrl::FullyEncoded);
     if (!path.startsWith(storagePrefix))
         return std::nullopt;

@@ -47,11 +47,14 @@ std::optional<NewReservation> readReservation(const Json &body, std::vector<ApiE
 
     const Json guests = body.is_object() ? body.value("guest_count", Json()) : Json();
     if (guests.is_null())
-        errors.push_back({QStringLiteral("guest_count"), QStringLiteral("The guest count field is required.")});
+        errors.push_back(
+            {QStringLiteral("guest_count"), QStringLiteral("The guest count field is required.")});
     else if (!guests.is_number_integer())
-        errors.push_back({QStringLiteral("guest_count"), QStringLiteral("The guest count must be an integer.")});
+        errors.push_back(
+            {QStringLiteral("guest_count"), QStringLiteral("The guest count must be an integer.")});
     else if (guests.get<qint64>() < 1)
-        errors.push_back({QStringLiteral("guest_count"), QStringLiteral("The guest count must be at least 1.")});
+        errors.push_back(
+            {QStringLiteral("guest_count"), QStringLiteral("The guest count must be at least 1.")});
 
     const Json requests = body.is_object() ? body.value("special_requests", Json()) : Json();
     if (!requests.is_null() && !requests.is_string())
@@ -60,7 +63,8 @@ std::optional<NewReservation> readReservation(const Json &body, std::vector<ApiE
 
     const Json posUser = body.is_object() ? body.value("pos_user", Json()) : Json();
     if (!posUser.is_null() && !posUser.is_boolean())
-        errors.push_back({QStringLiteral("pos_user"), QStringLiteral("The pos user field must be true or false.")});
+        errors.push_back(
+            {QStringLiteral("pos_user"), QStringLiteral("The pos user field must be true or false.")});
 
     if (!errors.empty())
         return std::nullopt;
@@ -97,7 +101,8 @@ HttpReply ApiRoutes::historyOrders(const Call &call) {
 HttpReply ApiRoutes::addReservation(const Call &call) {
     const Json body = parseOrNull(call.request.body());
     if (!body.is_object())
-        return HttpReply::error(422, QStringLiteral("body"), QStringLiteral("The reservation must be a JSON object."));
+        return HttpReply::error(422, QStringLiteral("body"),
+                                QStringLiteral("The reservation must be a JSON object."));
     std::vector<ApiError> errors;
     const auto reservation = readReservation(body, errors);
     if (!reservation)
@@ -107,20 +112,23 @@ HttpReply ApiRoutes::addReservation(const Call &call) {
     return HttpReply::json(200, Json{{"message", "Reservation added"}});
 }
 
-HttpReply ApiRoutes::reservations(const Call &) { return HttpReply::json(200, m_store.reservations()); }
+HttpReply ApiRoutes::reservations(const Call &) {
+    return HttpReply::json(200, m_store.reservations());
+}
 
 HttpReply ApiRoutes::cancelReservation(const Call &call) {
     std::optional<HttpReply> error;
-    const auto id = integerParameter(call.query, QStringLiteral("id"), 1, std::numeric_limits<qint64>::max(), error);
+    const auto id =
+        integerParameter(call.query, QStringLiteral("id"), 1, std::numeric_limits<qint64>::max(), error);
     if (!id)
         return *error;
     const auto status = m_store.reservationStatus(*id);
     if (!status)
         return HttpReply::error(404, QStringLiteral("reservation"), QStringLiteral("Reservation not found."));
     if (*status != QStringLiteral("pending"))
-        return HttpReply::error(422, QStringLiteral("status"),
-                                QStringLiteral("Only a pending reservation can be cancelled; this one is %1.")
-                                    .arg(*status));
+        return HttpReply::error(
+            422, QStringLiteral("status"),
+            QStringLiteral("Only a pending reservation can be cancelled; this one is %1.").arg(*status));
     m_store.setReservationStatus(*id, QStringLiteral("cancelled"));
     return HttpReply::json(200, Json{{"message", "Reservation cancelled"}});
 }

@@ -40,8 +40,9 @@ QString methodName(Method method) {
 }
 
 HttpReply methodNotAllowed(Method method) {
-    return HttpReply::error(405, QStringLiteral("method"),
-                            QStringLiteral("The %1 method is not supported for this route.").arg(methodName(method)));
+    return HttpReply::error(
+        405, QStringLiteral("method"),
+        QStringLiteral("The %1 method is not supported for this route.").arg(methodName(method)));
 }
 
 } // namespace
@@ -79,7 +80,8 @@ std::optional<qint64> integerParameter(const QUrlQuery &query, const QString &ke
         return std::nullopt;
     }
     if (value < min || value > max) {
-        error = HttpReply::error(422, key, QStringLiteral("The %1 must be between %2 and %3.").arg(label).arg(min).arg(max));
+        error = HttpReply::error(
+            422, key, QStringLiteral("The %1 must be between %2 and %3.").arg(label).arg(min).arg(max));
         return std::nullopt;
     }
     return value;
@@ -108,7 +110,8 @@ const std::vector<ApiRoutes::Route> &ApiRoutes::routes() {
          &ApiRoutes::addReservation},
         {Method::Get, "/api/v1/pos-system/customer/restaurant_table/get-all-reservations", true,
          &ApiRoutes::reservations},
-        {Method::Put, "/api/v1/customer/restaurant_table/cancel-reservation", true, &ApiRoutes::cancelReservation},
+        {Method::Put, "/api/v1/customer/restaurant_table/cancel-reservation", true,
+         &ApiRoutes::cancelReservation},
     };
     return table;
 }
@@ -147,7 +150,8 @@ HttpReply ApiRoutes::login(const Call &call) {
         return HttpReply::errors(422, errors);
     const auto userId = m_store.checkCredentials(*email, *password);
     if (!userId)
-        return HttpReply::error(422, QStringLiteral("auth-001"), QStringLiteral("Credential does not match."));
+        return HttpReply::error(422, QStringLiteral("auth-001"),
+                                QStringLiteral("Credential does not match."));
     return HttpReply::json(200, Json{{"token", text(m_store.issueToken(*userId))}});
 }
 

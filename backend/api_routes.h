@@ -92,6 +92,7 @@ private:
 
 /// A required text member of a request body: none, with an entry added to
 /// `errors`, when it is missing, null, blank or not a text.
-[[nodiscard]] std::optional<QString> requiredText(const Json &body, const char *key, std::vector<ApiError> &errors);
+[[nodiscard]] std::optional<QString> requiredText(const Json &body, const char *key,
+                                                  std::vector<ApiError> &errors);
 
 } // namespace brimvale::backend

@@ -29,7 +29,8 @@ void printError(const QString &message) {
 QByteArray readFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
     return file.readAll();
 }
 
@@ -81,7 +82,8 @@ int runBackend(const BackendOptions &options) {
         if (store.isEmpty()) {
             seedStore(store, options.counts, storageRoot, QDateTime::currentDateTime());
         } else if (!(options.counts == SeedCounts{})) {
-            printError(QStringLiteral("the data folder already holds a store; the seed counts apply with --seed"));
+            printError(
+                QStringLiteral("the data folder already holds a store; the seed counts apply with --seed"));
         }
         // The account follows the command line, so the announced demo
         // credentials always sign in.

@@ -17,9 +17,13 @@ QString amountText(double value) {
     return out;
 }
 
-QString moneyText(double value) { return QString::number(value, 'f', 2); }
+QString moneyText(double value) {
+    return QString::number(value, 'f', 2);
+}
 
-double cents(double value) { return std::round(value * 100.0) / 100.0; }
+double cents(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
 
 Json parseOrNull(const QByteArray &body) {
     Json out = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);

@@ -9,7 +9,9 @@ namespace brimvale::backend {
 
 using Json = nlohmann::ordered_json;
 
-[[nodiscard]] inline Json text(const QString &value) { return value.toStdString(); }
+[[nodiscard]] inline Json text(const QString &value) {
+    return value.toStdString();
+}
 
 [[nodiscard]] inline Json textOrNull(const std::optional<QString> &value) {
     return value ? text(*value) : Json(nullptr);
@@ -19,7 +21,9 @@ using Json = nlohmann::ordered_json;
     return value ? Json(*value) : Json(nullptr);
 }
 
-[[nodiscard]] inline QString qtext(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
+[[nodiscard]] inline QString qtext(const Json &value) {
+    return QString::fromStdString(value.get<std::string>());
+}
 
 /// A price as the catalogue sends it: whole amounts as JSON integers (10),
 /// others as reals (8.5).

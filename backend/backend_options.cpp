@@ -17,7 +17,8 @@ struct CountOption {
 constexpr CountOption kCountOptions[] = {
     {"seed-products", "products", &SeedCounts::products},
     {"seed-categories", "categories", &SeedCounts::categories},
-    {"seed-attributes-per-product", "attributes of each product that has some", &SeedCounts::attributesPerProduct},
+    {"seed-attributes-per-product", "attributes of each product that has some",
+     &SeedCounts::attributesPerProduct},
     {"seed-variants-per-attribute", "variants of each attribute", &SeedCounts::variantsPerAttribute},
     {"seed-bills", "bills", &SeedCounts::bills},
     {"seed-history", "history orders", &SeedCounts::historyOrders},
@@ -38,27 +39,34 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Development back-end of Brimvale POS: the client's HTTP API with seeded data, on 127.0.0.1 only.\n"
         "Prints \"LISTENING <base-url>\" once it accepts connections; stops on SIGTERM or SIGINT."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder of the store and the pictures."),
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Folder of the store and the pictures."),
                                   QStringLiteral("dir"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Replace the folder's data by fresh seed data (a folder without a "
-                                                 "store is always seeded)."));
-    const QCommandLineOption email(QStringLiteral("demo-email"), QStringLiteral("E-mail of the demo account."),
-                                   QStringLiteral("email"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Replace the folder's data by fresh seed data (a folder without a "
+                       "store is always seeded)."));
+    const QCommandLineOption email(QStringLiteral("demo-email"),
+                                   QStringLiteral("E-mail of the demo account."), QStringLiteral("email"));
     const QCommandLineOption password(QStringLiteral("demo-password"),
-                                      QStringLiteral("Password of the demo account."), QStringLiteral("password"));
-    const QCommandLineOption cert(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS only."),
+                                      QStringLiteral("Password of the demo account."),
+                                      QStringLiteral("password"));
+    const QCommandLineOption cert(QStringLiteral("tls-cert"),
+                                  QStringLiteral("PEM certificate: serve HTTPS only."),
                                   QStringLiteral("file"));
     const QCommandLineOption key(QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."),
                                  QStringLiteral("file"));
     const QCommandLineOption fault(
         QStringLiteral("fault"),
-        QStringLiteral("Injects a fault, PATH:KIND[:ARG] (repeatable). KIND: latency, stall, status, truncate, "
-                       "malformed, unauthenticated, close; ARG: milliseconds, or the status for \"status\"."),
+        QStringLiteral(
+            "Injects a fault, PATH:KIND[:ARG] (repeatable). KIND: latency, stall, status, truncate, "
+            "malformed, unauthenticated, close; ARG: milliseconds, or the status for \"status\"."),
         QStringLiteral("spec"));
     parser.addOptions({help, version, port, data, seed, email, password, cert, key, fault});
     std::vector<QCommandLineOption> countOptions;
@@ -82,7 +90,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         return out;
     }
     if (!parser.positionalArguments().isEmpty())
-        return failure(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
+        return failure(
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
 
     BackendOptions &options = out.options;
     bool ok = false;

@@ -36,7 +36,8 @@ BackendServer::BackendServer(BackendStore &store, DemoAccount demo, QString stor
     : QAbstractHttpServer(parent)
     , m_routes(store, m_state, std::move(demo), std::move(storageRoot)) {}
 
-bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfiguration> &tls, QString *error) {
+bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfiguration> &tls,
+                                     QString *error) {
     std::unique_ptr<QTcpServer> server;
     if (tls) {
         auto secure = std::make_unique<QSslServer>();
@@ -50,7 +51,8 @@ bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfi
             *error = server->errorString();
         return false;
     }
-    m_baseUrl = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+    m_baseUrl = QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
                     .arg(server->serverPort());
     m_routes.setBaseUrl(m_baseUrl);
     bind(server.release());
@@ -71,8 +73,9 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 }
 
 void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
-    writeReply(socket, HttpReply::error(404, QStringLiteral("not-found"),
-                                        QStringLiteral("The route %1 could not be found.").arg(request.url().path())));
+    writeReply(socket, HttpReply::error(
+                           404, QStringLiteral("not-found"),
+                           QStringLiteral("The route %1 could not be found.").arg(request.url().path())));
 }
 
 HttpReply BackendServer::answer(const QHttpServerRequest &request) {
@@ -80,7 +83,8 @@ HttpReply BackendServer::answer(const QHttpServerRequest &request) {
         return m_routes.handle(request);
     } catch (const std::exception &error) {
         qCWarning(lcServer) << "request failed:" << request.url().path() << error.what();
-        return HttpReply::error(500, QStringLiteral("server-error"), QStringLiteral("The request could not be answered."));
+        return HttpReply::error(500, QStringLiteral("server-error"),
+                                QStringLiteral("The request could not be answered."));
     }
 }
 

@@ -38,7 +38,8 @@ protected:
 
 private:
     [[nodiscard]] HttpReply answer(const QHttpServerRequest &request);
-    void deliver(QTcpSocket *socket, const QHttpServerRequest &request, const std::optional<FaultRule> &fault);
+    void deliver(QTcpSocket *socket, const QHttpServerRequest &request,
+                 const std::optional<FaultRule> &fault);
 
     ControlState m_state;
     ApiRoutes m_routes;

@@ -86,7 +86,9 @@ BackendStore::BackendStore(const QString &filePath)
     createSchema();
 }
 
-void BackendStore::createSchema() { m_db.exec(kSchema); }
+void BackendStore::createSchema() {
+    m_db.exec(kSchema);
+}
 
 bool BackendStore::isEmpty() {
     auto query = m_db.prepare("SELECT COUNT(*) FROM branches");
@@ -109,8 +111,8 @@ void BackendStore::putUser(const UserRecord &user, const PasswordHash &password)
 }
 
 std::optional<qint64> BackendStore::checkCredentials(const QString &email, const QString &password) {
-    auto query = m_db.prepare(
-        "SELECT id, password_salt, password_hash, password_iterations FROM users WHERE email = ? COLLATE NOCASE");
+    auto query = m_db.prepare("SELECT id, password_salt, password_hash, password_iterations FROM users WHERE "
+                              "email = ? COLLATE NOCASE");
     query.bind(1, email.trimmed());
     if (!query.step())
         return std::nullopt;
@@ -144,8 +146,9 @@ std::optional<qint64> BackendStore::userForToken(const QString &token) {
 }
 
 Json BackendStore::userInfo(qint64 userId) {
-    auto query = m_db.prepare("SELECT users.id, f_name, l_name, email, phone, branch_id, branches.name "
-                              "FROM users LEFT JOIN branches ON branches.id = users.branch_id WHERE users.id = ?");
+    auto query =
+        m_db.prepare("SELECT users.id, f_name, l_name, email, phone, branch_id, branches.name "
+                     "FROM users LEFT JOIN branches ON branches.id = users.branch_id WHERE users.id = ?");
     query.bind(1, userId);
     if (!query.step())
         return nullptr;

@@ -25,7 +25,8 @@ Json stateJson(const ControlState &state) {
 
 HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) {
     if (!request.remoteAddress().isLoopback())
-        return HttpReply::error(403, QStringLiteral("forbidden"), QStringLiteral("Control routes are loopback only."));
+        return HttpReply::error(403, QStringLiteral("forbidden"),
+                                QStringLiteral("Control routes are loopback only."));
     const QString path = request.url().path();
     const Method method = request.method();
     if (path == QStringLiteral("/__test/state")) {
@@ -57,7 +58,8 @@ HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) 
         return HttpReply::error(404, QStringLiteral("not-found"),
                                 QStringLiteral("The route %1 could not be found.").arg(path));
     }
-    return HttpReply::error(405, QStringLiteral("method"), QStringLiteral("Method not supported for this route."));
+    return HttpReply::error(405, QStringLiteral("method"),
+                            QStringLiteral("Method not supported for this route."));
 }
 
 } // namespace brimvale::backend

@@ -30,7 +30,8 @@ bool fail(QString *error, const QString &text) {
 bool validate(const FaultRule &rule, QString *error) {
     if (rule.path.isEmpty() || (rule.path != QStringLiteral("*") && !rule.path.startsWith(QLatin1Char('/')) &&
                                 !rule.path.startsWith(QStringLiteral("=/"))))
-        return fail(error, QStringLiteral("the path must be \"*\", a path starting with \"/\", or \"=\" and a path"));
+        return fail(
+            error, QStringLiteral("the path must be \"*\", a path starting with \"/\", or \"=\" and a path"));
     if (rule.ms < 0 || rule.ms > kMaxDelayMs)
         return fail(error, QStringLiteral("ms must be between 0 and %1").arg(kMaxDelayMs));
     if (rule.status < 100 || rule.status > 599)
@@ -78,9 +79,8 @@ bool FaultRule::matches(const QString &requestPath) const {
 }
 
 Json FaultRule::toJson() const {
-    return Json{{"id", id},       {"path", text(path)},   {"kind", text(faultKindName(kind))},
-                {"ms", ms},       {"status", status},     {"times", times},
-                {"message", text(message)}};
+    return Json{{"id", id},         {"path", text(path)}, {"kind", text(faultKindName(kind))}, {"ms", ms},
+                {"status", status}, {"times", times},     {"message", text(message)}};
 }
 
 std::optional<FaultRule> FaultRule::fromJson(const Json &json, QString *error) {

@@ -30,10 +30,10 @@ struct FaultRule {
     qint64 id = 0;
     QString path;
     FaultKind kind = FaultKind::Status;
-    int ms = 0;        ///< delay before the fault acts (Stall: 0 is forever)
-    int status = 500;  ///< for Status
-    int times = -1;    ///< requests it still applies to; -1 for no end
-    QString message;   ///< for Status; the reason phrase when empty
+    int ms = 0;       ///< delay before the fault acts (Stall: 0 is forever)
+    int status = 500; ///< for Status
+    int times = -1;   ///< requests it still applies to; -1 for no end
+    QString message;  ///< for Status; the reason phrase when empty
 
     [[nodiscard]] bool matches(const QString &requestPath) const;
     [[nodiscard]] Json toJson() const;

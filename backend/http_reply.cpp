@@ -9,7 +9,8 @@ namespace brimvale::backend {
 namespace {
 
 QByteArray head(const HttpReply &reply, qint64 contentLength) {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
     out += "Cache-Control: no-store\r\n\r\n";

@@ -24,7 +24,8 @@ int main(int argc, char *argv[]) {
         std::printf("brimvale-backend %s\n", BRIMVALE_VERSION);
         return 0;
     case ParsedCommandLine::Action::Error:
-        std::fprintf(stderr, "brimvale-backend: %s\nTry 'brimvale-backend --help'.\n", qUtf8Printable(parsed.text));
+        std::fprintf(stderr, "brimvale-backend: %s\nTry 'brimvale-backend --help'.\n",
+                     qUtf8Printable(parsed.text));
         return 1;
     case ParsedCommandLine::Action::Run:
         break;

@@ -1,6 +1,8 @@
 #include "picture_maker.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -82,10 +84,31 @@ QImage cataloguePicture(qint64 id, const QString &name, int size) {
     return image;
 }
 
-bool writePng(const QImage &image, const QString &path) {
+QByteArray pngBytes(const QImage &image) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+QByteArray PictureCache::png(qint64 id, const QString &name, int size) {
+    // The look depends on the tile (id modulo the palette, which also fixes
+    // the shape), the initials and the size.
+    const QString key =
+        QStringLiteral("%1|%2|%3").arg(id % qint64(kTiles.size())).arg(initials(name)).arg(size);
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(key, pngBytes(cataloguePicture(id, name, size)));
+    return it.value();
+}
+
+bool writeFileBytes(const QByteArray &bytes, const QString &path) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return image.save(path, "PNG");
+    // No sync per file: the pictures are drawn again whenever the store is seeded.
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 } // namespace brimvale::backend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -13,7 +15,20 @@ namespace brimvale::backend {
 /// `id`, a simple shape picked by `id`, and the initials of `name`.
 [[nodiscard]] QImage cataloguePicture(qint64 id, const QString &name, int size);
 
-/// Writes `image` as PNG to `path`, creating the folder. False on failure.
-[[nodiscard]] bool writePng(const QImage &image, const QString &path);
+/// The PNG encoding of `image`.
+[[nodiscard]] QByteArray pngBytes(const QImage &image);
+
+/// Pictures drawn once per look: items that share a tile colour and
+/// initials share the bytes, so a large catalogue needs few drawings.
+class PictureCache final {
+public:
+    [[nodiscard]] QByteArray png(qint64 id, const QString &name, int size);
+
+private:
+    QHash<QString, QByteArray> m_pictures;
+};
+
+/// Writes `bytes` to `path`, creating the folder. False on failure.
+[[nodiscard]] bool writeFileBytes(const QByteArray &bytes, const QString &path);
 
 } // namespace brimvale::backend

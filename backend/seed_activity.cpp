@@ -12,8 +12,9 @@ namespace brimvale::backend {
 
 namespace {
 
-constexpr std::array<const char *, 8> kCustomers = {"Ava Thompson", "Noah Patel",  "Isla Murphy", "Leo Okafor",
-                                                    "Mia Kowalski", "Ethan Clarke", "Zara Hussain", "Oscar Reid"};
+constexpr std::array<const char *, 8> kCustomers = {"Ava Thompson", "Noah Patel",   "Isla Murphy",
+                                                    "Leo Okafor",   "Mia Kowalski", "Ethan Clarke",
+                                                    "Zara Hussain", "Oscar Reid"};
 
 double numberOf(const Json &value) {
     if (value.is_string())
@@ -73,8 +74,9 @@ Json makeLine(qint64 lineId, qint64 orderId, const Json &product, const Catalogu
         Json chosen = Json::array();
         for (std::size_t p = 0; p < picks; ++p) {
             const Json &variant = *choices[(first + p) % choices.size()];
-            chosen.push_back(Json{{"variant", variant.at("variant")},
-                                  {"additional_price", catalogueNumber(numberOf(variant.at("additional_price")))}});
+            chosen.push_back(
+                Json{{"variant", variant.at("variant")},
+                     {"additional_price", catalogueNumber(numberOf(variant.at("additional_price")))}});
             extrasPerUnit += numberOf(variant.at("additional_price"));
         }
         selections.push_back(Json{{"attribute_name", attribute->at("name")}, {"selected_variants", chosen}});
@@ -129,7 +131,8 @@ std::vector<SeedOrder> makeOrders(const SeedCatalogue &catalogue, int count, con
             order["customer_phone"] = nullptr;
         } else {
             order["customer_name"] = kCustomers[std::size_t(k % 8)];
-            order["customer_phone"] = text(QStringLiteral("+447700900%1").arg(k % 1000, 3, 10, QLatin1Char('0')));
+            order["customer_phone"] =
+                text(QStringLiteral("+447700900%1").arg(k % 1000, 3, 10, QLatin1Char('0')));
         }
         order["total_variant_amount"] = cents(totals.extras);
         order["details_count"] = qint64(details.size());

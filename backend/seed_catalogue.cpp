@@ -10,8 +10,8 @@ namespace brimvale::backend {
 
 namespace {
 
-constexpr std::array<const char *, 8> kCategoryNames = {"Burgers", "Pizza",     "Salads", "Drinks",
-                                                         "Desserts", "Breakfast", "Sides",  "Soups"};
+constexpr std::array<const char *, 8> kCategoryNames = {"Burgers",  "Pizza",     "Salads", "Drinks",
+                                                        "Desserts", "Breakfast", "Sides",  "Soups"};
 
 constexpr std::array<std::array<const char *, 5>, 8> kProductNames = {{
     {"Classic Burger", "Cheese Burger", "Chicken Burger", "Veggie Burger", "Double Smash"},
@@ -56,8 +56,8 @@ Json makeProduct(int index, const SeedCounts &counts, QSet<QString> &usedNames) 
     Json product;
     product["id"] = id;
     product["name"] = text(name);
-    product["description"] = text(name + QStringLiteral(", freshly made at ") + QString::fromUtf8(kBranchName) +
-                                  QLatin1Char('.'));
+    product["description"] =
+        text(name + QStringLiteral(", freshly made at ") + QString::fromUtf8(kBranchName) + QLatin1Char('.'));
     product["image"] = text(id % 13 == 0 ? QStringLiteral("product-%1-missing.png").arg(id)
                                          : pictureFileName("product", id));
     product["price"] = catalogueNumber(4.5 + ((index * 37) % 16) * 0.75);
@@ -95,7 +95,9 @@ Json makeProduct(int index, const SeedCounts &counts, QSet<QString> &usedNames) 
 
 } // namespace
 
-QString pictureFileName(const char *kind, qint64 id) { return QStringLiteral("%1-%2.png").arg(QLatin1String(kind)).arg(id); }
+QString pictureFileName(const char *kind, qint64 id) {
+    return QStringLiteral("%1-%2.png").arg(QLatin1String(kind)).arg(id);
+}
 
 SeedCatalogue makeCatalogue(const SeedCounts &counts) {
     SeedCatalogue out;
@@ -131,7 +133,8 @@ SeedCatalogue makeCatalogue(const SeedCounts &counts) {
                 variant["variant"] = text(numbered(kind.variants[std::size_t(v % 4)], v / 4));
                 const double price = 0.5 + 0.75 * v;
                 // A few back-ends send the extra price as a numeric text.
-                variant["additional_price"] = variantId % 4 == 0 ? text(moneyText(price)) : catalogueNumber(price);
+                variant["additional_price"] =
+                    variantId % 4 == 0 ? text(moneyText(price)) : catalogueNumber(price);
                 out.variants.push_back(std::move(variant));
             }
         }

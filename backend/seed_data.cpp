@@ -15,17 +15,18 @@ constexpr int kPictureSize = 256;
 constexpr int kThumbnailSize = 96;
 constexpr int kCategoryPictureSize = 128;
 
-void writePicture(const QImage &image, const QString &path) {
-    if (!writePng(image, path))
+void writePicture(const QByteArray &png, const QString &path) {
+    if (!writeFileBytes(png, path))
         throw std::runtime_error("cannot write the picture " + path.toStdString());
 }
 
 void writePictures(const SeedCatalogue &catalogue, const QString &storageRoot) {
     const QDir root(storageRoot);
+    PictureCache pictures;
     for (const Json &category : catalogue.categories) {
         const qint64 id = category.at("id").get<qint64>();
         const QString file = qtext(category.at("icon"));
-        writePicture(cataloguePicture(id, qtext(category.at("name")), kCategoryPictureSize),
+        writePicture(pictures.png(id, qtext(category.at("name")), kCategoryPictureSize),
                      root.filePath(QStringLiteral("category/") + file));
     }
     for (const Json &product : catalogue.products) {
@@ -34,15 +35,16 @@ void writePictures(const SeedCatalogue &catalogue, const QString &storageRoot) {
         if (file != pictureFileName("product", id))
             continue; // a product whose picture is missing on purpose
         const QString name = qtext(product.at("name"));
-        writePicture(cataloguePicture(id, name, kPictureSize), root.filePath(QStringLiteral("product/") + file));
-        writePicture(cataloguePicture(id, name, kThumbnailSize),
+        writePicture(pictures.png(id, name, kPictureSize), root.filePath(QStringLiteral("product/") + file));
+        writePicture(pictures.png(id, name, kThumbnailSize),
                      root.filePath(QStringLiteral("product/thumbnail/") + file));
     }
 }
 
 } // namespace
 
-void seedStore(BackendStore &store, const SeedCounts &counts, const QString &storageRoot, const QDateTime &now) {
+void seedStore(BackendStore &store, const SeedCounts &counts, const QString &storageRoot,
+               const QDateTime &now) {
     const SeedCatalogue catalogue = makeCatalogue(counts);
     const std::vector<SeedOrder> orders =
         makeOrders(catalogue, qMax(counts.bills, counts.historyOrders), now.addSecs(-5 * 60));

@@ -55,7 +55,8 @@ struct SeedOrder {
 
 /// Orders 1..count, the highest id the newest, the newest a few minutes
 /// before `now`; lines priced from `catalogue` as the counter prices them.
-[[nodiscard]] std::vector<SeedOrder> makeOrders(const SeedCatalogue &catalogue, int count, const QDateTime &now);
+[[nodiscard]] std::vector<SeedOrder> makeOrders(const SeedCatalogue &catalogue, int count,
+                                                const QDateTime &now);
 
 /// The bill row of an order.
 [[nodiscard]] Json billOf(const Json &order);
@@ -69,7 +70,8 @@ struct SeedOrder {
 /// Fills an empty store with the branch, the catalogue, orders, bills and
 /// reservations, and writes the pictures under `storageRoot`. Throws
 /// StoreError, or std::runtime_error when a picture cannot be written.
-void seedStore(BackendStore &store, const SeedCounts &counts, const QString &storageRoot, const QDateTime &now);
+void seedStore(BackendStore &store, const SeedCounts &counts, const QString &storageRoot,
+               const QDateTime &now);
 
 /// Makes the demo account (user 1 of the branch) match `account`.
 void applyDemoAccount(BackendStore &store, const DemoAccount &account);

@@ -14,7 +14,8 @@ std::string describe(sqlite3 *db, const char *what) {
 
 SqliteDb::SqliteDb(const QString &path) {
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = describe(m_db, "cannot open the store");
         sqlite3_close(m_db);
@@ -24,7 +25,9 @@ SqliteDb::SqliteDb(const QString &path) {
     sqlite3_busy_timeout(m_db, 5000);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(m_db); }
+SqliteDb::~SqliteDb() {
+    sqlite3_close(m_db);
+}
 
 void SqliteDb::exec(const char *sql) {
     char *error = nullptr;
@@ -35,11 +38,17 @@ void SqliteDb::exec(const char *sql) {
     }
 }
 
-Statement SqliteDb::prepare(const char *sql) { return Statement(m_db, sql); }
+Statement SqliteDb::prepare(const char *sql) {
+    return Statement(m_db, sql);
+}
 
-qint64 SqliteDb::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 SqliteDb::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-int SqliteDb::changes() const { return sqlite3_changes(m_db); }
+int SqliteDb::changes() const {
+    return sqlite3_changes(m_db);
+}
 
 Statement::Statement(sqlite3 *db, const char *sql)
     : m_db(db) {
@@ -47,7 +56,9 @@ Statement::Statement(sqlite3 *db, const char *sql)
         fail("cannot prepare a statement");
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
 Statement::Statement(Statement &&other) noexcept
     : m_db(other.m_db)
@@ -55,7 +66,9 @@ Statement::Statement(Statement &&other) noexcept
     other.m_stmt = nullptr;
 }
 
-void Statement::fail(const char *what) const { throw StoreError(describe(m_db, what)); }
+void Statement::fail(const char *what) const {
+    throw StoreError(describe(m_db, what));
+}
 
 Statement &Statement::bind(int index, qint64 value) {
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
@@ -107,11 +120,17 @@ void Statement::reset() {
     sqlite3_clear_bindings(m_stmt);
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+double Statement::real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
+}
 
 QString Statement::text(int column) const {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

@@ -52,7 +52,8 @@ void BackendStore::insertProduct(qint64 branchId, const Json &product) {
 }
 
 void BackendStore::insertAttribute(const Json &attribute) {
-    m_db.prepare("INSERT OR REPLACE INTO attributes (id, product_id, name, selection_type) VALUES (?, ?, ?, ?)")
+    m_db.prepare(
+            "INSERT OR REPLACE INTO attributes (id, product_id, name, selection_type) VALUES (?, ?, ?, ?)")
         .bind(1, attribute.at("id").get<qint64>())
         .bind(2, attribute.at("product_id").get<qint64>())
         .bind(3, optText(attribute, "name"))
@@ -107,9 +108,10 @@ Json BackendStore::products(qint64 branchId) {
 
 Json BackendStore::attributes(qint64 branchId) {
     Json out = Json::array();
-    auto query = m_db.prepare("SELECT attributes.id, product_id, attributes.name, selection_type FROM attributes "
-                              "JOIN products ON products.id = attributes.product_id WHERE products.branch_id = ? "
-                              "ORDER BY attributes.id");
+    auto query =
+        m_db.prepare("SELECT attributes.id, product_id, attributes.name, selection_type FROM attributes "
+                     "JOIN products ON products.id = attributes.product_id WHERE products.branch_id = ? "
+                     "ORDER BY attributes.id");
     query.bind(1, branchId);
     while (query.step()) {
         Json attribute;
@@ -124,10 +126,11 @@ Json BackendStore::attributes(qint64 branchId) {
 
 Json BackendStore::variants(qint64 branchId) {
     Json out = Json::array();
-    auto query = m_db.prepare("SELECT variants.id, product_attribute_id, variant, additional_price FROM variants "
-                              "JOIN attributes ON attributes.id = variants.product_attribute_id "
-                              "JOIN products ON products.id = attributes.product_id WHERE products.branch_id = ? "
-                              "ORDER BY variants.id");
+    auto query =
+        m_db.prepare("SELECT variants.id, product_attribute_id, variant, additional_price FROM variants "
+                     "JOIN attributes ON attributes.id = variants.product_attribute_id "
+                     "JOIN products ON products.id = attributes.product_id WHERE products.branch_id = ? "
+                     "ORDER BY variants.id");
     query.bind(1, branchId);
     while (query.step()) {
         Json variant;

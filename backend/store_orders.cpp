@@ -31,7 +31,9 @@ QString jsonText(const Json &object, const char *key) {
     return QString::fromStdString(object.value(key, Json()).dump());
 }
 
-Json intOrNull(const std::optional<qint64> &value) { return value ? Json(*value) : Json(nullptr); }
+Json intOrNull(const std::optional<qint64> &value) {
+    return value ? Json(*value) : Json(nullptr);
+}
 
 qint64 countRows(SqliteDb &db, const char *sql) {
     auto query = db.prepare(sql);
@@ -59,8 +61,10 @@ Json summary(const Statement &row, const char *idKey) {
 
 void BackendStore::insertOrder(const Json &order, qint64 createdEpoch) {
     const qint64 orderId = order.at("id").get<qint64>();
-    m_db.prepare("INSERT OR REPLACE INTO orders (id, order_amount, total_tax_amount, customer_name, customer_phone, "
-                 "total_variant_amount, details_count, created_at, created_epoch) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    m_db.prepare("INSERT OR REPLACE INTO orders (id, order_amount, total_tax_amount, customer_name, "
+                 "customer_phone, "
+                 "total_variant_amount, details_count, created_at, created_epoch) VALUES (?, ?, ?, ?, ?, ?, "
+                 "?, ?, ?)")
         .bind(1, orderId)
         .bind(2, order.at("order_amount").get<double>())
         .bind(3, optText(order, "total_tax_amount"))
@@ -71,9 +75,10 @@ void BackendStore::insertOrder(const Json &order, qint64 createdEpoch) {
         .bind(8, qtext(order.at("created_at")))
         .bind(9, createdEpoch)
         .run();
-    auto line = m_db.prepare("INSERT OR REPLACE INTO order_details (id, order_id, product_id, product_details, "
-                             "discount_on_product, quantity, tax_amount, variants, variants_price) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    auto line =
+        m_db.prepare("INSERT OR REPLACE INTO order_details (id, order_id, product_id, product_details, "
+                     "discount_on_product, quantity, tax_amount, variants, variants_price) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const Json &detail : order.value("details", Json::array())) {
         line.bind(1, detail.at("id").get<qint64>())
             .bind(2, orderId)
@@ -124,8 +129,9 @@ PageRows BackendStore::historyOrders(qint64 limit, qint64 page) {
                            " FROM orders ORDER BY created_epoch DESC, id DESC LIMIT ? OFFSET ?";
     auto query = m_db.prepare(sql.constData());
     query.bind(1, limit).bind(2, (page - 1) * limit);
-    auto lines = m_db.prepare("SELECT id, product_id, order_id, product_details, discount_on_product, quantity, "
-                              "tax_amount, variants, variants_price FROM order_details WHERE order_id = ? ORDER BY id");
+    auto lines = m_db.prepare(
+        "SELECT id, product_id, order_id, product_details, discount_on_product, quantity, "
+        "tax_amount, variants, variants_price FROM order_details WHERE order_id = ? ORDER BY id");
     while (query.step()) {
         Json order = summary(query, "id");
         Json details = Json::array();
@@ -151,8 +157,9 @@ PageRows BackendStore::historyOrders(qint64 limit, qint64 page) {
 }
 
 qint64 BackendStore::addReservation(const NewReservation &reservation, const QString &status) {
-    m_db.prepare("INSERT INTO reservations (customer_name, customer_contact_phone, reservation_time, guest_count, "
-                 "special_requests, status, pos_user) VALUES (?, ?, ?, ?, ?, ?, ?)")
+    m_db.prepare(
+            "INSERT INTO reservations (customer_name, customer_contact_phone, reservation_time, guest_count, "
+            "special_requests, status, pos_user) VALUES (?, ?, ?, ?, ?, ?, ?)")
         .bind(1, reservation.customerName)
         .bind(2, reservation.customerContactPhone)
         .bind(3, reservation.reservationTime)
@@ -166,8 +173,9 @@ qint64 BackendStore::addReservation(const NewReservation &reservation, const QSt
 
 Json BackendStore::reservations() {
     Json out = Json::array();
-    auto query = m_db.prepare("SELECT id, customer_name, customer_contact_phone, reservation_time, guest_count, "
-                              "special_requests, status, pos_user FROM reservations ORDER BY id");
+    auto query =
+        m_db.prepare("SELECT id, customer_name, customer_contact_phone, reservation_time, guest_count, "
+                     "special_requests, status, pos_user FROM reservations ORDER BY id");
     while (query.step()) {
         Json reservation;
         reservation["id"] = query.integer(0);

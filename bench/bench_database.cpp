@@ -66,7 +66,9 @@ void appendText(std::string &script, const std::optional<QString> &text) {
     script += '\'';
 }
 
-void appendNumber(std::string &script, double value) { script += std::to_string(value); }
+void appendNumber(std::string &script, double value) {
+    script += std::to_string(value);
+}
 
 // The same rows as one script for the command-line tool.
 QByteArray cliScript(const std::vector<ProductModel> &products) {
@@ -105,7 +107,9 @@ std::optional<double> cliLoadMs(const QString &sqlite3, const QString &file, con
     return msSince(start);
 }
 
-void createSchema(DatabaseHelper &db) { blockOn(db.select("SELECT 1")); }
+void createSchema(DatabaseHelper &db) {
+    blockOn(db.select("SELECT 1"));
+}
 
 // Awaits the queued inserts one after the other, as the catalogue download does.
 QCoro::Task<void> awaitAll(std::vector<QCoro::Task<qint64>> inserts) {

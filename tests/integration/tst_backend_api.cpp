@@ -38,7 +38,8 @@ std::pair<int, QByteArray> rawGet(const QUrl &base, const QByteArray &target) {
             return false;
         const QByteArray head = answer.left(headEnd).toLower();
         const qsizetype length = head.indexOf("content-length: ");
-        return length >= 0 && answer.size() - headEnd - 4 >= head.mid(length + 16).split('\r').constFirst().toLongLong();
+        return length >= 0 &&
+               answer.size() - headEnd - 4 >= head.mid(length + 16).split('\r').constFirst().toLongLong();
     };
     while (!complete() && socket.waitForReadyRead(30000))
         answer += socket.readAll();
@@ -66,34 +67,36 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("message");
         const QString required = QStringLiteral("The %1 field is required.");
-        QTest::newRow("demo account") << QByteArray(R"({"email":"demo@brimvale.test","password":"brimvale-demo"})")
-                                      << 200 << QStringList() << QString();
+        QTest::newRow("demo account")
+            << QByteArray(R"({"email":"demo@brimvale.test","password":"brimvale-demo"})") << 200
+            << QStringList() << QString();
         QTest::newRow("e-mail in other case")
-            << QByteArray(R"({"email":"Demo@Brimvale.TEST","password":"brimvale-demo"})") << 200 << QStringList()
-            << QString();
-        QTest::newRow("wrong password") << QByteArray(R"({"email":"demo@brimvale.test","password":"brimvale"})")
-                                        << 422 << QStringList{QStringLiteral("auth-001")}
-                                        << QStringLiteral("Credential does not match.");
+            << QByteArray(R"({"email":"Demo@Brimvale.TEST","password":"brimvale-demo"})") << 200
+            << QStringList() << QString();
+        QTest::newRow("wrong password")
+            << QByteArray(R"({"email":"demo@brimvale.test","password":"brimvale"})") << 422
+            << QStringList{QStringLiteral("auth-001")} << QStringLiteral("Credential does not match.");
         QTest::newRow("password in other case")
             << QByteArray(R"({"email":"demo@brimvale.test","password":"BRIMVALE-DEMO"})") << 422
             << QStringList{QStringLiteral("auth-001")} << QStringLiteral("Credential does not match.");
-        QTest::newRow("unknown e-mail") << QByteArray(R"({"email":"nobody@brimvale.test","password":"brimvale-demo"})")
-                                        << 422 << QStringList{QStringLiteral("auth-001")}
-                                        << QStringLiteral("Credential does not match.");
+        QTest::newRow("unknown e-mail")
+            << QByteArray(R"({"email":"nobody@brimvale.test","password":"brimvale-demo"})") << 422
+            << QStringList{QStringLiteral("auth-001")} << QStringLiteral("Credential does not match.");
         QTest::newRow("no e-mail") << QByteArray(R"({"password":"brimvale-demo"})") << 422
-                                   << QStringList{QStringLiteral("email")} << required.arg(QStringLiteral("email"));
-        QTest::newRow("blank password") << QByteArray(R"({"email":"demo@brimvale.test","password":"  "})") << 422
-                                        << QStringList{QStringLiteral("password")}
-                                        << required.arg(QStringLiteral("password"));
-        QTest::newRow("empty object") << QByteArray("{}") << 422
-                                      << QStringList{QStringLiteral("email"), QStringLiteral("password")}
-                                      << required.arg(QStringLiteral("email"));
+                                   << QStringList{QStringLiteral("email")}
+                                   << required.arg(QStringLiteral("email"));
+        QTest::newRow("blank password")
+            << QByteArray(R"({"email":"demo@brimvale.test","password":"  "})") << 422
+            << QStringList{QStringLiteral("password")} << required.arg(QStringLiteral("password"));
+        QTest::newRow("empty object")
+            << QByteArray("{}") << 422 << QStringList{QStringLiteral("email"), QStringLiteral("password")}
+            << required.arg(QStringLiteral("email"));
         QTest::newRow("not JSON") << QByteArray("email=demo@brimvale.test") << 422
                                   << QStringList{QStringLiteral("email"), QStringLiteral("password")}
                                   << required.arg(QStringLiteral("email"));
-        QTest::newRow("e-mail as number") << QByteArray(R"({"email":7,"password":"brimvale-demo"})") << 422
-                                          << QStringList{QStringLiteral("email")}
-                                          << QStringLiteral("The email must be a string.");
+        QTest::newRow("e-mail as number")
+            << QByteArray(R"({"email":7,"password":"brimvale-demo"})") << 422
+            << QStringList{QStringLiteral("email")} << QStringLiteral("The email must be a string.");
     }
 
     void login() {
@@ -138,7 +141,8 @@ private slots:
         };
         for (const auto &[label, header] : headers)
             for (const auto &[verb, path] : calls)
-                QTest::addRow("%s: %s %s", label, verb.constData(), qPrintable(path)) << verb << path << header;
+                QTest::addRow("%s: %s %s", label, verb.constData(), qPrintable(path))
+                    << verb << path << header;
     }
 
     void unauthenticated() {
@@ -147,8 +151,9 @@ private slots:
         QFETCH(QByteArray, authorization);
         QNetworkRequest request = m_backend.request(path);
         request.setRawHeader("Authorization", authorization);
-        const QByteArray body = verb == "POST" ? QByteArrayLiteral(R"({"_method":"put","cm_firebase_token":null})")
-                                               : QByteArray();
+        const QByteArray body = verb == "POST"
+                                    ? QByteArrayLiteral(R"({"_method":"put","cm_firebase_token":null})")
+                                    : QByteArray();
         const HttpResult result = sendRequest(request, verb, body);
         QCOMPARE(result.status, 401);
         QCOMPARE(result.json(), kUnauthenticated);
@@ -158,32 +163,35 @@ private slots:
         const HttpResult result = m_backend.get(kConfig); // "Bearer null", as before any login
         QCOMPARE(result.status, 200);
         const Json config = result.json();
-        QCOMPARE(keysOf(config), (QStringList{QStringLiteral("app_version"), QStringLiteral("has_update"),
-                                              QStringLiteral("subscription_done"), QStringLiteral("branch_name"),
-                                              QStringLiteral("base_urls"), QStringLiteral("pos_test_email"),
-                                              QStringLiteral("pos_test_password")}));
+        QCOMPARE(keysOf(config),
+                 (QStringList{QStringLiteral("app_version"), QStringLiteral("has_update"),
+                              QStringLiteral("subscription_done"), QStringLiteral("branch_name"),
+                              QStringLiteral("base_urls"), QStringLiteral("pos_test_email"),
+                              QStringLiteral("pos_test_password")}));
         for (const char *key : {"app_version", "has_update", "subscription_done", "branch_name"})
             QVERIFY2(config[key].is_string(), key);
         QCOMPARE(textOf(config["branch_name"]), QStringLiteral("Brimvale Riverside"));
         QCOMPARE(textOf(config["pos_test_email"]), QString::fromLatin1(BackendProcess::kDemoEmail));
         QCOMPARE(textOf(config["pos_test_password"]), QString::fromLatin1(BackendProcess::kDemoPassword));
         const QString base = m_backend.baseUrl().toString();
-        const Json expectedUrls = {{"product_image_url", (base + QStringLiteral("/storage/product")).toStdString()},
-                                   {"product_thumb_image_url",
-                                    (base + QStringLiteral("/storage/product/thumbnail")).toStdString()},
-                                   {"category_image_url", (base + QStringLiteral("/storage/category")).toStdString()}};
+        const Json expectedUrls = {
+            {"product_image_url", (base + QStringLiteral("/storage/product")).toStdString()},
+            {"product_thumb_image_url", (base + QStringLiteral("/storage/product/thumbnail")).toStdString()},
+            {"category_image_url", (base + QStringLiteral("/storage/category")).toStdString()}};
         QCOMPARE(config["base_urls"], expectedUrls);
         // The announced credentials sign in.
-        QVERIFY(!m_backend.login(textOf(config["pos_test_email"]), textOf(config["pos_test_password"])).isEmpty());
+        QVERIFY(!m_backend.login(textOf(config["pos_test_email"]), textOf(config["pos_test_password"]))
+                     .isEmpty());
     }
 
     void userInfo() {
         const HttpResult result = m_backend.get(kInfo, m_token);
         QCOMPARE(result.status, 200);
         const Json user = result.json();
-        QCOMPARE(keysOf(user), (QStringList{QStringLiteral("id"), QStringLiteral("f_name"), QStringLiteral("l_name"),
-                                            QStringLiteral("email"), QStringLiteral("phone"),
-                                            QStringLiteral("branch_id"), QStringLiteral("branch_name")}));
+        QCOMPARE(keysOf(user),
+                 (QStringList{QStringLiteral("id"), QStringLiteral("f_name"), QStringLiteral("l_name"),
+                              QStringLiteral("email"), QStringLiteral("phone"), QStringLiteral("branch_id"),
+                              QStringLiteral("branch_name")}));
         QVERIFY(user["id"].is_number_integer());
         QVERIFY(user["branch_id"].is_number_integer());
         for (const char *key : {"f_name", "l_name", "email", "phone", "branch_name"})
@@ -198,22 +206,24 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::newRow("null, as the desktop sends it")
-            << QByteArray("POST") << QByteArray(R"({"_method":"put","cm_firebase_token":null})") << 200 << QString();
-        QTest::newRow("a device token") << QByteArray("POST")
-                                        << QByteArray(R"({"_method":"put","cm_firebase_token":"device-7"})") << 200
-                                        << QString();
-        QTest::newRow("a real PUT") << QByteArray("PUT") << QByteArray(R"({"cm_firebase_token":"device-8"})") << 200
-                                    << QString();
-        QTest::newRow("POST without _method") << QByteArray("POST") << QByteArray(R"({"cm_firebase_token":"x"})")
-                                              << 405 << QStringLiteral("method");
+            << QByteArray("POST") << QByteArray(R"({"_method":"put","cm_firebase_token":null})") << 200
+            << QString();
+        QTest::newRow("a device token")
+            << QByteArray("POST") << QByteArray(R"({"_method":"put","cm_firebase_token":"device-7"})") << 200
+            << QString();
+        QTest::newRow("a real PUT") << QByteArray("PUT") << QByteArray(R"({"cm_firebase_token":"device-8"})")
+                                    << 200 << QString();
+        QTest::newRow("POST without _method")
+            << QByteArray("POST") << QByteArray(R"({"cm_firebase_token":"x"})") << 405
+            << QStringLiteral("method");
         QTest::newRow("_method other than put")
             << QByteArray("POST") << QByteArray(R"({"_method":"delete","cm_firebase_token":"x"})") << 405
             << QStringLiteral("method");
         QTest::newRow("token missing") << QByteArray("POST") << QByteArray(R"({"_method":"put"})") << 422
                                        << QStringLiteral("cm_firebase_token");
-        QTest::newRow("token as number") << QByteArray("POST")
-                                         << QByteArray(R"({"_method":"put","cm_firebase_token":12})") << 422
-                                         << QStringLiteral("cm_firebase_token");
+        QTest::newRow("token as number")
+            << QByteArray("POST") << QByteArray(R"({"_method":"put","cm_firebase_token":12})") << 422
+            << QStringLiteral("cm_firebase_token");
     }
 
     void deviceToken() {
@@ -233,7 +243,8 @@ private slots:
         }
         QVERIFY(result.json()["message"].is_string());
         QCOMPARE(after["device_token_received"], Json(true));
-        QCOMPARE(after["device_token_updates"].get<qint64>(), before["device_token_updates"].get<qint64>() + 1);
+        QCOMPARE(after["device_token_updates"].get<qint64>(),
+                 before["device_token_updates"].get<qint64>() + 1);
         QCOMPARE(after["device_token"], Json::parse(body.constBegin(), body.constEnd())["cm_firebase_token"]);
     }
 
@@ -271,9 +282,9 @@ private slots:
         for (const Json &product : list) {
             QCOMPARE(keysOf(product),
                      (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("description"),
-                                  QStringLiteral("image"), QStringLiteral("price"), QStringLiteral("discount"),
-                                  QStringLiteral("discount_type"), QStringLiteral("tax"),
-                                  QStringLiteral("category_ids")}));
+                                  QStringLiteral("image"), QStringLiteral("price"),
+                                  QStringLiteral("discount"), QStringLiteral("discount_type"),
+                                  QStringLiteral("tax"), QStringLiteral("category_ids")}));
             QVERIFY(product["id"].is_number_integer());
             QVERIFY(product["name"].is_string());
             QVERIFY(product["image"].is_string());
@@ -303,14 +314,16 @@ private slots:
         for (const Json &product : products)
             productIds.insert(product["id"].get<qint64>());
 
-        const HttpResult attributesResult = m_backend.get(kAttributes + QStringLiteral("?branch_id=1"), m_token);
+        const HttpResult attributesResult =
+            m_backend.get(kAttributes + QStringLiteral("?branch_id=1"), m_token);
         QCOMPARE(attributesResult.status, 200);
         QHash<qint64, int> attributesPerProduct;
         QHash<qint64, int> variantsPerAttribute;
         QSet<QString> selectionTypes;
         for (const Json &attribute : attributesResult.json()) {
-            QCOMPARE(keysOf(attribute), (QStringList{QStringLiteral("id"), QStringLiteral("product_id"),
-                                                     QStringLiteral("name"), QStringLiteral("selection_type")}));
+            QCOMPARE(keysOf(attribute),
+                     (QStringList{QStringLiteral("id"), QStringLiteral("product_id"), QStringLiteral("name"),
+                                  QStringLiteral("selection_type")}));
             QVERIFY(productIds.contains(attribute["product_id"].get<qint64>()));
             QVERIFY(attribute["name"].is_string());
             selectionTypes.insert(textOf(attribute["selection_type"]));
@@ -327,8 +340,9 @@ private slots:
         bool priceAsNumber = false;
         bool priceAsText = false;
         for (const Json &variant : variantsResult.json()) {
-            QCOMPARE(keysOf(variant), (QStringList{QStringLiteral("id"), QStringLiteral("product_attribute_id"),
-                                                   QStringLiteral("variant"), QStringLiteral("additional_price")}));
+            QCOMPARE(keysOf(variant),
+                     (QStringList{QStringLiteral("id"), QStringLiteral("product_attribute_id"),
+                                  QStringLiteral("variant"), QStringLiteral("additional_price")}));
             const qint64 attributeId = variant["product_attribute_id"].get<qint64>();
             QVERIFY(variantsPerAttribute.contains(attributeId));
             ++variantsPerAttribute[attributeId];
@@ -350,9 +364,11 @@ private slots:
         for (const QString &list : {kProducts, kAttributes, kVariants}) {
             QTest::addRow("%s without branch", qPrintable(list)) << list << 422;
             QTest::addRow("%s empty branch", qPrintable(list)) << list + QStringLiteral("?branch_id=") << 422;
-            QTest::addRow("%s text branch", qPrintable(list)) << list + QStringLiteral("?branch_id=riverside") << 422;
+            QTest::addRow("%s text branch", qPrintable(list))
+                << list + QStringLiteral("?branch_id=riverside") << 422;
             QTest::addRow("%s branch 0", qPrintable(list)) << list + QStringLiteral("?branch_id=0") << 422;
-            QTest::addRow("%s other branch", qPrintable(list)) << list + QStringLiteral("?branch_id=99") << 200;
+            QTest::addRow("%s other branch", qPrintable(list))
+                << list + QStringLiteral("?branch_id=99") << 200;
         }
     }
 
@@ -380,13 +396,14 @@ private slots:
         const QString thirteenth = textOf(productList[12]["image"]);
         QTest::newRow("product") << products + QLatin1Char('/') + first << 200;
         QTest::newRow("thumbnail") << thumbnails + QLatin1Char('/') + first << 200;
-        QTest::newRow("category icon") << categories + QLatin1Char('/') + textOf(categoryList[0]["icon"]) << 200;
+        QTest::newRow("category icon")
+            << categories + QLatin1Char('/') + textOf(categoryList[0]["icon"]) << 200;
         QTest::newRow("every 13th product has none") << products + QLatin1Char('/') + thirteenth << 404;
         QTest::newRow("thumbnail of that product") << thumbnails + QLatin1Char('/') + thirteenth << 404;
         QTest::newRow("unknown category file") << categories + QStringLiteral("/category-999.png") << 404;
         QTest::newRow("folder itself") << products + QLatin1Char('/') << 404;
-        QTest::newRow("unknown folder") << m_backend.baseUrl().toString() + QStringLiteral("/storage/user/x.png")
-                                        << 404;
+        QTest::newRow("unknown folder")
+            << m_backend.baseUrl().toString() + QStringLiteral("/storage/user/x.png") << 404;
     }
 
     void pictures() {
@@ -412,9 +429,12 @@ private slots:
         QTest::newRow("dot segments") << QByteArray("/storage/product/../../brimvale-backend.sqlite") << 404;
         QTest::newRow("dot segments from thumbnails")
             << QByteArray("/storage/product/thumbnail/../../../brimvale-backend.sqlite") << 404;
-        QTest::newRow("dot segments above storage") << QByteArray("/storage/../brimvale-backend.sqlite") << 404;
-        QTest::newRow("encoded slashes") << QByteArray("/storage/product/..%2F..%2Fbrimvale-backend.sqlite") << 404;
-        QTest::newRow("encoded dots") << QByteArray("/storage/category/%2e%2e/%2e%2e/brimvale-backend.sqlite") << 404;
+        QTest::newRow("dot segments above storage")
+            << QByteArray("/storage/../brimvale-backend.sqlite") << 404;
+        QTest::newRow("encoded slashes")
+            << QByteArray("/storage/product/..%2F..%2Fbrimvale-backend.sqlite") << 404;
+        QTest::newRow("encoded dots")
+            << QByteArray("/storage/category/%2e%2e/%2e%2e/brimvale-backend.sqlite") << 404;
         QTest::newRow("encoded backslashes")
             << QByteArray("/storage/category/..%5C..%5Cbrimvale-backend.sqlite") << 404;
         QTest::newRow("the store by name") << QByteArray("/storage/brimvale-backend.sqlite") << 404;
@@ -437,15 +457,15 @@ private slots:
         QTest::newRow("root") << QByteArray("GET") << QStringLiteral("/") << 404;
         QTest::newRow("trailing slash") << QByteArray("GET") << QStringLiteral("/api/v1/config/") << 404;
         QTest::newRow("cancel with pos-system segment")
-            << QByteArray("PUT") << QStringLiteral("/api/v1/pos-system/customer/restaurant_table/cancel-reservation?id=1")
-            << 404;
+            << QByteArray("PUT")
+            << QStringLiteral("/api/v1/pos-system/customer/restaurant_table/cancel-reservation?id=1") << 404;
         QTest::newRow("config by POST") << QByteArray("POST") << kConfig << 405;
         QTest::newRow("login by GET") << QByteArray("GET") << kLogin << 405;
-        QTest::newRow("cancel by GET") << QByteArray("GET")
-                                       << QStringLiteral("/api/v1/customer/restaurant_table/cancel-reservation?id=1")
-                                       << 405;
-        QTest::newRow("picture by DELETE") << QByteArray("DELETE") << QStringLiteral("/storage/product/product-1.png")
-                                           << 405;
+        QTest::newRow("cancel by GET")
+            << QByteArray("GET")
+            << QStringLiteral("/api/v1/customer/restaurant_table/cancel-reservation?id=1") << 405;
+        QTest::newRow("picture by DELETE")
+            << QByteArray("DELETE") << QStringLiteral("/storage/product/product-1.png") << 405;
     }
 
     void unknownRoutes() {

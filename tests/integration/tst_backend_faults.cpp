@@ -34,19 +34,22 @@ private slots:
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body"); // empty: the body is not JSON
-        QTest::newRow("status 500") << QByteArray(R"({"path":"/api/v1/config","kind":"status"})") << 500
-                                    << QByteArray(R"({"errors":[{"code":"fault","message":"Internal Server Error"}]})");
+        QTest::newRow("status 500")
+            << QByteArray(R"({"path":"/api/v1/config","kind":"status"})") << 500
+            << QByteArray(R"({"errors":[{"code":"fault","message":"Internal Server Error"}]})");
         QTest::newRow("status with message")
-            << QByteArray(R"({"path":"/api/v1/config","kind":"status","status":503,"message":"Down for a while"})")
+            << QByteArray(
+                   R"({"path":"/api/v1/config","kind":"status","status":503,"message":"Down for a while"})")
             << 503 << QByteArray(R"({"errors":[{"code":"fault","message":"Down for a while"}]})");
-        QTest::newRow("unauthenticated") << QByteArray(R"({"path":"/api/v1/config","kind":"unauthenticated"})") << 401
-                                         << QByteArray(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})");
+        QTest::newRow("unauthenticated")
+            << QByteArray(R"({"path":"/api/v1/config","kind":"unauthenticated"})") << 401
+            << QByteArray(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})");
         QTest::newRow("malformed") << QByteArray(R"({"path":"/api/v1/config","kind":"malformed"})") << 200
                                    << QByteArray();
-        QTest::newRow("latency") << QByteArray(R"({"path":"/api/v1/config","kind":"latency","ms":150})") << 200
-                                 << QByteArray("config");
-        QTest::newRow("stall that ends") << QByteArray(R"({"path":"/api/v1/config","kind":"stall","ms":150})") << 200
-                                         << QByteArray("config");
+        QTest::newRow("latency") << QByteArray(R"({"path":"/api/v1/config","kind":"latency","ms":150})")
+                                 << 200 << QByteArray("config");
+        QTest::newRow("stall that ends") << QByteArray(R"({"path":"/api/v1/config","kind":"stall","ms":150})")
+                                         << 200 << QByteArray("config");
     }
 
     void answerFaults() {
@@ -102,11 +105,12 @@ private slots:
         QTest::addColumn<bool>("affected");
         QTest::newRow("prefix covers sub-paths") << QStringLiteral("/api/v1/products") << kAttributes << true;
         QTest::newRow("exact path") << QStringLiteral("=/api/v1/products") << kProducts << true;
-        QTest::newRow("exact path spares sub-paths") << QStringLiteral("=/api/v1/products") << kAttributes << false;
+        QTest::newRow("exact path spares sub-paths")
+            << QStringLiteral("=/api/v1/products") << kAttributes << false;
         QTest::newRow("other path") << QStringLiteral("/api/v1/config") << kProducts << false;
         QTest::newRow("everything") << QStringLiteral("*") << kProducts << true;
-        QTest::newRow("everything, pictures too") << QStringLiteral("*") << QStringLiteral("/storage/product/product-1.png")
-                                                  << true;
+        QTest::newRow("everything, pictures too")
+            << QStringLiteral("*") << QStringLiteral("/storage/product/product-1.png") << true;
     }
 
     void matching() {
@@ -120,7 +124,8 @@ private slots:
     }
 
     void faultUsedUpAfterTimes() {
-        QVERIFY(m_backend.addFault({{"path", "/api/v1/config"}, {"kind", "status"}, {"status", 502}, {"times", 2}}));
+        QVERIFY(m_backend.addFault(
+            {{"path", "/api/v1/config"}, {"kind", "status"}, {"status", 502}, {"times", 2}}));
         QCOMPARE(m_backend.get(kConfig).status, 502);
         QCOMPARE(m_backend.get(kConfig).status, 502);
         QCOMPARE(m_backend.get(kConfig).status, 200);
@@ -144,8 +149,10 @@ private slots:
         QVERIFY(m_backend.addFault({{"path", kAdd.toStdString()}, {"kind", kind.toStdString()}}));
         QNetworkRequest request = m_backend.request(kAdd, m_token);
         request.setTransferTimeout(300);
-        const Json reservation = {{"customer_name", "Fault Guest"}, {"customer_contact_phone", "+447700900777"},
-                                  {"reservation_time", "2025-03-05T19:00:00.000"}, {"guest_count", 2}};
+        const Json reservation = {{"customer_name", "Fault Guest"},
+                                  {"customer_contact_phone", "+447700900777"},
+                                  {"reservation_time", "2025-03-05T19:00:00.000"},
+                                  {"guest_count", 2}};
         const HttpResult result = sendRequest(request, "POST", QByteArray::fromStdString(reservation.dump()));
         QVERIFY(result.status != 200 || result.error != QNetworkReply::NoError);
         QVERIFY(m_backend.clearFaults());
@@ -179,7 +186,8 @@ private slots:
 
     void invalidFaults() {
         QFETCH(QByteArray, fault);
-        const HttpResult result = sendRequest(m_backend.request(QStringLiteral("/__test/faults")), "POST", fault);
+        const HttpResult result =
+            sendRequest(m_backend.request(QStringLiteral("/__test/faults")), "POST", fault);
         QCOMPARE(result.status, 422);
         QCOMPARE(errorCodes(result.json()), QStringList{QStringLiteral("fault")});
         QCOMPARE(m_backend.state()["faults"], Json::array());

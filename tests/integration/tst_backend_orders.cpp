@@ -19,15 +19,19 @@ const QString kAdd = QStringLiteral("/api/v1/pos-system/customer/restaurant_tabl
 const QString kList = QStringLiteral("/api/v1/pos-system/customer/restaurant_table/get-all-reservations");
 const QString kCancel = QStringLiteral("/api/v1/customer/restaurant_table/cancel-reservation");
 
-const QStringList kSummaryKeys = {QStringLiteral("order_amount"),         QStringLiteral("total_tax_amount"),
-                                  QStringLiteral("customer_name"),        QStringLiteral("customer_phone"),
-                                  QStringLiteral("total_variant_amount"), QStringLiteral("details_count"),
-                                  QStringLiteral("created_at")};
+const QStringList kSummaryKeys = {
+    QStringLiteral("order_amount"),   QStringLiteral("total_tax_amount"),     QStringLiteral("customer_name"),
+    QStringLiteral("customer_phone"), QStringLiteral("total_variant_amount"), QStringLiteral("details_count"),
+    QStringLiteral("created_at")};
 
-const QStringList kReservationKeys = {
-    QStringLiteral("id"),          QStringLiteral("customer_name"),    QStringLiteral("customer_contact_phone"),
-    QStringLiteral("reservation_time"), QStringLiteral("guest_count"), QStringLiteral("special_requests"),
-    QStringLiteral("status"),      QStringLiteral("pos_user")};
+const QStringList kReservationKeys = {QStringLiteral("id"),
+                                      QStringLiteral("customer_name"),
+                                      QStringLiteral("customer_contact_phone"),
+                                      QStringLiteral("reservation_time"),
+                                      QStringLiteral("guest_count"),
+                                      QStringLiteral("special_requests"),
+                                      QStringLiteral("status"),
+                                      QStringLiteral("pos_user")};
 
 /// A reservation body as the counter's form sends it.
 Json counterReservation(const QString &name) {
@@ -41,7 +45,9 @@ Json counterReservation(const QString &name) {
             {"pos_user", true}};
 }
 
-bool near(double a, double b) { return std::fabs(a - b) < 0.005; }
+bool near(double a, double b) {
+    return std::fabs(a - b) < 0.005;
+}
 
 } // namespace
 
@@ -113,12 +119,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("rows");
-        QTest::newRow("page 0") << QStringLiteral("?limit=50&offset=0") << 422 << QStringLiteral("offset") << 0;
+        QTest::newRow("page 0") << QStringLiteral("?limit=50&offset=0") << 422 << QStringLiteral("offset")
+                                << 0;
         QTest::newRow("no page") << QStringLiteral("?limit=50") << 422 << QStringLiteral("offset") << 0;
-        QTest::newRow("page as word") << QStringLiteral("?limit=50&offset=first") << 422 << QStringLiteral("offset")
-                                      << 0;
+        QTest::newRow("page as word")
+            << QStringLiteral("?limit=50&offset=first") << 422 << QStringLiteral("offset") << 0;
         QTest::newRow("no limit") << QStringLiteral("?offset=1") << 422 << QStringLiteral("limit") << 0;
-        QTest::newRow("limit 0") << QStringLiteral("?limit=0&offset=1") << 422 << QStringLiteral("limit") << 0;
+        QTest::newRow("limit 0") << QStringLiteral("?limit=0&offset=1") << 422 << QStringLiteral("limit")
+                                 << 0;
         QTest::newRow("other page size") << QStringLiteral("?limit=20&offset=6") << 200 << QString() << 20;
         QTest::newRow("far page") << QStringLiteral("?limit=50&offset=900") << 200 << QString() << 0;
     }
@@ -142,7 +150,8 @@ private slots:
     /// the product and variant selections the counter's records read.
     void historyLinesAddUp() {
         for (int page = 1; page <= 3; ++page) {
-            const Json body = m_backend.get(kHistory + QStringLiteral("?limit=50&offset=%1").arg(page), m_token).json();
+            const Json body =
+                m_backend.get(kHistory + QStringLiteral("?limit=50&offset=%1").arg(page), m_token).json();
             for (const Json &order : body["orders"]) {
                 const QByteArray label = QByteArray("order ") + order["id"].dump().c_str();
                 QVERIFY2(order["details"].is_array(), label);
@@ -222,9 +231,10 @@ private slots:
         const Json counter = counterReservation(QStringLiteral("Grace Hopper"));
         QTest::newRow("from the counter's form")
             << QByteArray::fromStdString(counter.dump())
-            << QByteArray(R"({"customer_name":"Grace Hopper","customer_contact_phone":"+447700900555",)"
-                          R"("reservation_time":"2025-03-05T19:00:00.000","guest_count":3,"special_requests":"",)"
-                          R"("status":"pending","pos_user":true})");
+            << QByteArray(
+                   R"({"customer_name":"Grace Hopper","customer_contact_phone":"+447700900555",)"
+                   R"("reservation_time":"2025-03-05T19:00:00.000","guest_count":3,"special_requests":"",)"
+                   R"("status":"pending","pos_user":true})");
         Json bare = counter;
         bare.erase("special_requests");
         bare.erase("pos_user");
@@ -232,9 +242,10 @@ private slots:
         bare["customer_name"] = "Alan Turing";
         QTest::newRow("without requests and counter flag")
             << QByteArray::fromStdString(bare.dump())
-            << QByteArray(R"({"customer_name":"Alan Turing","customer_contact_phone":"+447700900555",)"
-                          R"("reservation_time":"2025-03-05T19:00:00.000","guest_count":3,"special_requests":null,)"
-                          R"("status":"pending","pos_user":true})");
+            << QByteArray(
+                   R"({"customer_name":"Alan Turing","customer_contact_phone":"+447700900555",)"
+                   R"("reservation_time":"2025-03-05T19:00:00.000","guest_count":3,"special_requests":null,)"
+                   R"("status":"pending","pos_user":true})");
         Json zoned = counter;
         zoned["customer_name"] = "Ada Lovelace";
         zoned["reservation_time"] = "2024-06-30T23:30:00Z";
@@ -242,9 +253,10 @@ private slots:
         zoned["pos_user"] = false;
         QTest::newRow("UTC time, status and flag sent")
             << QByteArray::fromStdString(zoned.dump())
-            << QByteArray(R"({"customer_name":"Ada Lovelace","customer_contact_phone":"+447700900555",)"
-                          R"("reservation_time":"2024-06-30T23:30:00Z","guest_count":3,"special_requests":"",)"
-                          R"("status":"pending","pos_user":false})");
+            << QByteArray(
+                   R"({"customer_name":"Ada Lovelace","customer_contact_phone":"+447700900555",)"
+                   R"("reservation_time":"2024-06-30T23:30:00Z","guest_count":3,"special_requests":"",)"
+                   R"("status":"pending","pos_user":false})");
     }
 
     void addReservation() {
@@ -266,7 +278,8 @@ private slots:
     void reservationRejected_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("codes");
-        const auto row = [](const char *name, const std::function<void(Json &)> &change, const QStringList &codes) {
+        const auto row = [](const char *name, const std::function<void(Json &)> &change,
+                            const QStringList &codes) {
             Json body = counterReservation(QStringLiteral("Rejected Guest"));
             change(body);
             QTest::newRow(name) << QByteArray::fromStdString(body.dump()) << codes;
@@ -282,13 +295,15 @@ private slots:
             {QStringLiteral("reservation_time")});
         row("impossible date", [](Json &b) { b["reservation_time"] = "2025-02-30T19:00:00.000"; },
             {QStringLiteral("reservation_time")});
-        row("time missing", [](Json &b) { b["reservation_time"] = nullptr; }, {QStringLiteral("reservation_time")});
-        row("requests as number", [](Json &b) { b["special_requests"] = 5; }, {QStringLiteral("special_requests")});
+        row("time missing", [](Json &b) { b["reservation_time"] = nullptr; },
+            {QStringLiteral("reservation_time")});
+        row("requests as number", [](Json &b) { b["special_requests"] = 5; },
+            {QStringLiteral("special_requests")});
         row("counter flag as text", [](Json &b) { b["pos_user"] = "yes"; }, {QStringLiteral("pos_user")});
-        QTest::newRow("empty object") << QByteArray("{}")
-                                      << QStringList{QStringLiteral("customer_name"),
-                                                     QStringLiteral("customer_contact_phone"),
-                                                     QStringLiteral("reservation_time"), QStringLiteral("guest_count")};
+        QTest::newRow("empty object")
+            << QByteArray("{}")
+            << QStringList{QStringLiteral("customer_name"), QStringLiteral("customer_contact_phone"),
+                           QStringLiteral("reservation_time"), QStringLiteral("guest_count")};
         QTest::newRow("not JSON") << QByteArray("name=Rejected") << QStringList{QStringLiteral("body")};
         QTest::newRow("an array") << QByteArray("[1,2]") << QStringList{QStringLiteral("body")};
     }
@@ -314,7 +329,8 @@ private slots:
         QCOMPARE(first.status, 200);
         QVERIFY(first.json()["message"].is_string());
         const Json list = m_backend.get(kList, m_token).json();
-        const auto it = std::find_if(list.begin(), list.end(), [&](const Json &r) { return r["id"] == added["id"]; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const Json &r) { return r["id"] == added["id"]; });
         QVERIFY(it != list.end());
         QCOMPARE((*it)["status"], Json("cancelled"));
 
@@ -329,7 +345,8 @@ private slots:
         QTest::addColumn<QString>("code");
         const Json list = m_backend.get(kList, m_token).json();
         for (const char *status : {"confirmed", "cancelled", "in_progress"}) {
-            const auto it = std::find_if(list.begin(), list.end(), [&](const Json &r) { return r["status"] == status; });
+            const auto it =
+                std::find_if(list.begin(), list.end(), [&](const Json &r) { return r["status"] == status; });
             QVERIFY(it != list.end());
             QTest::addRow("%s reservation", status)
                 << QStringLiteral("?id=%1").arg((*it)["id"].get<qint64>()) << 422 << QStringLiteral("status");

@@ -40,8 +40,8 @@ Finished runToEnd(const QStringList &arguments) {
         process.waitForFinished();
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 /// Every byte of every file in `folder`.
@@ -94,7 +94,8 @@ private slots:
     void helpAndVersion() {
         const Finished help = runToEnd({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char *option : {"--port", "--data", "--seed", "--tls-cert", "--fault", "--seed-reservations"})
+        for (const char *option :
+             {"--port", "--data", "--seed", "--tls-cert", "--fault", "--seed-reservations"})
             QVERIFY2(help.out.contains(option), option);
         const Finished version = runToEnd({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
@@ -106,25 +107,33 @@ private slots:
         const QString dir = m_scratch.filePath(QStringLiteral("refused"));
         const QString data = QStringLiteral("--data");
         QTest::newRow("no data folder") << QStringList{QStringLiteral("--port"), QStringLiteral("0")};
-        QTest::newRow("port out of range") << QStringList{data, dir, QStringLiteral("--port"), QStringLiteral("70000")};
-        QTest::newRow("port as word") << QStringList{data, dir, QStringLiteral("--port"), QStringLiteral("any")};
+        QTest::newRow("port out of range")
+            << QStringList{data, dir, QStringLiteral("--port"), QStringLiteral("70000")};
+        QTest::newRow("port as word")
+            << QStringList{data, dir, QStringLiteral("--port"), QStringLiteral("any")};
         QTest::newRow("port in use") << QStringList{data, dir, QStringLiteral("--port"),
                                                     QString::number(m_busyPort.serverPort())};
         QTest::newRow("unknown option") << QStringList{data, dir, QStringLiteral("--colour")};
         QTest::newRow("stray argument") << QStringList{data, dir, QStringLiteral("extra")};
-        QTest::newRow("negative count") << QStringList{data, dir, QStringLiteral("--seed-products"),
-                                                       QStringLiteral("-1")};
-        QTest::newRow("count as word") << QStringList{data, dir, QStringLiteral("--seed-bills"), QStringLiteral("many")};
-        QTest::newRow("empty demo password") << QStringList{data, dir, QStringLiteral("--demo-password"), QString()};
-        QTest::newRow("certificate without key")
-            << QStringList{data, dir, QStringLiteral("--tls-cert"), m_scratch.filePath(QStringLiteral("cert.pem"))};
+        QTest::newRow("negative count")
+            << QStringList{data, dir, QStringLiteral("--seed-products"), QStringLiteral("-1")};
+        QTest::newRow("count as word")
+            << QStringList{data, dir, QStringLiteral("--seed-bills"), QStringLiteral("many")};
+        QTest::newRow("empty demo password")
+            << QStringList{data, dir, QStringLiteral("--demo-password"), QString()};
+        QTest::newRow("certificate without key") << QStringList{
+            data, dir, QStringLiteral("--tls-cert"), m_scratch.filePath(QStringLiteral("cert.pem"))};
         QTest::newRow("unreadable certificate")
-            << QStringList{data, dir, QStringLiteral("--tls-cert"), m_scratch.filePath(QStringLiteral("none.pem")),
-                           QStringLiteral("--tls-key"), m_scratch.filePath(QStringLiteral("none.key"))};
-        QTest::newRow("unknown fault kind") << QStringList{data, dir, QStringLiteral("--fault"),
-                                                           QStringLiteral("/api:explode")};
-        QTest::newRow("fault without kind") << QStringList{data, dir, QStringLiteral("--fault"),
-                                                           QStringLiteral("/api/v1/config")};
+            << QStringList{data,
+                           dir,
+                           QStringLiteral("--tls-cert"),
+                           m_scratch.filePath(QStringLiteral("none.pem")),
+                           QStringLiteral("--tls-key"),
+                           m_scratch.filePath(QStringLiteral("none.key"))};
+        QTest::newRow("unknown fault kind")
+            << QStringList{data, dir, QStringLiteral("--fault"), QStringLiteral("/api:explode")};
+        QTest::newRow("fault without kind")
+            << QStringList{data, dir, QStringLiteral("--fault"), QStringLiteral("/api/v1/config")};
     }
 
     void commandLineErrors() {
@@ -136,7 +145,8 @@ private slots:
     }
 
     void seedCounts_data() {
-        QTest::addColumn<QList<int>>("counts"); // products, categories, attributes, variants, bills, history, reservations
+        QTest::addColumn<QList<int>>(
+            "counts"); // products, categories, attributes, variants, bills, history, reservations
         QTest::addColumn<int>("productsWithAttributes");
         QTest::newRow("small branch") << QList<int>{5, 2, 1, 4, 7, 3, 0} << 3;
         QTest::newRow("empty catalogue") << QList<int>{0, 0, 2, 3, 2, 60, 1} << 0;
@@ -145,9 +155,12 @@ private slots:
     void seedCounts() {
         QFETCH(QList<int>, counts);
         QFETCH(int, productsWithAttributes);
-        const QStringList names = {QStringLiteral("products"),      QStringLiteral("categories"),
-                                   QStringLiteral("attributes-per-product"), QStringLiteral("variants-per-attribute"),
-                                   QStringLiteral("bills"),         QStringLiteral("history"),
+        const QStringList names = {QStringLiteral("products"),
+                                   QStringLiteral("categories"),
+                                   QStringLiteral("attributes-per-product"),
+                                   QStringLiteral("variants-per-attribute"),
+                                   QStringLiteral("bills"),
+                                   QStringLiteral("history"),
                                    QStringLiteral("reservations")};
         QStringList arguments;
         for (qsizetype i = 0; i < names.size(); ++i)
@@ -156,18 +169,24 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         const QString token = backend.login();
         QVERIFY(!token.isEmpty());
-        const auto size = [&](const QString &path) { return int(backend.get(path, token).json().size()); };
+        const auto size = [&](const QString &path) {
+            return int(backend.get(path, token).json().size());
+        };
         QCOMPARE(size(QStringLiteral("/api/v1/products?branch_id=1")), counts[0]);
         QCOMPARE(size(QStringLiteral("/api/v1/categories?language_code=en")), counts[1]);
         QCOMPARE(size(QStringLiteral("/api/v1/products/all-product-attributes?branch_id=1")),
                  productsWithAttributes * counts[2]);
         QCOMPARE(size(QStringLiteral("/api/v1/products/all-product-attributes-variants?branch_id=1")),
                  productsWithAttributes * counts[2] * counts[3]);
-        const Json bills = backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"),
-                                       token).json();
+        const Json bills =
+            backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"), token)
+                .json();
         QCOMPARE(bills["total_size"], Json(counts[4]));
-        const Json history = backend.get(
-            QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=50&offset=1"), token).json();
+        const Json history =
+            backend
+                .get(QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=50&offset=1"),
+                     token)
+                .json();
         QCOMPARE(history["total_size"], Json(counts[5]));
         QCOMPARE(int(history["orders"].size()), qMin(counts[5], 50));
         QCOMPARE(size(kList), counts[6]);
@@ -209,8 +228,9 @@ private slots:
         const QString email = QStringLiteral("cashier@example.test");
         const QString password = QStringLiteral("Counter-Secret-42");
         {
-            BackendProcess backend({QStringLiteral("--demo-email"), email, QStringLiteral("--demo-password"), password},
-                                   dir.path());
+            BackendProcess backend(
+                {QStringLiteral("--demo-email"), email, QStringLiteral("--demo-password"), password},
+                dir.path());
             QVERIFY2(backend.start(), qPrintable(backend.errorString()));
             const Json config = backend.get(kConfig).json();
             QCOMPARE(textOf(config["pos_test_email"]), email);
@@ -236,7 +256,8 @@ private slots:
                                 QStringLiteral("--fault"), QStringLiteral("=/api/v1/categories:latency:50")});
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         QCOMPARE(backend.get(kConfig).status, 503);
-        QCOMPARE(backend.get(QStringLiteral("/api/v1/categories?language_code=en"), backend.login()).status, 200);
+        QCOMPARE(backend.get(QStringLiteral("/api/v1/categories?language_code=en"), backend.login()).status,
+                 200);
         const Json faults = backend.state()["faults"];
         QCOMPARE(faults.size(), std::size_t(2));
         QCOMPARE(faults[0]["kind"], Json("status"));
@@ -264,8 +285,9 @@ private slots:
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + keyArguments +
-                          QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"),
-                                      cert, QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                          QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                      QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                                      QStringLiteral("2"), QStringLiteral("-subj"),
                                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
         QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0,
@@ -283,7 +305,8 @@ private slots:
         trusted.setSslConfiguration(tls);
         const HttpResult answer = sendRequest(trusted, "GET");
         QCOMPARE(answer.status, 200);
-        QVERIFY(textOf(answer.json()["base_urls"]["product_image_url"]).startsWith(backend.baseUrl().toString()));
+        QVERIFY(
+            textOf(answer.json()["base_urls"]["product_image_url"]).startsWith(backend.baseUrl().toString()));
 
         const HttpResult untrusted = sendRequest(backend.request(kConfig), "GET");
         QCOMPARE(untrusted.error, QNetworkReply::SslHandshakeFailedError);

@@ -54,7 +54,8 @@ inline HttpResult sendRequest(QNetworkRequest request, const QByteArray &verb, c
     out.error = reply->error();
     out.errorString = reply->errorString();
     out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    out.body = reply->readAll();
+    if (reply->isOpen())
+        out.body = reply->readAll();
     delete reply;
     return out;
 }
@@ -84,9 +85,9 @@ public:
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(QStringLiteral(BRIMVALE_BACKEND_EXECUTABLE));
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                           m_dataDir} +
-                               m_arguments);
+        m_process.setArguments(
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir} +
+            m_arguments);
         m_process.start();
         if (!m_process.waitForStarted()) {
             m_error = m_process.errorString();
@@ -146,7 +147,8 @@ public:
     HttpResult get(const QString &pathAndQuery, const QString &token = {}) const {
         return sendRequest(request(pathAndQuery, token), "GET");
     }
-    HttpResult post(const QString &path, const nlohmann::ordered_json &body, const QString &token = {}) const {
+    HttpResult post(const QString &path, const nlohmann::ordered_json &body,
+                    const QString &token = {}) const {
         return sendRequest(request(path, token), "POST", QByteArray::fromStdString(body.dump()));
     }
     HttpResult put(const QString &pathAndQuery, const QString &token = {}) const {
@@ -156,10 +158,12 @@ public:
     /// Signs in (the demo account by default); the token, or empty.
     QString login(const QString &email = QString::fromLatin1(kDemoEmail),
                   const QString &password = QString::fromLatin1(kDemoPassword)) const {
-        const HttpResult result = post(QStringLiteral("/api/v1/pos-system/auth/login"),
-                                       {{"email", email.toStdString()}, {"password", password.toStdString()}});
+        const HttpResult result =
+            post(QStringLiteral("/api/v1/pos-system/auth/login"),
+                 {{"email", email.toStdString()}, {"password", password.toStdString()}});
         const auto body = result.json();
-        if (result.status != 200 || !body.is_object() || !body.contains("token") || !body["token"].is_string())
+        if (result.status != 200 || !body.is_object() || !body.contains("token") ||
+            !body["token"].is_string())
             return {};
         return QString::fromStdString(body["token"].get<std::string>());
     }
@@ -170,11 +174,16 @@ public:
     bool addFault(const nlohmann::ordered_json &fault) const {
         return post(QStringLiteral("/__test/faults"), fault).status == 200;
     }
-    bool clearFaults() const { return sendRequest(request(QStringLiteral("/__test/faults")), "DELETE").status == 200; }
-    /// {"device_token_received", "device_token", "device_token_updates", "requests": {path: count}, "faults"}.
+    bool clearFaults() const {
+        return sendRequest(request(QStringLiteral("/__test/faults")), "DELETE").status == 200;
+    }
+    /// {"device_token_received", "device_token", "device_token_updates", "requests": {path: count},
+    /// "faults"}.
     [[nodiscard]] nlohmann::ordered_json state() const { return get(QStringLiteral("/__test/state")).json(); }
     /// Forgets the recorded device token and the request counts.
-    bool clearState() const { return sendRequest(request(QStringLiteral("/__test/state")), "DELETE").status == 200; }
+    bool clearState() const {
+        return sendRequest(request(QStringLiteral("/__test/state")), "DELETE").status == 200;
+    }
     /// Requests received so far for `path` (no query).
     [[nodiscard]] qint64 requestCount(const QString &path) const {
         const auto requests = state().value("requests", nlohmann::ordered_json::object());
@@ -227,7 +236,9 @@ inline QString firstErrorMessage(const Json &body) {
     return errorCodes(body).isEmpty() ? QString() : textOf(body["errors"][0]["message"]);
 }
 
-inline bool isTextOrNull(const Json &value) { return value.is_string() || value.is_null(); }
+inline bool isTextOrNull(const Json &value) {
+    return value.is_string() || value.is_null();
+}
 
 /// A JSON number, or a text that reads as one.
 inline bool readsAsNumber(const Json &value, double *number = nullptr) {

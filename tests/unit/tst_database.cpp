@@ -26,7 +26,9 @@ namespace {
 struct TempDatabase {
     QTemporaryDir dir;
     [[nodiscard]] QString path() const { return dir.filePath(QStringLiteral("app.db")); }
-    [[nodiscard]] std::unique_ptr<DatabaseHelper> open() const { return std::make_unique<DatabaseHelper>(path()); }
+    [[nodiscard]] std::unique_ptr<DatabaseHelper> open() const {
+        return std::make_unique<DatabaseHelper>(path());
+    }
 };
 
 std::vector<SqlRow> rows(DatabaseHelper &db, std::string sql, SqlArgs args = {}) {
@@ -42,9 +44,13 @@ qint64 count(DatabaseHelper &db, const std::string &table) {
     return scalar(db, "SELECT count(*) FROM " + table).get<qint64>();
 }
 
-QByteArray dump(const Json &json) { return QByteArray::fromStdString(json.dump()); }
+QByteArray dump(const Json &json) {
+    return QByteArray::fromStdString(json.dump());
+}
 
-Json parse(const QByteArray &text) { return Json::parse(text.toStdString()); }
+Json parse(const QByteArray &text) {
+    return Json::parse(text.toStdString());
+}
 
 ProductModel product(qint64 id, std::optional<double> price, std::optional<double> discount,
                      std::optional<QString> discountType) {
@@ -99,9 +105,10 @@ const char *const kRejectQuantity99 = "CREATE TRIGGER reject_99 BEFORE INSERT ON
 const char *const kStoredBaseUrls = R"({"product_image_url":"https://img/p",)"
                                     R"("product_thumb_image_url":"https://img/t",)"
                                     R"("category_image_url":"https://img/c"})";
-const char *const kStoredOrder = R"({"id":2,"order_amount":25.0,"total_tax_amount":"2.4000000000000004",)"
-                                 R"("customer_name":"Ada","customer_phone":"+441234","total_variant_amount":3.0,)"
-                                 R"("order_date":"2025-03-02 23:59:59","is_synced":0})";
+const char *const kStoredOrder =
+    R"({"id":2,"order_amount":25.0,"total_tax_amount":"2.4000000000000004",)"
+    R"("customer_name":"Ada","customer_phone":"+441234","total_variant_amount":3.0,)"
+    R"("order_date":"2025-03-02 23:59:59","is_synced":0})";
 const char *const kStoredSelection =
     R"([{"attribute_name":"Size","selected_variants":[{"variant":"Large","additional_price":1.5}]}])";
 
@@ -116,14 +123,18 @@ private slots:
         const QList<QByteArray> tables{
             "CREATE TABLE categories (id INTEGER PRIMARY KEY, name TEXT, image TEXT, icon TEXT)",
             "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT, description TEXT, image TEXT, "
-            "image_local_path TEXT, price REAL, discount REAL, discount_type TEXT, tax REAL, category_ids TEXT)",
-            "CREATE TABLE attributes (id INTEGER PRIMARY KEY, product_id INTEGER, name TEXT, selection_type TEXT, "
+            "image_local_path TEXT, price REAL, discount REAL, discount_type TEXT, tax REAL, category_ids "
+            "TEXT)",
+            "CREATE TABLE attributes (id INTEGER PRIMARY KEY, product_id INTEGER, name TEXT, selection_type "
+            "TEXT, "
             "variants TEXT, FOREIGN KEY(product_id) REFERENCES products(id) ON DELETE CASCADE)",
             "CREATE TABLE variants (id INTEGER PRIMARY KEY, product_attribute_id INTEGER, variant TEXT, "
-            "additional_price REAL, FOREIGN KEY(product_attribute_id) REFERENCES attributes(id) ON DELETE CASCADE)",
+            "additional_price REAL, FOREIGN KEY(product_attribute_id) REFERENCES attributes(id) ON DELETE "
+            "CASCADE)",
             "CREATE TABLE config (id INTEGER PRIMARY KEY AUTOINCREMENT, app_version TEXT, has_update TEXT, "
             "subscription_done TEXT, branch_name TEXT, base_urls TEXT)",
-            "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, order_amount REAL, total_tax_amount TEXT, "
+            "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, order_amount REAL, total_tax_amount "
+            "TEXT, "
             "customer_name TEXT, customer_phone TEXT, total_variant_amount REAL, "
             "order_date TEXT DEFAULT CURRENT_TIMESTAMP, is_synced INTEGER DEFAULT 0)",
             "CREATE TABLE order_details (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER, "
@@ -162,7 +173,8 @@ private slots:
             blockOn(db->insertCategory(CategoryModel{1, QStringLiteral("Tea"), {}, {}}));
         }
         const auto db = temp.open();
-        QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM sqlite_master WHERE name = 'variants'")), dump(Json(0)));
+        QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM sqlite_master WHERE name = 'variants'")),
+                 dump(Json(0)));
         QCOMPARE(count(*db, "categories"), 1);
         QCOMPARE(dump(scalar(*db, "PRAGMA user_version")), dump(Json(1)));
     }
@@ -180,14 +192,16 @@ private slots:
         QTest::addColumn<QByteArray>("second");
         QTest::newRow("product")
             << QByteArray("products")
-            << QByteArray(R"({"id":5,"name":"Tea","description":"hot","image":"tea.png","image_local_path":null,)"
-                          R"("price":2.0,"discount":null,"discount_type":null,"tax":0.5,"category_ids":"[3,7]"})")
+            << QByteArray(
+                   R"({"id":5,"name":"Tea","description":"hot","image":"tea.png","image_local_path":null,)"
+                   R"("price":2.0,"discount":null,"discount_type":null,"tax":0.5,"category_ids":"[3,7]"})")
             << QByteArray(R"({"id":5,"name":"Green tea","description":null,"image":"green.png",)"
                           R"("image_local_path":"/data/green.png","price":2.5,"discount":10.0,)"
                           R"("discount_type":"percent","tax":1.0,"category_ids":"[]"})");
         QTest::newRow("category") << QByteArray("categories")
                                   << QByteArray(R"({"id":5,"name":"Hot","image":"hot.png","icon":null})")
-                                  << QByteArray(R"({"id":5,"name":"Cold","image":null,"icon":"/data/cold.png"})");
+                                  << QByteArray(
+                                         R"({"id":5,"name":"Cold","image":null,"icon":"/data/cold.png"})");
         QTest::newRow("attribute")
             << QByteArray("attributes")
             << QByteArray(R"({"id":5,"product_id":1,"selection_type":"single","name":"Size"})")
@@ -224,8 +238,8 @@ private slots:
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<QByteArray>("args");
         QTest::addColumn<QByteArray>("row");
-        QTest::newRow("literals") << QByteArray("SELECT 1 AS b, 2.0 AS a, 'x' AS t, NULL AS n") << QByteArray("[]")
-                                  << QByteArray(R"({"b":1,"a":2.0,"t":"x","n":null})");
+        QTest::newRow("literals") << QByteArray("SELECT 1 AS b, 2.0 AS a, 'x' AS t, NULL AS n")
+                                  << QByteArray("[]") << QByteArray(R"({"b":1,"a":2.0,"t":"x","n":null})");
         QTest::newRow("bound") << QByteArray("SELECT ? AS i, ? AS r, ? AS t, ? AS n, ? AS yes")
                                << QByteArray(R"([9007199254740993, 0.25, "ü", null, true])")
                                << QByteArray(R"({"i":9007199254740993,"r":0.25,"t":"ü","n":null,"yes":1})");
@@ -250,9 +264,12 @@ private slots:
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<int>("argCount");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("unknown table") << QByteArray("SELECT * FROM nowhere") << 0 << QByteArray("no such table");
-        QTest::newRow("too few arguments") << QByteArray("SELECT ?, ?") << 1 << QByteArray("2 arguments, 1 given");
-        QTest::newRow("two statements") << QByteArray("SELECT 1; SELECT 2") << 0 << QByteArray("one statement");
+        QTest::newRow("unknown table")
+            << QByteArray("SELECT * FROM nowhere") << 0 << QByteArray("no such table");
+        QTest::newRow("too few arguments")
+            << QByteArray("SELECT ?, ?") << 1 << QByteArray("2 arguments, 1 given");
+        QTest::newRow("two statements")
+            << QByteArray("SELECT 1; SELECT 2") << 0 << QByteArray("one statement");
     }
     void callerGetsTheStatementsError() {
         QFETCH(QByteArray, sql);
@@ -274,7 +291,8 @@ private slots:
     void rowNamesAreNeverSpliced() {
         TempDatabase temp;
         const auto db = temp.open();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(db->insertRow("products; DROP TABLE orders", {{"id", 1}})));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 blockOn(db->insertRow("products; DROP TABLE orders", {{"id", 1}})));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(db->insertRow("products", {{"id) --", 1}})));
         QCOMPARE(count(*db, "orders"), 0);
     }
@@ -283,14 +301,15 @@ private slots:
         static QMutex mutex;
         static QStringList messages;
         messages.clear();
-        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            QMutexLocker lock(&mutex);
-            messages << text;
-        });
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                QMutexLocker lock(&mutex);
+                messages << text;
+            });
         TempDatabase temp;
         const auto db = temp.open();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 blockOn(db->insertRow("products", {{"id", "secret-4711"}, {"name", "Tea"}})));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, blockOn(db->insertRow("products", {{"id", "secret-4711"}, {"name", "Tea"}})));
         qInstallMessageHandler(previous);
         QMutexLocker lock(&mutex);
         QVERIFY(messages.join(u'\n').contains(QStringLiteral("INSERT INTO products")));
@@ -300,9 +319,14 @@ private slots:
     void configIsOneRowHoldingTheLastWrite() {
         TempDatabase temp;
         auto db = temp.open();
-        ConfigModel first{QStringLiteral("1.0"), QStringLiteral("no"), QStringLiteral("yes"), QStringLiteral("North"),
-                          BaseUrls{QStringLiteral("https://img/p"), std::nullopt, QStringLiteral("https://img/c")},
-                          QStringLiteral("demo@example.com"), QStringLiteral("demo-secret-pw")};
+        ConfigModel first{
+            QStringLiteral("1.0"),
+            QStringLiteral("no"),
+            QStringLiteral("yes"),
+            QStringLiteral("North"),
+            BaseUrls{QStringLiteral("https://img/p"), std::nullopt, QStringLiteral("https://img/c")},
+            QStringLiteral("demo@example.com"),
+            QStringLiteral("demo-secret-pw")};
         ConfigModel second = first;
         second.appVersion = QStringLiteral("2.0");
         second.branchName = QStringLiteral("South");
@@ -331,7 +355,7 @@ private slots:
         TempDatabase temp;
         const auto db = temp.open();
         const ConfigModel config{QStringLiteral("1.0"), std::nullopt, std::nullopt, QStringLiteral("North"),
-                                 std::nullopt, std::nullopt, std::nullopt};
+                                 std::nullopt,          std::nullopt, std::nullopt};
         blockOn(db->insertConfig(config));
         QCOMPARE(dump(scalar(*db, "SELECT base_urls FROM config")), dump(Json()));
         QCOMPARE(blockOn(db->getConfig()), std::optional<ConfigModel>(config));
@@ -354,8 +378,8 @@ private slots:
         const auto stored = rows(*db, "SELECT * FROM orders WHERE id = ?", {id});
         QCOMPARE(dump(stored.at(0)), QByteArray(kStoredOrder));
 
-        const auto details = rows(*db, "SELECT *, typeof(product_id) AS kind FROM order_details WHERE order_id = ?",
-                                  {id});
+        const auto details =
+            rows(*db, "SELECT *, typeof(product_id) AS kind FROM order_details WHERE order_id = ?", {id});
         QCOMPARE(details.size(), lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             const SqlRow &row = details[i];
@@ -377,7 +401,8 @@ private slots:
         QTest::addColumn<QVariant>("type");
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("expected");
-        QTest::newRow("percent of the price") << QVariant(10.0) << QVariant(QStringLiteral("percent")) << 8.5 << 0.85;
+        QTest::newRow("percent of the price")
+            << QVariant(10.0) << QVariant(QStringLiteral("percent")) << 8.5 << 0.85;
         QTest::newRow("amount") << QVariant(10.0) << QVariant(QStringLiteral("amount")) << 8.5 << 10.0;
         QTest::newRow("missing type is an amount") << QVariant(2.0) << QVariant() << 8.5 << 2.0;
         QTest::newRow("missing discount") << QVariant() << QVariant(QStringLiteral("percent")) << 8.5 << 0.0;
@@ -396,7 +421,8 @@ private slots:
         // The same unit discount whatever the quantity.
         const qint64 id = blockOn(db->insertOrder(order(QStringLiteral("2025-03-02 10:00:00")),
                                                   {cartLine(1, 1, p), cartLine(1, 4, p)}));
-        const auto details = rows(*db, "SELECT discount_on_product FROM order_details WHERE order_id = ?", {id});
+        const auto details =
+            rows(*db, "SELECT discount_on_product FROM order_details WHERE order_id = ?", {id});
         QCOMPARE(details.size(), size_t(2));
         for (const SqlRow &row : details)
             QCOMPARE(row["discount_on_product"].get<double>(), expected);
@@ -466,9 +492,11 @@ private slots:
         QCOMPARE(count(*db, "products"), 40);
         QCOMPARE(count(*db, "orders"), 3);
         QCOMPARE(count(*db, "order_details"), 6);
-        QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM order_details WHERE product_id = 20")), dump(Json(0)));
+        QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM order_details WHERE product_id = 20")),
+                 dump(Json(0)));
         for (const qint64 id : orderIds)
-            QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM order_details WHERE order_id = ?", {id})), dump(Json(2)));
+            QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM order_details WHERE order_id = ?", {id})),
+                     dump(Json(2)));
     }
 
     void callerKeepsTurningWhileTheDatabaseWorks() {

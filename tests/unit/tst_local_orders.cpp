@@ -23,9 +23,12 @@ const char *const kSelection =
 
 struct Counter {
     QTemporaryDir dir;
-    std::unique_ptr<DatabaseHelper> db = std::make_unique<DatabaseHelper>(dir.filePath(QStringLiteral("app.db")));
+    std::unique_ptr<DatabaseHelper> db =
+        std::make_unique<DatabaseHelper>(dir.filePath(QStringLiteral("app.db")));
     QDate today = kToday;
-    OrderProvider orders{*db, [this] { return today; }};
+    OrderProvider orders{*db, [this] {
+                             return today;
+                         }};
 
     // Places an order at `date` with one line per quantity; `synced` stands for
     // the outside step that marks orders as having reached the server.
@@ -93,7 +96,8 @@ private slots:
 
         blockOn(counter.orders.fetchAllOrdersAndDetails());
         // The lists were read before the purge.
-        QCOMPARE(ids(counter.orders.orderList()), (QList<qint64>{oldSynced, oldUnsent, todaySynced, todayUnsent}));
+        QCOMPARE(ids(counter.orders.orderList()),
+                 (QList<qint64>{oldSynced, oldUnsent, todaySynced, todayUnsent}));
         QCOMPARE(ids(counter.orders.unsentOrderList()), (QList<qint64>{oldUnsent, todayUnsent}));
         QCOMPARE(orderIds(counter.orders.orderDetailsList()),
                  (QList<qint64>{oldSynced, oldSynced, oldUnsent, todaySynced, todayUnsent}));
@@ -102,7 +106,8 @@ private slots:
         // The synced order of yesterday is gone with its lines; the others stay.
         const auto left = blockOn(counter.db->select("SELECT id FROM orders"));
         QCOMPARE(left.size(), size_t(3));
-        QCOMPARE((QList<qint64>{left[0]["id"].get<qint64>(), left[1]["id"].get<qint64>(), left[2]["id"].get<qint64>()}),
+        QCOMPARE((QList<qint64>{left[0]["id"].get<qint64>(), left[1]["id"].get<qint64>(),
+                                left[2]["id"].get<qint64>()}),
                  (QList<qint64>{oldUnsent, todaySynced, todayUnsent}));
         QCOMPARE(counter.stored("SELECT count(*) FROM order_details WHERE order_id = ?", {oldSynced}), 0);
         QCOMPARE(counter.stored("SELECT count(*) FROM order_details"), 3);

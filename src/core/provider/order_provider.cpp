@@ -47,7 +47,9 @@ OrderProvider::OrderProvider(DatabaseHelper &database, Today today, QObject *par
     , m_database(database)
     , m_today(today ? std::move(today) : Today(&QDate::currentDate)) {}
 
-QString OrderProvider::_today() const { return m_today().toString(QStringLiteral("yyyy-MM-dd")); }
+QString OrderProvider::_today() const {
+    return m_today().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<qint64> orderIds) {
     std::vector<SqlRow> rows;

@@ -27,7 +27,9 @@ public:
 
     [[nodiscard]] const std::vector<OrderModel> &orderList() const { return m_orderList; }
     [[nodiscard]] const std::vector<OrderModel> &unsentOrderList() const { return m_unsentOrderList; }
-    [[nodiscard]] const std::vector<OrderDetailsModel> &orderDetailsList() const { return m_orderDetailsList; }
+    [[nodiscard]] const std::vector<OrderDetailsModel> &orderDetailsList() const {
+        return m_orderDetailsList;
+    }
     [[nodiscard]] const std::vector<OrderDetailsModel> &unsentOrderDetailsList() const {
         return m_unsentOrderDetailsList;
     }

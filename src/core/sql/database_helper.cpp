@@ -55,19 +55,23 @@ DatabaseHelper::DatabaseHelper(const QString &filePath) {
 
 DatabaseHelper::~DatabaseHelper() = default;
 
-QString DatabaseHelper::filePath() const { return QString::fromStdString(m_thread->path()); }
+QString DatabaseHelper::filePath() const {
+    return QString::fromStdString(m_thread->path());
+}
 
 QCoro::Task<std::vector<SqlRow>> DatabaseHelper::select(std::string sql, SqlArgs args) {
     DatabaseCall<std::vector<SqlRow>> call(
-        *m_thread, Kind::Read,
-        [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) { return db.select(sql, args); });
+        *m_thread, Kind::Read, [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) {
+            return db.select(sql, args);
+        });
     co_return co_await std::move(call);
 }
 
 QCoro::Task<qint64> DatabaseHelper::execute(std::string sql, SqlArgs args) {
-    DatabaseCall<qint64> call(
-        *m_thread, Kind::Write,
-        [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) { return db.execute(sql, args); });
+    DatabaseCall<qint64> call(*m_thread, Kind::Write,
+                              [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) {
+                                  return db.execute(sql, args);
+                              });
     co_return co_await std::move(call);
 }
 
@@ -96,15 +100,21 @@ QCoro::Task<qint64> DatabaseHelper::insertRow(std::string table, SqlRow row, boo
         }
         sql += " (" + columns + ") VALUES (" + marks + ")";
     }
-    DatabaseCall<qint64> call(
-        *m_thread, Kind::Write,
-        [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) { return db.insert(sql, args); });
+    DatabaseCall<qint64> call(*m_thread, Kind::Write,
+                              [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) {
+                                  return db.insert(sql, args);
+                              });
     co_return co_await std::move(call);
 }
 
-DatabaseHelper::QueueHold::QueueHold(DatabaseThread &thread) : m_thread(thread) { m_thread.hold(); }
+DatabaseHelper::QueueHold::QueueHold(DatabaseThread &thread)
+    : m_thread(thread) {
+    m_thread.hold();
+}
 
-DatabaseHelper::QueueHold::~QueueHold() { m_thread.release(); }
+DatabaseHelper::QueueHold::~QueueHold() {
+    m_thread.release();
+}
 
 std::unique_ptr<DatabaseHelper::QueueHold> DatabaseHelper::holdQueue() {
     return std::make_unique<QueueHold>(*m_thread);

@@ -38,14 +38,17 @@ double unitDiscount(const ProductModel &product) {
 }
 
 constexpr const char *kDeleteConfig = "DELETE FROM config";
-constexpr const char *kInsertConfig = "INSERT OR REPLACE INTO config (app_version, has_update, subscription_done, "
-                                      "branch_name, base_urls) VALUES (?, ?, ?, ?, ?)";
-constexpr const char *kInsertOrder = "INSERT OR REPLACE INTO orders (order_amount, total_tax_amount, customer_name, "
-                                     "customer_phone, total_variant_amount, order_date, is_synced) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?)";
-constexpr const char *kInsertOrderLine = "INSERT INTO order_details (product_id, order_id, discount_on_product, "
-                                         "quantity, tax_amount, variants, variants_price, product_details) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *kInsertConfig =
+    "INSERT OR REPLACE INTO config (app_version, has_update, subscription_done, "
+    "branch_name, base_urls) VALUES (?, ?, ?, ?, ?)";
+constexpr const char *kInsertOrder =
+    "INSERT OR REPLACE INTO orders (order_amount, total_tax_amount, customer_name, "
+    "customer_phone, total_variant_amount, order_date, is_synced) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *kInsertOrderLine =
+    "INSERT INTO order_details (product_id, order_id, discount_on_product, "
+    "quantity, tax_amount, variants, variants_price, product_details) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr size_t kLineOrderIdArg = 1;
 
 } // namespace
@@ -72,10 +75,10 @@ QCoro::Task<qint64> DatabaseHelper::insertConfig(ConfigModel config) {
                  config.baseUrls ? nlohmann::ordered_json(config.baseUrls->toJson().dump())
                                  : nlohmann::ordered_json()};
     DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
-                                            [args = std::move(args)](SqliteConnection &db) {
-                                                db.execute(kDeleteConfig);
-                                                return db.insert(kInsertConfig, args);
-                                            });
+                              [args = std::move(args)](SqliteConnection &db) {
+                                  db.execute(kDeleteConfig);
+                                  return db.insert(kInsertConfig, args);
+                              });
     co_return co_await std::move(call);
 }
 
@@ -101,14 +104,18 @@ QCoro::Task<std::optional<ConfigModel>> DatabaseHelper::getConfig() {
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines) {
-    SqlArgs orderArgs{order.orderAmount,          text(order.totalTaxAmount), text(order.customerName),
-                      text(order.customerPhone),  orNull(order.totalVariantAmount), text(order.orderDate),
+    SqlArgs orderArgs{order.orderAmount,
+                      text(order.totalTaxAmount),
+                      text(order.customerName),
+                      text(order.customerPhone),
+                      orNull(order.totalVariantAmount),
+                      text(order.orderDate),
                       order.isSynced};
     std::vector<SqlArgs> lineArgs;
     lineArgs.reserve(lines.size());
     for (const CartModel &line : lines) {
-        lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, unitDiscount(line.product), line.quantity,
-                                   line.taxAmount, selectionToJson(line.variants).dump(),
+        lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, unitDiscount(line.product),
+                                   line.quantity, line.taxAmount, selectionToJson(line.variants).dump(),
                                    line.variantsPrice.toStdString(), line.product.toJson().dump()});
     }
     DatabaseCall<qint64> call(

@@ -12,7 +12,9 @@ namespace {
 // Bounds one group commit; a download queues thousands of rows at once.
 constexpr size_t kMaxBatch = 2000;
 
-bool isWrite(const DatabaseJob *job) { return job->kind() != DatabaseJob::Kind::Read; }
+bool isWrite(const DatabaseJob *job) {
+    return job->kind() != DatabaseJob::Kind::Read;
+}
 
 // Undoes a failed job's savepoint; false when its failure ended the whole
 // transaction (a trigger's RAISE(ROLLBACK), a full disk, …).
@@ -29,7 +31,9 @@ bool undoSavepoint(SqliteConnection &db) noexcept {
 }
 } // namespace
 
-DatabaseThread::DatabaseThread(std::string path) : m_path(std::move(path)), m_thread([this] { loop(); }) {}
+DatabaseThread::DatabaseThread(std::string path)
+    : m_path(std::move(path))
+    , m_thread([this] { loop(); }) {}
 
 DatabaseThread::~DatabaseThread() {
     {

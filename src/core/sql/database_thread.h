@@ -28,7 +28,8 @@ public:
         WriteTransaction ///< several statements that stand or fall together
     };
 
-    explicit DatabaseJob(Kind kind) : m_kind(kind) {}
+    explicit DatabaseJob(Kind kind)
+        : m_kind(kind) {}
     virtual ~DatabaseJob() = default;
     DatabaseJob(const DatabaseJob &) = delete;
     DatabaseJob &operator=(const DatabaseJob &) = delete;
@@ -46,7 +47,9 @@ private:
 
 template <typename T> class ResultJob final : public DatabaseJob {
 public:
-    ResultJob(Kind kind, std::function<T(SqliteConnection &)> work) : DatabaseJob(kind), m_work(std::move(work)) {}
+    ResultJob(Kind kind, std::function<T(SqliteConnection &)> work)
+        : DatabaseJob(kind)
+        , m_work(std::move(work)) {}
     void run(SqliteConnection &connection) override { m_result = m_work(connection); }
     [[nodiscard]] T takeResult() { return std::move(*m_result); }
 

@@ -18,7 +18,8 @@ constexpr size_t kMaxCachedStatements = 128;
 // Leaves a cached statement ready for its next use, whatever happened to this one.
 class StatementUse final {
 public:
-    explicit StatementUse(sqlite3_stmt *statement) : m_statement(statement) {}
+    explicit StatementUse(sqlite3_stmt *statement)
+        : m_statement(statement) {}
     ~StatementUse() {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
@@ -66,7 +67,9 @@ SqliteConnection::~SqliteConnection() {
     sqlite3_close(m_db);
 }
 
-bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool SqliteConnection::inTransaction() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
 
 void SqliteConnection::rollbackQuietly() noexcept {
     if (inTransaction())
@@ -75,8 +78,8 @@ void SqliteConnection::rollbackQuietly() noexcept {
 
 void SqliteConnection::fail(int code, const std::string &sql) const {
     const std::string message = sqlite3_errmsg(m_db);
-    qCWarning(lcDb).nospace() << "statement failed (" << code << "): " << message.c_str() << " [" << sql.c_str()
-                              << "]";
+    qCWarning(lcDb).nospace() << "statement failed (" << code << "): " << message.c_str() << " ["
+                              << sql.c_str() << "]";
     throw DatabaseError(code, message, sql);
 }
 
@@ -90,8 +93,8 @@ sqlite3_stmt *SqliteConnection::prepare(const std::string &sql) {
     }
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                                      &tail);
+    const int rc =
+        sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, &tail);
     if (rc != SQLITE_OK)
         fail(rc, sql);
     if (!statement)
