@@ -34,7 +34,7 @@ done
 [ -n "$url" ] || { echo "The back-end did not start:" >&2; cat "$backend_log" >&2; exit 1; }
 
 echo "Development back-end: $url"
-echo "Demo sign-in: demo@brimvale.test / brimvale-demo (also shown on the login page)"
+echo "Demo sign-in: demo@brimvale.test / brimvale-demo"
 
 client_args=(--api-base-url "$url" --ca-file "$demo/pki/ca.pem" --data-dir "$demo/client-data")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
