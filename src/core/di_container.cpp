@@ -2,19 +2,27 @@
 
 #include "data/datasource/remote/client/api_client.h"
 #include "data/datasource/remote/client/logging_interceptor.h"
+#include "data/helper/image_store.h"
 #include "data/repository/auth_repo.h"
+#include "data/repository/category_repo.h"
 #include "data/repository/config_repo.h"
+#include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
 #include "data/repository/splash_repo.h"
 #include "data/repository/stateless_repos.h"
+#include "platform/connectivity.h"
 #include "platform/preference_store.h"
+#include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
 #include "provider/localization_provider.h"
+#include "provider/main_provider.h"
 #include "provider/order_provider.h"
+#include "provider/product_provider.h"
 #include "provider/profile_provider.h"
+#include "provider/root_providers.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
 #include "provider/timer_provider.h"
@@ -24,6 +32,28 @@
 #include <QNetworkAccessManager>
 
 namespace brimvale {
+
+namespace {
+
+/// A state holder of the mounted root, looked up when first needed.
+template <class T> std::function<T *()> fromRoot() {
+    return [] {
+        RootProviders *root = RootProviders::current();
+        return root ? root->get<T>() : nullptr;
+    };
+}
+
+CatalogueLinks catalogueLinks() {
+    return CatalogueLinks{&DatabaseHelper::instance(),
+                          &ImageStore::instance(),
+                          fromRoot<ProfileProvider>(),
+                          fromRoot<ConfigProvider>(),
+                          fromRoot<LocalizationProvider>(),
+                          fromRoot<ProductProvider>(),
+                          fromRoot<CategoryProvider>()};
+}
+
+} // namespace
 
 ServiceLocator &sl() {
     static ServiceLocator locator;
@@ -39,6 +69,8 @@ QCoro::Task<void> init() {
                                            sl().get<PreferenceStore>(), ApiBaseUrl::get());
     });
     locator.registerLazySingleton<SplashRepo>([] { return std::make_shared<SplashRepo>(sl().get<PreferenceStore>()); });
+    locator.registerLazySingleton<CategoryRepo>([] { return std::make_shared<CategoryRepo>(sl().get<ApiClient>()); });
+    locator.registerLazySingleton<ProductRepo>([] { return std::make_shared<ProductRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<LanguageRepo>([] { return std::make_shared<LanguageRepo>(); });
     locator.registerLazySingleton<AuthRepo>(
         [] { return std::make_shared<AuthRepo>(sl().get<ApiClient>(), sl().get<PreferenceStore>()); });
@@ -56,11 +88,19 @@ QCoro::Task<void> init() {
     locator.registerFactory<LocalizationProvider>(
         [] { return std::make_shared<LocalizationProvider>(sl().get<PreferenceStore>()); });
     locator.registerFactory<LanguageProvider>([] { return std::make_shared<LanguageProvider>(); });
+    locator.registerFactory<CategoryProvider>(
+        [] { return std::make_shared<CategoryProvider>(sl().get<CategoryRepo>(), catalogueLinks()); });
+    locator.registerFactory<ProductProvider>(
+        [] { return std::make_shared<ProductProvider>(sl().get<ProductRepo>(), catalogueLinks()); });
     locator.registerFactory<OrderProvider>([] { return std::make_shared<OrderProvider>(DatabaseHelper::instance()); });
     locator.registerFactory<CustomAuthProvider>(
         [] { return std::make_shared<CustomAuthProvider>(sl().get<AuthRepo>()); });
     locator.registerFactory<ProfileProvider>(
         [] { return std::make_shared<ProfileProvider>(sl().get<ProfileRepo>(), sl().get<PreferenceStore>()); });
+    locator.registerFactory<MainProvider>([] {
+        return std::make_shared<MainProvider>(MainLinks{fromRoot<ConfigProvider>(), fromRoot<ProductProvider>(),
+                                                        fromRoot<CategoryProvider>(), fromRoot<OrderProvider>()});
+    });
     locator.registerFactory<HomeProvider>([] { return std::make_shared<HomeProvider>(); });
     locator.registerFactory<ConfigProvider>(
         [] { return std::make_shared<ConfigProvider>(sl().get<ConfigRepo>(), DatabaseHelper::instance()); });
@@ -70,6 +110,7 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<PreferenceStore>([preferences] { return preferences; });
     locator.registerLazySingleton<QNetworkAccessManager>([] { return std::make_shared<QNetworkAccessManager>(); });
     locator.registerLazySingleton<LoggingInterceptor>([] { return std::make_shared<LoggingInterceptor>(200); });
+    locator.registerLazySingleton<Connectivity>([] { return std::make_shared<SystemConnectivity>(); });
 }
 
 } // namespace brimvale

@@ -41,6 +41,11 @@ public:
         const auto it = m_entries.find(std::type_index(typeid(T)));
         return it != m_entries.end() && it->second.instance != nullptr;
     }
+    /// Puts `instance` in place of what a lazy singleton would build (tests
+    /// swap platform services for fakes this way).
+    template <class T> void setInstance(std::shared_ptr<T> instance) {
+        m_entries.at(std::type_index(typeid(T))).instance = std::move(instance);
+    }
     template <class T> [[nodiscard]] Kind kindOf() const { return m_entries.at(std::type_index(typeid(T))).kind; }
 
     /// Classes in registration order.

@@ -50,5 +50,17 @@ ApplicationWindow {
         function onBottomSheetShown(name, args) { overlays.show(name, args, true) }
     }
 
-    Component.onCompleted: Navigator.setHome("StartScreen")
+    // The system back action (Alt+Left, the mouse's back button).
+    Shortcut {
+        sequences: [StandardKey.Back]
+        onActivated: Navigator.systemBack()
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: Navigator.systemBack()
+        z: -1
+    }
+
+    Component.onCompleted: Navigator.setHome("SplashScreen")
 }

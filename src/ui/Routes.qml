@@ -4,14 +4,18 @@ import QtQuick
 // Every screen, dialog and bottom sheet the navigator can show, by route name.
 QtObject {
     readonly property var table: ({
-        "StartScreen": "screens/start/StartScreen.qml"
+        "SplashScreen": "screens/splash/SplashScreen.qml",
+        "LoginScreen": "screens/auth/LoginScreen.qml",
+        "LoadingScreen": "screens/loading/LoadingScreen.qml",
+        "DashboardScreen": "screens/dashboard/DashboardScreen.qml",
+        "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml"
     })
 
     function url(name: string): url {
         const path = table[name]
         if (path === undefined) {
             console.error("unknown route", name)
-            return Qt.resolvedUrl("screens/start/StartScreen.qml")
+            return Qt.resolvedUrl("screens/splash/SplashScreen.qml")
         }
         return Qt.resolvedUrl(path)
     }

@@ -35,7 +35,7 @@ private slots:
         QVERIFY(providers.isCreated<ThemeProvider>());
         QVERIFY(!providers.isCreated<TimerProvider>());
         QVERIFY(!providers.isCreated<LanguageProvider>());
-        QCOMPARE(mounted.root().navigator().currentPage(), QStringLiteral("StartScreen"));
+        QCOMPARE(mounted.root().navigator().currentPage(), QStringLiteral("SplashScreen"));
     }
 
     void windowFollowsTheThemeAtOnce() {

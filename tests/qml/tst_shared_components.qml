@@ -126,8 +126,8 @@ Item {
         }
 
         function test_appBarBackArrowPops() {
-            Navigator.setHome("StartScreen")
-            Navigator.push("StartScreen")
+            Navigator.setHome("SplashScreen")
+            Navigator.push("SplashScreen")
             const bar = createTemporaryObject(appBar, top)
             compare(findChild(bar, "appBarTitle").text, "Order details")
             mouseClick(findChild(bar, "backButton"))

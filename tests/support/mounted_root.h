@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data_folder.h"
+
 #include "app_root.h"
 #include "di_container.h"
 #include "localization/app_localization.h"
@@ -21,6 +23,7 @@ public:
     MountedRoot() {
         QStandardPaths::setTestModeEnabled(true);
         PreferenceStore::setDefaultFilePath(m_dir.filePath(QStringLiteral("preferences.json")));
+        DataFolder::setPath(m_dir.path());
         sl().reset();
         blockOn(init());
         m_root = std::make_unique<AppRoot>(sl());

@@ -4,6 +4,12 @@
 #include "data/repository/stateless_repos.h"
 #include "di_container.h"
 #include "provider/home_provider.h"
+#include "provider/category_provider.h"
+#include "provider/main_provider.h"
+#include "provider/product_provider.h"
+#include "platform/connectivity.h"
+#include "data/repository/category_repo.h"
+#include "data/repository/product_repo.h"
 #include "provider/language_provider.h"
 #include "provider/localization_provider.h"
 #include "provider/order_provider.h"
@@ -77,6 +83,8 @@ private slots:
         const std::vector<std::pair<std::type_index, K>> expected{
             {typeid(ApiClient), K::LazySingleton},
             {typeid(SplashRepo), K::LazySingleton},
+            {typeid(CategoryRepo), K::LazySingleton},
+            {typeid(ProductRepo), K::LazySingleton},
             {typeid(LanguageRepo), K::LazySingleton},
             {typeid(AuthRepo), K::LazySingleton},
             {typeid(ProfileRepo), K::LazySingleton},
@@ -89,14 +97,18 @@ private slots:
             {typeid(SplashProvider), K::Factory},
             {typeid(LocalizationProvider), K::Factory},
             {typeid(LanguageProvider), K::Factory},
+            {typeid(CategoryProvider), K::Factory},
+            {typeid(ProductProvider), K::Factory},
             {typeid(OrderProvider), K::Factory},
             {typeid(CustomAuthProvider), K::Factory},
             {typeid(ProfileProvider), K::Factory},
+            {typeid(MainProvider), K::Factory},
             {typeid(HomeProvider), K::Factory},
             {typeid(ConfigProvider), K::Factory},
             {typeid(PreferenceStore), K::LazySingleton},
             {typeid(QNetworkAccessManager), K::LazySingleton},
             {typeid(LoggingInterceptor), K::LazySingleton},
+            {typeid(Connectivity), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
         QCOMPARE(order.size(), expected.size());

@@ -81,4 +81,13 @@ void Navigator::routeDismissed(const QString &name) {
     emit changed();
 }
 
+void Navigator::systemBack() {
+    const bool overlayOnTop = !m_stack.isEmpty() && m_stack.constLast().kind != Kind::Page;
+    if (!overlayOnTop && m_backRefusingPages.contains(currentPage())) {
+        emit backRefused(currentPage());
+        return;
+    }
+    pop();
+}
+
 } // namespace brimvale

@@ -39,11 +39,17 @@ public:
     Q_INVOKABLE bool pop();
     Q_INVOKABLE void showDialog(const QString &dialog, const QVariantMap &arguments = {});
     Q_INVOKABLE void showBottomSheet(const QString &sheet, const QVariantMap &arguments = {});
+    /// The system back action: closes the topmost route, unless the current
+    /// page refuses it (then backRefused is signalled instead).
+    Q_INVOKABLE void systemBack();
+    /// Pages on which the system back action does nothing.
+    void setBackRefusingPages(QStringList pages) { m_backRefusingPages = std::move(pages); }
     /// The window reports a dialog or sheet it closed by itself (outside tap, Escape).
     Q_INVOKABLE void routeDismissed(const QString &name);
 
 signals:
     void changed();
+    void backRefused(const QString &page);
     void homeSet(const QString &page, const QVariantMap &arguments);
     void pushed(const QString &page, const QVariantMap &arguments);
     void replaced(const QString &page, const QVariantMap &arguments);
@@ -60,6 +66,9 @@ private:
     void popOverlays();
 
     QList<Route> m_stack;
+    // Going back from these would show a session that is not ready, or leave it.
+    QStringList m_backRefusingPages{QStringLiteral("SplashScreen"), QStringLiteral("LoginScreen"),
+                                    QStringLiteral("LoadingScreen"), QStringLiteral("DashboardScreen")};
 };
 
 } // namespace brimvale

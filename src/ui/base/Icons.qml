@@ -7,4 +7,9 @@ QtObject {
     readonly property string eye: "M2 12 C5.5 5.5 18.5 5.5 22 12 C18.5 18.5 5.5 18.5 2 12 Z M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z"
     readonly property string eyeOff: "M2 12 C5.5 5.5 18.5 5.5 22 12 C18.5 18.5 5.5 18.5 2 12 Z M15 12 A3 3 0 1 1 9 12 A3 3 0 1 1 15 12 Z M3 3 L21 21"
     readonly property string signOut: "M10 4 H5 C4.4 4 4 4.4 4 5 V19 C4 19.6 4.4 20 5 20 H10 M15 8 L19 12 L15 16 M19 12 H9"
+    readonly property string check: "M5 12.5 L10 17.5 L19 7"
+    readonly property string sun: "M12 8 A4 4 0 1 1 12 16 A4 4 0 1 1 12 8 Z M12 2 V4.5 M12 19.5 V22 M2 12 H4.5 M19.5 12 H22 M4.9 4.9 L6.7 6.7 M17.3 17.3 L19.1 19.1 M4.9 19.1 L6.7 17.3 M17.3 6.7 L19.1 4.9"
+    readonly property string moon: "M20 14.5 A8.5 8.5 0 1 1 9.5 4 A6.8 6.8 0 0 0 20 14.5 Z"
+    readonly property string support: "M4 14 V12 A8 8 0 0 1 20 12 V14 M4 14 H7 V19 H5 C4.4 19 4 18.6 4 18 Z M20 14 H17 V19 H19 C19.6 19 20 18.6 20 18 Z M17 19 C17 20.5 15 21 12.5 21"
+    readonly property string refresh: "M20 11 A8 8 0 1 0 18 17 M20 5 V11 H14"
 }

@@ -5,11 +5,14 @@
 // the root's holders lazy: a holder no screen uses is never built.
 
 #include "app_root.h"
+#include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/localization_provider.h"
+#include "provider/main_provider.h"
 #include "provider/order_provider.h"
+#include "provider/product_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
@@ -102,6 +105,33 @@ struct ConfigProviderForeign {
     QML_SINGLETON
 public:
     static ConfigProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ConfigProvider>(); }
+};
+
+struct MainProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::MainProvider)
+    QML_NAMED_ELEMENT(MainProvider)
+    QML_SINGLETON
+public:
+    static MainProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<MainProvider>(); }
+};
+
+struct ProductProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::ProductProvider)
+    QML_NAMED_ELEMENT(ProductProvider)
+    QML_SINGLETON
+public:
+    static ProductProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ProductProvider>(); }
+};
+
+struct CategoryProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::CategoryProvider)
+    QML_NAMED_ELEMENT(CategoryProvider)
+    QML_SINGLETON
+public:
+    static CategoryProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CategoryProvider>(); }
 };
 
 struct NavigatorForeign {

@@ -9,8 +9,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QUrl>
 
 namespace brimvale {
+
+QString queryPath(const char *path, const char *key, const QString &value) {
+    return QString::fromLatin1(path) + QLatin1Char('?') + QLatin1String(key) + QLatin1Char('=') +
+           QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 
 namespace {
 

@@ -19,6 +19,9 @@ namespace brimvale {
 class LoggingInterceptor;
 class PreferenceStore;
 
+/// `path` followed by "?key=value", the value percent-encoded.
+[[nodiscard]] QString queryPath(const char *path, const char *key, const QString &value);
+
 /// The one client of the back-end: base URL, connect and receive limits,
 /// the JSON content type and the bearer token on every request.
 class ApiClient final : public QObject {

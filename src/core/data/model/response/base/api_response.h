@@ -32,6 +32,8 @@ struct ApiResponse {
 /// What a state holder's fetch reports to its caller.
 struct ResponseModel {
     bool isSuccess = false;
+    /// Why it failed (for logs and for callers that explain a failure).
+    QString message;
 };
 
 } // namespace brimvale

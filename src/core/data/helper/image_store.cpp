@@ -1,0 +1,136 @@
+#include "image_store.h"
+
+#include "logging.h"
+#include "platform/data_folder.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace brimvale {
+
+namespace {
+
+bool isPlainFileName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1String("..")))
+        return false;
+    if (name.toUtf8().size() > 200 || name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')) ||
+        name.endsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name) {
+        // Separators, NUL and control characters, and what Windows file systems refuse.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+        switch (c.unicode()) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ImageStore &ImageStore::instance() {
+    static ImageStore store;
+    return store;
+}
+
+ImageStore::ImageStore(QString folder, QObject *parent)
+    : QObject(parent)
+    , m_folder(std::move(folder)) {}
+
+ImageStore::~ImageStore() = default;
+
+QString ImageStore::folder() const { return m_folder.isEmpty() ? DataFolder::path() : m_folder; }
+
+QString ImageStore::localFileName(const QString &fileName) {
+    if (isPlainFileName(fileName))
+        return fileName;
+    const QByteArray digest =
+        QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    QString out = QStringLiteral("img-") + QString::fromLatin1(digest);
+    static const QRegularExpression plainExtension(QStringLiteral("\\.([A-Za-z0-9]{1,8})$"));
+    const auto match = plainExtension.match(fileName);
+    if (match.hasMatch())
+        out += QLatin1Char('.') + match.captured(1);
+    return out;
+}
+
+QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName) {
+    const QString localName = localFileName(fileName);
+    if (localName != fileName)
+        qCWarning(lcNet) << "picture name from the server is not a plain file name; stored as" << localName;
+    const QString path = folder() + QLatin1Char('/') + localName;
+    if (QFileInfo::exists(path))
+        co_return path;
+
+    if (m_inFlight.contains(path)) {
+        // Another record fetches the same picture: share its outcome.
+        QPointer<ImageStore> self(this);
+        while (true) {
+            const auto ended = co_await qCoro(this, &ImageStore::fetchEnded);
+            if (!self)
+                throw ImageDownloadError("Failed to download image: the picture store closed");
+            const auto &[endedPath, result, failed] = ended;
+            if (endedPath != path)
+                continue;
+            if (failed)
+                throw ImageDownloadError((QStringLiteral("Failed to download image: ") + result).toStdString());
+            co_return result;
+        }
+    }
+
+    m_inFlight.insert(path, true);
+    QString result;
+    QString error;
+    try {
+        result = co_await fetch(url, path);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    m_inFlight.remove(path);
+    emit fetchEnded(path, error.isEmpty() ? result : error, !error.isEmpty());
+    if (!error.isEmpty())
+        throw ImageDownloadError((QStringLiteral("Failed to download image: ") + error).toStdString());
+    co_return result;
+}
+
+QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
+    if (!m_client)
+        m_client = std::make_unique<QNetworkAccessManager>();
+    ++m_fetchCount;
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(0);
+    QNetworkReply *reply = m_client->get(request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    co_await qCoro(reply).waitForFinished();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 404) {
+        qCDebug(lcNet) << "Image not found: " << url;
+        co_return QString::fromLatin1(kPlaceholder);
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        throw ImageDownloadError(reply->errorString().toStdString());
+    if (status < 200 || status > 299)
+        throw ImageDownloadError(QStringLiteral("status %1").arg(status).toStdString());
+
+    const QByteArray body = reply->readAll();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        throw ImageDownloadError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    co_return path;
+}
+
+} // namespace brimvale

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace brimvale {
+
+/// A picture that could not be fetched (other than a 404).
+class ImageDownloadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The picture cache in the data folder. Pictures are fetched with a client
+/// of their own (no base URL, no default headers, no time limits) and kept
+/// under their server file name; a file that exists is never fetched again,
+/// and concurrent requests for one name share one fetch. A file appears only
+/// once its whole body arrived (written under a temporary name, then renamed).
+class ImageStore final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ImageStore)
+public:
+    /// What a screen is given for a picture the server does not have.
+    static constexpr auto kPlaceholder = "path_to_placeholder_image";
+
+    /// The store of the process, in DataFolder::path().
+    [[nodiscard]] static ImageStore &instance();
+
+    /// A store in `folder`; an empty folder means DataFolder::path() at each use.
+    explicit ImageStore(QString folder = {}, QObject *parent = nullptr);
+    ~ImageStore() override;
+
+    /// The full local path of the picture `fileName` at `url`, fetching it
+    /// when the file is missing. A 404 answer gives kPlaceholder; any other
+    /// failure throws ImageDownloadError("Failed to download image: " + cause).
+    [[nodiscard]] QCoro::Task<QString> saveImageLocally(QString url, QString fileName);
+
+    /// The name a server file name is stored under: itself when it is a plain
+    /// file name, otherwise "img-" + a digest of it (+ its extension when that
+    /// is plain), so that no server text can point outside the folder.
+    [[nodiscard]] static QString localFileName(const QString &fileName);
+    /// The folder pictures go to.
+    [[nodiscard]] QString folder() const;
+    /// Fetches started since creation (tests and benchmarks).
+    [[nodiscard]] int fetchCount() const { return m_fetchCount; }
+
+signals:
+    /// One fetch for `path` ended: the path, kPlaceholder, or an error text.
+    void fetchEnded(const QString &path, const QString &result, bool failed);
+
+private:
+    [[nodiscard]] QCoro::Task<QString> fetch(QString url, QString path);
+
+    QString m_folder;
+    std::unique_ptr<QNetworkAccessManager> m_client;
+    QHash<QString, bool> m_inFlight;
+    int m_fetchCount = 0;
+};
+
+} // namespace brimvale

@@ -1,0 +1,109 @@
+#include "category_provider.h"
+
+#include "data/datasource/remote/client/http_types.h"
+#include "data/helper/image_store.h"
+#include "data/repository/category_repo.h"
+#include "logging.h"
+#include "provider/config_provider.h"
+#include "provider/localization_provider.h"
+#include "provider/product_provider.h"
+#include "sql/database_helper.h"
+
+#include <QPointer>
+
+namespace brimvale {
+
+CategoryProvider::CategoryProvider(std::shared_ptr<CategoryRepo> repo, CatalogueLinks links, QObject *parent)
+    : QObject(parent)
+    , m_repo(std::move(repo))
+    , m_links(std::move(links))
+    , m_reads([this]() -> QCoro::Task<void> { (void)co_await getCategoriesSQL(); }) {
+    connect(&m_reads, &CoalescedRun::idle, this, &CategoryProvider::checkSettled);
+}
+
+QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
+    m_isLoading = true;
+    emit changed();
+    LocalizationProvider *localization = m_links.localization ? m_links.localization() : nullptr;
+    const QString languageCode = localization ? localization->languageCode() : QStringLiteral("en");
+    QPointer<CategoryProvider> self(this);
+    const ApiResponse response = co_await m_repo->getCategoryList(languageCode);
+    if (!self)
+        co_return ResponseModel{};
+    ResponseModel result;
+    if (response.isOk()) {
+        const auto &body = response.response->body;
+        if (!body.is_array())
+            throw FormatError("Unable to process the data");
+        QString baseUrl;
+        ConfigProvider *config = m_links.config ? m_links.config() : nullptr;
+        if (config && config->configModel() && config->configModel()->baseUrls &&
+            config->configModel()->baseUrls->categoryImageUrl)
+            baseUrl = *config->configModel()->baseUrls->categoryImageUrl;
+        for (const auto &element : body) {
+            ++m_pendingSteps;
+            (void)categoryStep(element, baseUrl);
+        }
+        result.isSuccess = true;
+    } else {
+        result.message = response.message();
+        qCDebug(lcNet) << "category list not loaded:" << result.message;
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<void> CategoryProvider::categoryStep(nlohmann::ordered_json element, QString baseUrl) {
+    QPointer<CategoryProvider> self(this);
+    try {
+        CategoryModel category = CategoryModel::fromJson(element);
+        if (category.icon) {
+            if (baseUrl.isEmpty())
+                throw ImageDownloadError("Failed to download image: the configuration holds no category picture address");
+            category.icon =
+                co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
+        }
+        co_await m_links.database->insertCategory(std::move(category));
+        if (self)
+            m_reads.request();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "unhandled error:" << e.what();
+        if (self)
+            ++m_failedSteps;
+    }
+    if (self) {
+        --m_pendingSteps;
+        checkSettled();
+    }
+}
+
+QCoro::Task<std::vector<CategoryModel>> CategoryProvider::getCategoriesSQL() {
+    QPointer<CategoryProvider> self(this);
+    const std::vector<SqlRow> rows = co_await m_links.database->select("SELECT * FROM categories");
+    std::vector<CategoryModel> categories;
+    categories.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        categories.push_back(CategoryModel::fromJson(row));
+    if (!self)
+        co_return categories;
+    m_categoryList = categories;
+    if (!m_categoryList.empty() && m_categoryList.front().id)
+        saveCategoryId(*m_categoryList.front().id);
+    emit changed();
+    co_return categories;
+}
+
+void CategoryProvider::saveCategoryId(qint64 id) {
+    m_selectedCategoryId = id;
+    if (ProductProvider *products = m_links.products ? m_links.products() : nullptr)
+        products->filterProductsByCategory(id);
+    emit changed();
+}
+
+void CategoryProvider::checkSettled() {
+    if (isSettled())
+        emit settled();
+}
+
+} // namespace brimvale

@@ -1,0 +1,176 @@
+#include "main_provider.h"
+
+#include "logging.h"
+#include "provider/category_provider.h"
+#include "provider/config_provider.h"
+#include "provider/order_provider.h"
+#include "provider/product_provider.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace brimvale {
+
+namespace {
+
+template <class T> QCoro::Task<void> discardResult(QCoro::Task<T> task) { (void)co_await std::move(task); }
+
+} // namespace
+
+MainProvider::MainProvider(MainLinks links, QObject *parent)
+    : QObject(parent)
+    , m_links(std::move(links)) {}
+
+void MainProvider::getAppDataFromSql() {
+    ConfigProvider *config = m_links.config();
+    ProductProvider *products = m_links.products();
+    CategoryProvider *categories = m_links.categories();
+    OrderProvider *orders = m_links.orders ? m_links.orders() : nullptr;
+    // Started in this order on the one database queue, so the category read
+    // (which filters the products of its first category) sees the products.
+    (void)_localRead(config->getConfigFromDatabase());
+    (void)_localRead(discardResult(products->getProductsSQL()));
+    (void)_localRead(discardResult(categories->getCategoriesSQL()));
+    (void)_localRead(discardResult(products->getAllProductAttributesSQL()));
+    (void)_localRead(discardResult(products->getAllProductAttributeVariantsSQL()));
+    if (orders)
+        (void)_localRead(orders->fetchAllOrdersAndDetails());
+}
+
+QCoro::Task<void> MainProvider::_localRead(QCoro::Task<void> read) {
+    QPointer<MainProvider> self(this);
+    ++m_pendingLocalReads;
+    try {
+        co_await std::move(read);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "unhandled error:" << e.what();
+    }
+    if (self && --m_pendingLocalReads == 0)
+        emit localReadsEnded();
+}
+
+QCoro::Task<void> MainProvider::waitForLocalReads() {
+    if (m_pendingLocalReads > 0)
+        co_await qCoro(this, &MainProvider::localReadsEnded);
+}
+
+bool MainProvider::checkAppInstallation() const {
+    const ConfigProvider *config = m_links.config();
+    return config->configModel().has_value() && !m_links.categories()->categoryList().empty() &&
+           !m_links.products()->productList().empty();
+}
+
+QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString branch) {
+    QPointer<MainProvider> self(this);
+    m_loadError.clear();
+    _setLoading(true);
+    _updateProgress(0, "Loading Config Info...");
+    try {
+        ConfigProvider *config = m_links.config();
+        ProductProvider *products = m_links.products();
+        CategoryProvider *categories = m_links.categories();
+
+        (void)co_await config->getConfigInfo(context, branch);
+        if (!self)
+            co_return;
+        _updateProgress(25, "Config Info Loaded");
+
+        const ResponseModel productResult = co_await products->getProductList();
+        if (!self)
+            co_return;
+        _updateProgress(50, "Product List Loaded");
+
+        const ResponseModel categoryResult = co_await categories->getCategoryList();
+        if (!self)
+            co_return;
+        _updateProgress(75, "Category List Loaded");
+
+        // The records arrive one by one after their fetch returned.
+        QElapsedTimer waited;
+        waited.start();
+        while (products->productList().empty() || categories->categoryList().empty()) {
+            const QString blocker = _catalogueBlocker(productResult, categoryResult);
+            if (!blocker.isEmpty()) {
+                _fail(blocker);
+                co_return;
+            }
+            if (std::chrono::milliseconds(waited.elapsed()) >= m_limit) {
+                _fail(QStringLiteral("The catalogue did not arrive within %1 seconds.")
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(m_limit).count()));
+                co_return;
+            }
+            co_await QCoro::sleepFor(m_poll);
+            if (!self)
+                co_return;
+            qCInfo(lcApp) << "Waiting for product and category data to be loaded...";
+        }
+        qCInfo(lcApp) << "Loading Complete: All data loaded successfully.";
+
+        (void)co_await products->getAllProductAttributes();
+        if (!self)
+            co_return;
+        (void)co_await products->getAllProductAttributeVariants();
+        if (!self)
+            co_return;
+        _updateProgress(100, "All data loaded successfully");
+    } catch (const std::exception &e) {
+        if (self)
+            _fail(QString::fromUtf8(e.what()));
+        co_return;
+    }
+    _setLoading(false);
+    emit changed();
+}
+
+QString MainProvider::_catalogueBlocker(const ResponseModel &productResult,
+                                        const ResponseModel &categoryResult) const {
+    const ProductProvider *products = m_links.products();
+    const CategoryProvider *categories = m_links.categories();
+    if (products->productList().empty() && products->productStepsSettled()) {
+        if (!productResult.isSuccess)
+            return QStringLiteral("The products could not be downloaded: %1").arg(productResult.message);
+        if (products->failedProductSteps() > 0)
+            return QStringLiteral("No product could be stored; see the log for the cause.");
+        return QStringLiteral("The back-end has no products for this branch.");
+    }
+    if (categories->categoryList().empty() && categories->isSettled()) {
+        if (!categoryResult.isSuccess)
+            return QStringLiteral("The categories could not be downloaded: %1").arg(categoryResult.message);
+        if (categories->failedCategorySteps() > 0)
+            return QStringLiteral("No category could be stored; see the log for the cause.");
+        return QStringLiteral("The back-end has no categories for this branch.");
+    }
+    return {};
+}
+
+void MainProvider::setDashboardPageIndex(int index) {
+    m_dashboardPageIndex = index;
+    emit changed();
+}
+
+void MainProvider::setCatalogueWait(std::chrono::milliseconds poll, std::chrono::milliseconds limit) {
+    m_poll = poll;
+    m_limit = limit;
+}
+
+void MainProvider::_updateProgress(int value, const char *message) {
+    m_progress = value;
+    qCInfo(lcApp).noquote() << message << QStringLiteral("(%1%)").arg(value);
+    emit changed();
+}
+
+void MainProvider::_setLoading(bool value) {
+    m_isLoading = value;
+    emit changed();
+}
+
+void MainProvider::_fail(const QString &reason) {
+    qCWarning(lcApp).noquote() << "loading stopped at" << m_progress << "%:" << reason;
+    m_loadError = reason;
+    m_isLoading = false;
+    emit changed();
+}
+
+} // namespace brimvale

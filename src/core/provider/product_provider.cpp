@@ -1,0 +1,256 @@
+#include "product_provider.h"
+
+#include "data/datasource/remote/client/http_types.h"
+#include "data/helper/image_store.h"
+#include "data/repository/product_repo.h"
+#include "logging.h"
+#include "provider/category_provider.h"
+#include "provider/config_provider.h"
+#include "provider/profile_provider.h"
+#include "sql/database_helper.h"
+
+#include <QPointer>
+
+namespace brimvale {
+
+namespace {
+
+template <class Record> std::vector<Record> readRows(const std::vector<SqlRow> &rows) {
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        out.push_back(Record::fromJson(row));
+    return out;
+}
+
+/// The elements of a download's answer; throws when the body is not an array.
+const nlohmann::ordered_json &arrayBody(const ApiResponse &response) {
+    const auto &body = response.response->body;
+    if (!body.is_array())
+        throw FormatError("Unable to process the data");
+    return body;
+}
+
+} // namespace
+
+ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent)
+    : QObject(parent)
+    , m_repo(std::move(repo))
+    , m_links(std::move(links))
+    , m_productReads([this]() -> QCoro::Task<void> { (void)co_await getProductsSQL(); })
+    , m_attributeReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributesSQL(); })
+    , m_variantReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributeVariantsSQL(); }) {
+    for (CoalescedRun *reads : {&m_productReads, &m_attributeReads, &m_variantReads})
+        connect(reads, &CoalescedRun::idle, this, &ProductProvider::checkSettled);
+}
+
+QString ProductProvider::branchIdText() const {
+    ProfileProvider *profile = m_links.profile ? m_links.profile() : nullptr;
+    if (!profile || !profile->userInfoModel() || !profile->userInfoModel()->branchId)
+        return QStringLiteral("null");
+    return QString::number(*profile->userInfoModel()->branchId);
+}
+
+QCoro::Task<ResponseModel> ProductProvider::getProductList() {
+    m_isLoading = true;
+    emit changed();
+    QPointer<ProductProvider> self(this);
+    const ApiResponse response = co_await m_repo->getProductList(branchIdText());
+    if (!self)
+        co_return ResponseModel{};
+    ResponseModel result;
+    if (response.isOk()) {
+        const auto &elements = arrayBody(response);
+        QString baseUrl;
+        ConfigProvider *config = m_links.config ? m_links.config() : nullptr;
+        if (config && config->configModel() && config->configModel()->baseUrls &&
+            config->configModel()->baseUrls->productImageUrl)
+            baseUrl = *config->configModel()->baseUrls->productImageUrl;
+        for (const auto &element : elements) {
+            ++m_pendingSteps[Products];
+            (void)productStep(element, baseUrl);
+        }
+        result.isSuccess = true;
+    } else {
+        result.message = response.message();
+        qCDebug(lcNet) << "product list not loaded:" << result.message;
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<void> ProductProvider::productStep(nlohmann::ordered_json element, QString baseUrl) {
+    QPointer<ProductProvider> self(this);
+    try {
+        ProductModel product = ProductModel::fromJson(element);
+        if (product.image && !product.image->isEmpty()) {
+            if (baseUrl.isEmpty())
+                throw ImageDownloadError("Failed to download image: the configuration holds no product picture address");
+            product.imageLocalPath =
+                co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
+        }
+        // A product without a picture name is kept, without a local picture.
+        co_await m_links.database->insertProduct(std::move(product));
+        if (self)
+            m_productReads.request();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "unhandled error:" << e.what();
+        if (self)
+            ++m_failedProductSteps;
+    }
+    if (self)
+        stepEnded(Products);
+}
+
+QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributes() {
+    emit changed();
+    QPointer<ProductProvider> self(this);
+    const ApiResponse response = co_await m_repo->getAllProductAttributes(branchIdText());
+    if (!self)
+        co_return ResponseModel{};
+    ResponseModel result;
+    if (response.isOk()) {
+        for (const auto &element : arrayBody(response)) {
+            ++m_pendingSteps[Attributes];
+            (void)attributeStep(element);
+        }
+        result.isSuccess = true;
+    } else {
+        result.message = response.message();
+    }
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<void> ProductProvider::attributeStep(nlohmann::ordered_json element) {
+    QPointer<ProductProvider> self(this);
+    try {
+        co_await m_links.database->insertAttribute(Attribute::fromJson(element));
+        if (self)
+            m_attributeReads.request();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "unhandled error:" << e.what();
+    }
+    if (self)
+        stepEnded(Attributes);
+}
+
+QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributeVariants() {
+    emit changed();
+    QPointer<ProductProvider> self(this);
+    const ApiResponse response = co_await m_repo->getAllProductAttributeVariants(branchIdText());
+    if (!self)
+        co_return ResponseModel{};
+    ResponseModel result;
+    if (response.isOk()) {
+        for (const auto &element : arrayBody(response)) {
+            ++m_pendingSteps[Variants];
+            (void)variantStep(element);
+        }
+        result.isSuccess = true;
+    } else {
+        result.message = response.message();
+    }
+    emit changed();
+    co_return result;
+}
+
+QCoro::Task<void> ProductProvider::variantStep(nlohmann::ordered_json element) {
+    QPointer<ProductProvider> self(this);
+    try {
+        co_await m_links.database->insertVariant(Variant::fromJson(element));
+        if (self)
+            m_variantReads.request();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "unhandled error:" << e.what();
+    }
+    if (self)
+        stepEnded(Variants);
+}
+
+void ProductProvider::stepEnded(Table table) {
+    --m_pendingSteps[table];
+    checkSettled();
+}
+
+bool ProductProvider::isSettled() const {
+    return m_pendingSteps[Products] == 0 && m_pendingSteps[Attributes] == 0 && m_pendingSteps[Variants] == 0 &&
+           m_productReads.isIdle() && m_attributeReads.isIdle() && m_variantReads.isIdle();
+}
+
+void ProductProvider::checkSettled() {
+    if (isSettled())
+        emit settled();
+}
+
+QCoro::Task<std::vector<ProductModel>> ProductProvider::getProductsSQL() {
+    m_isLoading = true;
+    emit changed();
+    QPointer<ProductProvider> self(this);
+    std::vector<SqlRow> rows = co_await m_links.database->select("SELECT * FROM products");
+    std::vector<ProductModel> products = readRows<ProductModel>(rows);
+    if (!self)
+        co_return products;
+    m_productList = products;
+    m_isLoading = false;
+    emit changed();
+    co_return products;
+}
+
+QCoro::Task<std::vector<Attribute>> ProductProvider::getAllProductAttributesSQL() {
+    QPointer<ProductProvider> self(this);
+    std::vector<SqlRow> rows = co_await m_links.database->select("SELECT * FROM attributes");
+    std::vector<Attribute> attributes = readRows<Attribute>(rows);
+    if (self)
+        m_attributeList = attributes;
+    co_return attributes;
+}
+
+QCoro::Task<std::vector<Variant>> ProductProvider::getAllProductAttributeVariantsSQL() {
+    QPointer<ProductProvider> self(this);
+    std::vector<SqlRow> rows = co_await m_links.database->select("SELECT * FROM variants");
+    std::vector<Variant> variants = readRows<Variant>(rows);
+    if (self)
+        m_variantList = variants;
+    co_return variants;
+}
+
+void ProductProvider::filterProductsByCategory(std::optional<qint64> catId, std::optional<QString> search) {
+    if (!catId) {
+        CategoryProvider *categories = m_links.categories ? m_links.categories() : nullptr;
+        if (categories)
+            catId = categories->selectedCategoryId();
+    }
+    if (!catId)
+        return;
+    const QString needle = search ? search->toLower() : QString();
+    std::vector<ProductModel> filtered;
+    for (const ProductModel &product : m_productList) {
+        if (std::find(product.categoryIds.begin(), product.categoryIds.end(), *catId) == product.categoryIds.end())
+            continue;
+        if (!needle.isEmpty() && !product.name.value_or(QString()).toLower().contains(needle))
+            continue;
+        filtered.push_back(product);
+    }
+    m_filteredProductList = std::move(filtered);
+    emit changed();
+}
+
+void ProductProvider::getProductsAttributes(qint64 productId) {
+    m_productAttributeList.clear();
+    for (const Attribute &attribute : m_attributeList)
+        if (attribute.productId == productId)
+            m_productAttributeList.push_back(attribute);
+    emit changed();
+}
+
+std::vector<Variant> ProductProvider::getProductsAttributesVariants(qint64 attributeId) const {
+    std::vector<Variant> out;
+    for (const Variant &variant : m_variantList)
+        if (variant.productAttributeId == attributeId)
+            out.push_back(variant);
+    return out;
+}
+
+} // namespace brimvale

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "data/model/attribute_model.h"
+#include "data/model/product_model.h"
+#include "data/model/response/base/api_response.h"
+#include "provider/catalogue_links.h"
+#include "utill/coalesced_run.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brimvale {
+
+class ProductRepo;
+
+/// The products, attributes and variants of the branch: downloaded into the
+/// local tables (with the product pictures) and read back from them, plus the
+/// products of the selected category.
+class ProductProvider final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProductProvider)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(int productCount READ productCount NOTIFY changed)
+    Q_PROPERTY(int filteredProductCount READ filteredProductCount NOTIFY changed)
+public:
+    ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent = nullptr);
+
+    [[nodiscard]] const std::vector<ProductModel> &productList() const { return m_productList; }
+    [[nodiscard]] const std::vector<Attribute> &attributeList() const { return m_attributeList; }
+    [[nodiscard]] const std::vector<Variant> &variantList() const { return m_variantList; }
+    [[nodiscard]] const std::vector<ProductModel> &filteredProductList() const { return m_filteredProductList; }
+    [[nodiscard]] const std::vector<Attribute> &productAttributeList() const { return m_productAttributeList; }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] int productCount() const { return int(m_productList.size()); }
+    [[nodiscard]] int filteredProductCount() const { return int(m_filteredProductList.size()); }
+
+    // Downloads. Each completes once the answer is in and the per-record
+    // steps (picture, insert, re-read) are started.
+    [[nodiscard]] QCoro::Task<ResponseModel> getProductList();
+    [[nodiscard]] QCoro::Task<ResponseModel> getAllProductAttributes();
+    [[nodiscard]] QCoro::Task<ResponseModel> getAllProductAttributeVariants();
+
+    // Table reads.
+    [[nodiscard]] QCoro::Task<std::vector<ProductModel>> getProductsSQL();
+    [[nodiscard]] QCoro::Task<std::vector<Attribute>> getAllProductAttributesSQL();
+    [[nodiscard]] QCoro::Task<std::vector<Variant>> getAllProductAttributeVariantsSQL();
+
+    /// The products of `catId` (else the selected category) whose lower-cased
+    /// name contains the lower-cased `search`; unchanged when no category.
+    void filterProductsByCategory(std::optional<qint64> catId = std::nullopt,
+                                  std::optional<QString> search = std::nullopt);
+    Q_INVOKABLE void search(const QString &text) { filterProductsByCategory(std::nullopt, text); }
+    void getProductsAttributes(qint64 productId);
+    [[nodiscard]] std::vector<Variant> getProductsAttributesVariants(qint64 attributeId) const;
+
+    /// Per-record product steps still running (picture, insert).
+    [[nodiscard]] int pendingProductSteps() const { return m_pendingSteps[0]; }
+    /// No product step is running and no product re-read is in flight or pending.
+    [[nodiscard]] bool productStepsSettled() const { return m_pendingSteps[Products] == 0 && m_productReads.isIdle(); }
+    /// Product steps of downloads that ended without storing their record.
+    [[nodiscard]] int failedProductSteps() const { return m_failedProductSteps; }
+    /// Every step of every download has ended and the re-reads it asked for are done.
+    [[nodiscard]] bool isSettled() const;
+    /// Table re-reads run since creation (tests and benchmarks).
+    [[nodiscard]] int productReadCount() const { return m_productReads.runCount(); }
+
+signals:
+    void changed();
+    /// isSettled() became true.
+    void settled();
+
+private:
+    enum Table { Products, Attributes, Variants };
+
+    [[nodiscard]] QString branchIdText() const;
+    [[nodiscard]] QCoro::Task<void> productStep(nlohmann::ordered_json element, QString baseUrl);
+    [[nodiscard]] QCoro::Task<void> attributeStep(nlohmann::ordered_json element);
+    [[nodiscard]] QCoro::Task<void> variantStep(nlohmann::ordered_json element);
+    void stepEnded(Table table);
+    void checkSettled();
+
+    std::shared_ptr<ProductRepo> m_repo;
+    CatalogueLinks m_links;
+    std::vector<ProductModel> m_productList;
+    std::vector<Attribute> m_attributeList;
+    std::vector<Variant> m_variantList;
+    std::vector<ProductModel> m_filteredProductList;
+    std::vector<Attribute> m_productAttributeList;
+    bool m_isLoading = false;
+    int m_pendingSteps[3] = {0, 0, 0};
+    int m_failedProductSteps = 0;
+    CoalescedRun m_productReads;
+    CoalescedRun m_attributeReads;
+    CoalescedRun m_variantReads;
+};
+
+} // namespace brimvale

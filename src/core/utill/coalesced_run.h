@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+namespace brimvale {
+
+/// Runs an operation on request so that at most one run is in flight and at
+/// most one more is pending: requests that arrive during a run are merged
+/// into one run after it. Every request is therefore followed by a run that
+/// starts after it, so the result converges on the last request while a burst
+/// of N requests costs far fewer than N runs.
+class CoalescedRun final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CoalescedRun)
+public:
+    using Operation = std::function<QCoro::Task<void>()>;
+
+    explicit CoalescedRun(Operation operation, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_operation(std::move(operation)) {}
+
+    /// Asks for a run; does not wait for it.
+    void request() {
+        if (m_running) {
+            m_pending = true;
+            return;
+        }
+        (void)runLoop();
+    }
+
+    [[nodiscard]] bool isIdle() const { return !m_running; }
+    /// Runs started since creation.
+    [[nodiscard]] int runCount() const { return m_runCount; }
+
+signals:
+    /// The last requested run has ended and nothing is pending.
+    void idle();
+
+private:
+    QCoro::Task<void> runLoop();
+
+    Operation m_operation;
+    bool m_running = false;
+    bool m_pending = false;
+    int m_runCount = 0;
+};
+
+} // namespace brimvale

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// The main window once signed in: the bar (branch, pages, online badge,
+// clock, theme switch) above the selected page.
+Page {
+    id: root
+
+    readonly property var pages: [
+        { icon: "qrc:/assets/icon/home_icon.png", key: "home", page: "screens/dashboard/PlaceholderPage.qml" },
+        { icon: "qrc:/assets/icon/orders_icon.png", key: "order", page: "screens/dashboard/PlaceholderPage.qml" },
+        { icon: "qrc:/assets/icon/history_icon.png", key: "history", page: "screens/dashboard/PlaceholderPage.qml" },
+        { icon: "qrc:/assets/icon/bills_icon.png", key: "bills", page: "screens/dashboard/PlaceholderPage.qml" },
+        { icon: "qrc:/assets/icon/settings_icon.png", key: "settings", page: "screens/settings/SettingsScreen.qml" }
+    ]
+    readonly property int pageIndex: MainProvider.dashboardPageIndex
+
+
+    objectName: "dashboardScreen"
+    background: Rectangle { color: ColorResources.secondaryScaffoldBackgroundColor }
+
+    DashboardController { id: controller }
+
+    // The system back action is refused here.
+    Connections {
+        target: Navigator
+        function onBackRefused(page) {
+            if (page === "DashboardScreen")
+                controller.backPressed()
+        }
+    }
+
+    header: Rectangle {
+        objectName: "dashboardBar"
+        implicitHeight: 64
+        color: ColorResources.scaffoldBackgroundColor
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 12
+
+            Image {
+                objectName: "dashboardLogo"
+                Layout.preferredHeight: 30
+                Layout.preferredWidth: 30
+                source: "qrc:/assets/image/logo.png"
+                sourceSize.height: 60
+                fillMode: Image.PreserveAspectFit
+            }
+            Label {
+                objectName: "branchNameText"
+                Layout.maximumWidth: 260
+                text: ConfigProvider.branchName
+                color: ColorResources.primaryColor
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+
+            Row {
+                objectName: "pageButtons"
+                spacing: 8
+
+                Repeater {
+                    model: root.pages
+
+                    delegate: AbstractButton {
+                        id: pageButton
+
+                        required property int index
+                        required property var modelData
+                        readonly property bool selected: root.pageIndex === index
+
+                        objectName: "pageButton_" + modelData.key
+                        implicitHeight: 40
+                        implicitWidth: (contentItem ? contentItem.children[0].implicitWidth : 80) + 20
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: Translations.get(modelData.key)
+                        Accessible.selected: selected
+                        onClicked: MainProvider.setDashboardPageIndex(index)
+
+                        background: Rectangle {
+                            radius: 8
+                            color: pageButton.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+                            border.color: ThemeProvider.focusColor
+                            border.width: pageButton.visualFocus ? 2 : 0
+                        }
+                        contentItem: Item {
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 6
+
+                                TintedIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 20
+                                    height: 20
+                                    source: pageButton.modelData.icon
+                                    color: pageButton.selected ? "#F44336" : "grey"
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: Translations.get(pageButton.modelData.key)
+                                    color: pageButton.selected ? "#F44336" : "grey"
+                                    font.pixelSize: 16
+                                    font.bold: pageButton.selected
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+
+            Rectangle {
+                objectName: "onlineBadge"
+                implicitWidth: badgeText.implicitWidth + 24
+                implicitHeight: 32
+                radius: 16
+                color: controller.online ? Qt.rgba(0.298, 0.686, 0.314, 0.2) : Qt.rgba(0.5, 0.5, 0.5, 0.12)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: badgeText.text
+
+                Label {
+                    id: badgeText
+                    objectName: "onlineBadgeText"
+                    anchors.centerIn: parent
+                    text: Translations.get(controller.online ? "online" : "offline")
+                    color: controller.online ? "#4CAF50" : (ColorResources.dark ? "#E0E0E0" : "#212121")
+                    font.pixelSize: 16
+                    font.weight: Font.ExtraBold
+                }
+            }
+            Rectangle {
+                objectName: "clock"
+                implicitWidth: clockText.implicitWidth + 24
+                implicitHeight: 32
+                radius: 8
+                color: Qt.rgba(ColorResources.textColor.r, ColorResources.textColor.g, ColorResources.textColor.b, 0.02)
+
+                Label {
+                    id: clockText
+                    objectName: "clockText"
+                    anchors.centerIn: parent
+                    text: controller.clockText
+                    color: ColorResources.textColor
+                    font.pixelSize: 16
+                    font.weight: Font.Medium
+                }
+            }
+            AbstractButton {
+                id: themeSwitch
+                objectName: "themeSwitch"
+                implicitWidth: 40
+                implicitHeight: 40
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: ThemeProvider.darkTheme ? "Light mode" : "Dark mode"
+                onClicked: ThemeProvider.toggleTheme()
+
+                background: Rectangle {
+                    radius: width / 2
+                    color: ColorResources.textColor
+                    border.color: ThemeProvider.focusColor
+                    border.width: themeSwitch.visualFocus ? 2 : 0
+                    Behavior on color { ColorAnimation { duration: 300 } }
+
+                    // A soft shadow under the circle.
+                    Rectangle {
+                        z: -1
+                        anchors.fill: parent
+                        anchors.topMargin: 2
+                        anchors.bottomMargin: -2
+                        radius: width / 2
+                        color: ColorResources.boxShadowColor
+                    }
+                }
+                contentItem: Item {
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        path: ThemeProvider.darkTheme ? Icons.sun : Icons.moon
+                        color: ColorResources.scaffoldBackgroundColor
+                        Behavior on color { ColorAnimation { duration: 300 } }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: pageLoader
+        objectName: "dashboardPage"
+        anchors.fill: parent
+        source: Qt.resolvedUrl("../../" + root.pages[root.pageIndex].page)
+        onLoaded: if (item && item.hasOwnProperty("titleKey")) item.titleKey = root.pages[root.pageIndex].key
+    }
+}

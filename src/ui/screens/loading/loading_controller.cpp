@@ -1,0 +1,77 @@
+#include "loading_controller.h"
+
+#include "app_root.h"
+#include "logging.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
+#include "provider/splash_provider.h"
+#include "provider/profile_provider.h"
+#include "screens/auth/login_controller.h"
+#include "utill/detach.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace brimvale {
+
+LoadingController::LoadingController(QObject *parent)
+    : LoadingController(Links{AppRoot::current()->providers().get<ProfileProvider>(),
+                              AppRoot::current()->providers().get<MainProvider>(),
+                              AppRoot::current()->providers().get<CustomAuthProvider>(), &AppRoot::current()->navigator(),
+                              &AppRoot::current()->messenger(), AppRoot::current()->providers().get<SplashProvider>()},
+                        parent) {}
+
+LoadingController::LoadingController(Links links, QObject *parent)
+    : QObject(parent)
+    , m_links(links) {}
+
+void LoadingController::start() {
+    QTimer::singleShot(0, this, [this] { detach(startLoading(), "the first-run load"); });
+}
+
+void LoadingController::retry() {
+    if (!m_running)
+        detach(startLoading(), "the first-run load");
+}
+
+void LoadingController::signOut() {
+    SignOutController::clearSession(*m_links.auth);
+    m_links.navigator->replace(QStringLiteral("LoginScreen"));
+}
+
+void LoadingController::setRunning(bool running) {
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit runningChanged();
+}
+
+QCoro::Task<void> LoadingController::startLoading() {
+    QPointer<LoadingController> self(this);
+    setRunning(true);
+    try {
+        (void)co_await m_links.profile->getUserInfo();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "user record not loaded:" << e.what();
+    }
+    if (!self)
+        co_return;
+    qCInfo(lcApp) << "test installation";
+    if (!m_links.profile->userInfoModel()) {
+        setRunning(false);
+        m_links.navigator->replace(QStringLiteral("LoginScreen"));
+        co_return;
+    }
+    const QString branch = m_links.profile->userInfoModel()->branchName.value_or(QString());
+    co_await m_links.main->loadAndCacheData(
+        ScreenContext{m_links.navigator, m_links.messenger, m_links.splash}, branch);
+    if (!self)
+        co_return;
+    setRunning(false);
+    if (m_links.main->progress() == 100) {
+        qCInfo(lcApp) << "success installation";
+        m_links.navigator->replace(QStringLiteral("DashboardScreen"));
+    }
+}
+
+} // namespace brimvale

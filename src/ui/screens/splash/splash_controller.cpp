@@ -1,0 +1,99 @@
+#include "splash_controller.h"
+
+#include "app_root.h"
+#include "di_container.h"
+#include "logging.h"
+#include "provider/config_provider.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
+#include "utill/detach.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace brimvale {
+
+namespace {
+
+SplashController::Links rootLinks() {
+    AppRoot *root = AppRoot::current();
+    Q_ASSERT(root);
+    return {sl().get<Connectivity>().get(), root->providers().get<CustomAuthProvider>(),
+            root->providers().get<MainProvider>(), root->providers().get<ConfigProvider>(), &root->navigator()};
+}
+
+} // namespace
+
+SplashController::SplashController(QObject *parent) : SplashController(rootLinks(), parent) {}
+
+SplashController::SplashController(Links links, QObject *parent)
+    : QObject(parent)
+    , m_links(links) {}
+
+void SplashController::setDelays(std::chrono::milliseconds start, std::chrono::milliseconds settle) {
+    m_startDelay = start;
+    m_settleDelay = settle;
+}
+
+void SplashController::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    // The subscription ends with this controller, i.e. with the page.
+    m_subscription = m_links.connectivity->listen(this, [this](const ConnectionKinds &kinds) { _onConnectivity(kinds); });
+    QTimer::singleShot(m_startDelay, this, [this] {
+        detach(_checkLoginStatus(), "the login check");
+        detach(m_links.config->getConfigInfoGeneral(), "the general configuration fetch");
+    });
+}
+
+void SplashController::_onConnectivity(const ConnectionKinds &kinds) {
+    if (kinds.isEmpty())
+        return;
+    if (m_firstEvent) {
+        // The state at subscription time is no change.
+        m_firstEvent = false;
+        return;
+    }
+    _handleConnectivityChange(kinds.first());
+}
+
+void SplashController::_handleConnectivityChange(ConnectionKind kind) {
+    // Only wireless links count here; a wired-only machine reads as offline.
+    const bool connected = Connectivity::isWirelessKind(kind);
+    m_noticeText = connected ? QStringLiteral("Connected") : QStringLiteral("No connection");
+    m_noticeConnected = connected;
+    emit noticeShown(m_noticeText, connected, connected ? 3000 : 6000 * 1000);
+    if (connected)
+        detach(_checkLoginStatus(), "the login check");
+}
+
+QCoro::Task<void> SplashController::_checkLoginStatus() {
+    QPointer<SplashController> self(this);
+    if (!m_links.auth->isLoggedIn()) {
+        _navigate(QStringLiteral("LoginScreen"));
+        co_return;
+    }
+    m_links.main->getAppDataFromSql();
+    co_await QCoro::sleepFor(m_settleDelay);
+    if (!self)
+        co_return;
+    // Judge what the local reads found, not what they found so far: a slow
+    // disk must not send a user with a complete catalogue to a download.
+    co_await m_links.main->waitForLocalReads();
+    if (!self)
+        co_return;
+    _navigate(m_links.main->checkAppInstallation() ? QStringLiteral("DashboardScreen")
+                                                   : QStringLiteral("LoadingScreen"));
+}
+
+void SplashController::_navigate(const QString &page) {
+    if (!m_destination.isEmpty())
+        return; // an overlapping check already decided
+    m_destination = page;
+    QObject::disconnect(m_subscription);
+    qCInfo(lcUi) << "splash goes to" << page;
+    emit navigated(page);
+    m_links.navigator->replace(page);
+}
+
+} // namespace brimvale

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/connectivity.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+
+#include <chrono>
+
+namespace brimvale {
+
+class ConfigProvider;
+class CustomAuthProvider;
+class MainProvider;
+class Navigator;
+
+/// The splash page's logic: connectivity notices, the general configuration
+/// fetch, and the one decision where the app goes (login, dashboard or the
+/// first-run download).
+class SplashController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(SplashController)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeShown)
+    Q_PROPERTY(bool noticeConnected READ noticeConnected NOTIFY noticeShown)
+public:
+    struct Links {
+        Connectivity *connectivity = nullptr;
+        CustomAuthProvider *auth = nullptr;
+        MainProvider *main = nullptr;
+        ConfigProvider *config = nullptr;
+        Navigator *navigator = nullptr;
+    };
+
+    /// Uses the app root's holders and services.
+    explicit SplashController(QObject *parent = nullptr);
+    SplashController(Links links, QObject *parent = nullptr);
+
+    /// Subscribes to connectivity changes and arms the one-second start.
+    Q_INVOKABLE void start();
+
+    [[nodiscard]] QString noticeText() const { return m_noticeText; }
+    [[nodiscard]] bool noticeConnected() const { return m_noticeConnected; }
+    /// Where the app went, once it went somewhere.
+    [[nodiscard]] QString destination() const { return m_destination; }
+
+    /// The first wait (1 s) and the settle wait (3 s); tests shorten them.
+    void setDelays(std::chrono::milliseconds start, std::chrono::milliseconds settle);
+
+signals:
+    /// A connectivity notice replaces the one shown, for `durationMs`.
+    void noticeShown(const QString &text, bool connected, int durationMs);
+    void navigated(const QString &page);
+
+private:
+    void _onConnectivity(const ConnectionKinds &kinds);
+    void _handleConnectivityChange(ConnectionKind kind);
+    [[nodiscard]] QCoro::Task<void> _checkLoginStatus();
+    void _navigate(const QString &page);
+
+    Links m_links;
+    bool m_firstEvent = true;
+    bool m_started = false;
+    QString m_noticeText;
+    bool m_noticeConnected = false;
+    QString m_destination;
+    QMetaObject::Connection m_subscription;
+    std::chrono::milliseconds m_startDelay{1000};
+    std::chrono::milliseconds m_settleDelay{3000};
+};
+
+} // namespace brimvale
