@@ -107,7 +107,8 @@ SeedCatalogue makeCatalogue(const SeedCounts &counts) {
         category["id"] = id;
         category["name"] = text(numbered(kCategoryNames[std::size_t(i % 8)], i / 8));
         category["image"] = text(pictureFileName("category", id));
-        category["icon"] = text(pictureFileName("category", id));
+        // Every eighth category comes without an icon.
+        category["icon"] = i % 8 == 7 ? Json() : text(pictureFileName("category", id));
         out.categories.push_back(std::move(category));
     }
 

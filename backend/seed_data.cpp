@@ -25,6 +25,8 @@ void writePictures(const SeedCatalogue &catalogue, const QString &storageRoot) {
     PictureCache pictures;
     for (const Json &category : catalogue.categories) {
         const qint64 id = category.at("id").get<qint64>();
+        if (category.at("icon").is_null())
+            continue;
         const QString file = qtext(category.at("icon"));
         writePicture(pictures.png(id, qtext(category.at("name")), kCategoryPictureSize),
                      root.filePath(QStringLiteral("category/") + file));

@@ -262,7 +262,11 @@ private slots:
             ids.insert(category["id"].get<qint64>());
             QVERIFY(category["name"].is_string());
             QVERIFY(isTextOrNull(category["image"]));
-            QVERIFY(textOf(category["icon"]).endsWith(QStringLiteral(".png")));
+            // The eighth category has no icon.
+            if (category["id"] == 8)
+                QVERIFY(category["icon"].is_null());
+            else
+                QVERIFY(textOf(category["icon"]).endsWith(QStringLiteral(".png")));
         }
         QCOMPARE(ids.size(), 8);
     }

@@ -1,0 +1,273 @@
+// The catalogue download against a real brimvale-backend process: tables,
+// pictures and lists after a first and a second download, missing and hostile
+// pictures, the category selection and the search, and how the first-run load
+// ends when the catalogue cannot arrive.
+
+#include "../support/backend_process.h"
+#include "../support/counter_client.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace brimvale;
+using namespace brimvale::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString pictureUrl(const BackendProcess &backend, const QString &file) {
+    return backend.baseUrl().toString() + QStringLiteral("/storage/product/") + file;
+}
+
+QStringList filesUnder(const QString &folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TstCatalogueDownload : public QObject {
+    Q_OBJECT
+
+private:
+    BackendProcess m_backend;
+    QString m_token;
+    Json m_products;
+    Json m_categories;
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        m_token = m_backend.login();
+        QVERIFY(!m_token.isEmpty());
+        m_products = m_backend.get(QStringLiteral("/api/v1/products?branch_id=1"), m_token).json();
+        m_categories = m_backend.get(QStringLiteral("/api/v1/categories?language_code=en"), m_token).json();
+        QVERIFY(m_products.is_array() && m_products.size() > 13);
+        QVERIFY(m_categories.is_array() && m_categories.size() == 8);
+    }
+
+    void cleanup() { QVERIFY(m_backend.clearFaults()); }
+
+    void fullDownloadFillsEveryTableAndList() {
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        QVERIFY(client.download());
+
+        const auto attributes = m_backend.get(QStringLiteral("/api/v1/products/all-product-attributes?branch_id=1"), m_token).json();
+        const auto variants =
+            m_backend.get(QStringLiteral("/api/v1/products/all-product-attributes-variants?branch_id=1"), m_token).json();
+        QCOMPARE(client.rowCount("products"), qint64(m_products.size()));
+        QCOMPARE(client.rowCount("categories"), qint64(m_categories.size()));
+        QCOMPARE(client.rowCount("attributes"), qint64(attributes.size()));
+        QCOMPARE(client.rowCount("variants"), qint64(variants.size()));
+        QCOMPARE(client.rowCount("config"), qint64(1));
+        QCOMPARE(client.products.productList().size(), m_products.size());
+        QCOMPARE(client.products.attributeList().size(), attributes.size());
+        QCOMPARE(client.products.variantList().size(), variants.size());
+        QCOMPARE(client.categories.categoryList().size(), m_categories.size());
+        QCOMPARE(client.config.configModel()->branchName, client.profile.branchName());
+        QCOMPARE(client.main.loadError(), QString());
+        QVERIFY(!client.main.isLoading());
+
+        // Pictures: under their server names in the data folder, or the
+        // placeholder text for the ones the server does not have.
+        int missing = 0;
+        for (const ProductModel &product : client.products.productList()) {
+            const QString expected = files.dataFolder() + QLatin1Char('/') + *product.image;
+            if (product.id && *product.id % 13 == 0) {
+                ++missing;
+                QCOMPARE(product.imageLocalPath, QString::fromLatin1(ImageStore::kPlaceholder));
+                QVERIFY(!QFile::exists(expected));
+            } else {
+                QCOMPARE(product.imageLocalPath, expected);
+                QVERIFY(QFileInfo(expected).size() > 0);
+            }
+        }
+        QVERIFY(missing > 0);
+        for (const CategoryModel &category : client.categories.categoryList()) {
+            if (*category.id == 8) {
+                QVERIFY(!category.icon); // no icon, nothing fetched
+            } else {
+                QVERIFY(QFile::exists(*category.icon));
+                QVERIFY(category.icon->startsWith(files.dataFolder() + QLatin1Char('/')));
+            }
+        }
+        QVERIFY(!QFile::exists(files.dataFolder() + QStringLiteral("/category-8.png")));
+        // No temporary picture file is left behind.
+        for (const QString &file : filesUnder(files.dataFolder()))
+            QVERIFY2(file.endsWith(QLatin1String(".png")) || QFileInfo(file).fileName().startsWith(QLatin1String("app.db")),
+                     qPrintable(file));
+
+        // The first category is selected and its products are shown.
+        QCOMPARE(client.categories.selectedCategoryId(), std::optional<qint64>(1));
+        size_t inFirst = 0;
+        for (const Json &product : m_products)
+            inFirst += std::count(product["category_ids"].begin(), product["category_ids"].end(), Json(1));
+        QVERIFY(inFirst > 0);
+        QCOMPARE(client.products.filteredProductList().size(), inFirst);
+    }
+
+    void secondDownloadKeepsOneRowPerIdAndFetchesOnlyMissingPictures() {
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        QVERIFY(client.download());
+        const int firstFetches = client.images.fetchCount();
+        QCOMPARE(firstFetches, int(m_products.size()) + 7); // every product picture and seven icons
+
+        QVERIFY(client.download());
+        QCOMPARE(client.rowCount("products"), qint64(m_products.size()));
+        QCOMPARE(client.rowCount("categories"), qint64(m_categories.size()));
+        QCOMPARE(client.products.productList().size(), m_products.size());
+        // Only the pictures the server did not have are asked for again.
+        int missing = 0;
+        for (const Json &product : m_products)
+            missing += product["id"].get<qint64>() % 13 == 0 ? 1 : 0;
+        QCOMPARE(client.images.fetchCount() - firstFetches, missing);
+    }
+
+    void missingPictureIsFetchedOnceTheServerHasIt() {
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        QVERIFY(client.download());
+        const auto missing = std::find_if(client.products.productList().begin(), client.products.productList().end(),
+                                          [](const ProductModel &p) { return *p.id == 13; });
+        QVERIFY(missing != client.products.productList().end());
+        QCOMPARE(missing->imageLocalPath, QString::fromLatin1(ImageStore::kPlaceholder));
+        const QString name = *missing->image;
+
+        // The server gets the picture.
+        const QString served = m_backend.dataDir() + QStringLiteral("/storage/product/") + name;
+        QVERIFY(QFile::copy(m_backend.dataDir() + QStringLiteral("/storage/product/product-1.png"), served));
+        QVERIFY(client.download());
+        QFile::remove(served);
+        const auto found = std::find_if(client.products.productList().begin(), client.products.productList().end(),
+                                        [](const ProductModel &p) { return *p.id == 13; });
+        QCOMPARE(found->imageLocalPath, files.dataFolder() + QLatin1Char('/') + name);
+        QVERIFY(QFile::exists(*found->imageLocalPath));
+    }
+
+    void hostilePictureNamesStayInsideTheFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << QStringLiteral("../escaped.png");
+        QTest::newRow("deep parent") << QStringLiteral("../../../../tmp/escaped.png");
+        QTest::newRow("sub folder") << QStringLiteral("sub/escaped.png");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/escaped.png");
+        QTest::newRow("backslash") << QStringLiteral("..\\escaped.png");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral(".png");
+        QTest::newRow("refused characters") << QStringLiteral("a:b*c?.png");
+        QTest::newRow("hidden") << QStringLiteral(".hidden.png");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("very long") << QString(300, QLatin1Char('x')) + QStringLiteral(".png");
+    }
+    void hostilePictureNamesStayInsideTheFolder() {
+        QFETCH(QString, name);
+        QTemporaryDir outer;
+        const QString folder = outer.filePath(QStringLiteral("a/b/c/data"));
+        QVERIFY(QDir().mkpath(folder));
+        ImageStore images(folder);
+        const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-1.png")), name));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("img-")));
+        QVERIFY(QFile::exists(path));
+        // Nothing else was written, anywhere under the outer folder.
+        QCOMPARE(filesUnder(outer.path()), QStringList{path});
+        // The same name maps to the same file: it is fetched once.
+        QCOMPARE(blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-1.png")), name)), path);
+        QCOMPARE(images.fetchCount(), 1);
+    }
+
+    void plainPictureNamesAreKept() {
+        QCOMPARE(ImageStore::localFileName(QStringLiteral("product-1.png")), QStringLiteral("product-1.png"));
+        QCOMPARE(ImageStore::localFileName(QStringLiteral("2024-05-01-6633a1.jpg")), QStringLiteral("2024-05-01-6633a1.jpg"));
+        QCOMPARE(ImageStore::localFileName(QStringLiteral("a/b.png")).right(4), QStringLiteral(".png"));
+        QVERIFY(ImageStore::localFileName(QStringLiteral("a/b.png")) != ImageStore::localFileName(QStringLiteral("a/c.png")));
+    }
+
+    void concurrentRequestsForOnePictureShareOneFetch() {
+        QTemporaryDir folder;
+        ImageStore images(folder.path());
+        const QString url = pictureUrl(m_backend, QStringLiteral("product-2.png"));
+        auto both = [](ImageStore &store, QString u) -> QCoro::Task<QStringList> {
+            auto first = store.saveImageLocally(u, QStringLiteral("product-2.png"));
+            auto second = store.saveImageLocally(u, QStringLiteral("product-2.png"));
+            QStringList out;
+            out << co_await std::move(first) << co_await std::move(second);
+            co_return out;
+        };
+        const QStringList paths = blockOn(both(images, url));
+        QCOMPARE(paths.size(), 2);
+        QCOMPARE(paths[0], paths[1]);
+        QCOMPARE(images.fetchCount(), 1);
+    }
+
+    void interruptedPictureLeavesNoFile() {
+        QTemporaryDir folder;
+        ImageStore images(folder.path());
+        QVERIFY(m_backend.addFault({{"path", "/storage/product/product-3.png"}, {"kind", "truncate"}}));
+        QVERIFY_THROWS_EXCEPTION(ImageDownloadError,
+                                 blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")),
+                                                                 QStringLiteral("product-3.png"))));
+        QCOMPARE(filesUnder(folder.path()), QStringList());
+        // The next download tries again and succeeds.
+        QVERIFY(m_backend.clearFaults());
+        const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")),
+                                                             QStringLiteral("product-3.png")));
+        QVERIFY(QFile::exists(path));
+    }
+
+    void everyFetchFailingEndsTheLoadWithAReason() {
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        for (const char *path : {"/api/v1/config", "/api/v1/products", "/api/v1/categories"})
+            QVERIFY(m_backend.addFault({{"path", path}, {"kind", "status"}, {"status", 500}}));
+        QSignalSpy progress(&client.main, &MainProvider::changed);
+        blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
+        // Every step advanced the progress, then the wait ended at once.
+        QCOMPARE(client.main.progress(), 75);
+        QVERIFY(client.main.loadError().startsWith(QLatin1String("The products could not be downloaded")));
+        QVERIFY(!client.main.isLoading());
+        QCOMPARE(client.rowCount("products"), qint64(0));
+    }
+
+    void catalogueThatNeverArrivesEndsAfterTheLimit() {
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        client.main.setCatalogueWait(20ms, 300ms);
+        QVERIFY(m_backend.addFault({{"path", "/storage/"}, {"kind", "stall"}}));
+        blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
+        QCOMPARE(client.main.progress(), 75);
+        QCOMPARE(client.main.loadError(), QStringLiteral("The catalogue did not arrive within 0 seconds."));
+        QVERIFY(!client.main.isLoading());
+    }
+
+    void emptyBranchEndsTheLoadWithAReason() {
+        BackendProcess empty({QStringLiteral("--seed-products"), QStringLiteral("0")});
+        QVERIFY2(empty.start(), qPrintable(empty.errorString()));
+        const QString token = empty.login();
+        CounterFiles files;
+        CounterClient client(files, empty.baseUrl().toString());
+        QVERIFY(client.signIn(token));
+        blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
+        QCOMPARE(client.main.progress(), 75);
+        QCOMPARE(client.main.loadError(), QStringLiteral("The back-end has no products for this branch."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCatalogueDownload)
+#include "tst_catalogue_download.moc"
