@@ -1,1 +1,228 @@
-int main() { return 0; }
+// The client's start with a cached 10k catalogue (signed in, database and
+// pictures in its data folder), against a real brimvale-backend, window on
+// the offscreen platform:
+// - cached_start_extra_ms: from starting brimvale-pos until the splash page
+//   sends it to the dashboard, less the splash page's own waits (1 s before
+//   the login check, 3 s before judging the local reads).
+// - dashboard_rss_mb: the process's resident memory 1.5 s after that, with
+//   the dashboard shown and the catalogue in memory.
+// Each figure is the median of three starts.
+
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+using namespace brimvale;
+using namespace brimvale::bench;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr double kSplashWaitsMs = 1000 + 3000;
+constexpr int kSettleMs = 1500;
+const QByteArray kDashboardLine = QByteArrayLiteral("splash goes to \"DashboardScreen\"");
+
+int fail(const QString &why) {
+    std::fprintf(stderr, "bench_cached_start: %s\n", qPrintable(why));
+    return 1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// VmRSS of `pid` in MiB, or a negative value.
+double residentMiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2)
+                return fields[1].toDouble() / 1024.0; // kB
+        }
+    }
+    return -1;
+}
+
+/// The folders the client's process sees as its home and XDG folders.
+struct ClientHome {
+    QString home;
+    QString config;
+    QString data;
+    QString cache;
+    QString runtime;
+
+    explicit ClientHome(const QDir &root)
+        : home(root.filePath(QStringLiteral("home")))
+        , config(root.filePath(QStringLiteral("home/.config")))
+        , data(root.filePath(QStringLiteral("home/.local/share")))
+        , cache(root.filePath(QStringLiteral("home/.cache")))
+        , runtime(root.filePath(QStringLiteral("runtime"))) {
+        for (const QString &path : {home, config, data, cache, runtime})
+            QDir().mkpath(path);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    /// Where the client keeps its preferences: AppConfigLocation of
+    /// organisation "Brimvale", application "Brimvale POS".
+    [[nodiscard]] QString preferencesFile() const {
+        return config + QStringLiteral("/Brimvale/Brimvale POS/preferences.json");
+    }
+
+    [[nodiscard]] QProcessEnvironment environment() const {
+        QProcessEnvironment out = QProcessEnvironment::systemEnvironment();
+        out.insert(QStringLiteral("HOME"), home);
+        out.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        out.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        out.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        out.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        out.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        out.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimvale.ui.info=true"));
+        out.remove(QStringLiteral("BRIMVALE_API_BASE_URL"));
+        return out;
+    }
+};
+
+struct StartRun {
+    double dashboardMs = 0;
+    double residentMiB = 0;
+};
+
+/// Starts the client on `dataDir`, waits for the splash page's decision and
+/// then for the dashboard to settle, and stops it.
+std::optional<StartRun> measureStart(const ClientHome &home, const QString &baseUrl, const QString &dataDir,
+                                     QString *why) {
+    QProcess client;
+    client.setProcessEnvironment(home.environment());
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.setReadChannel(QProcess::StandardOutput);
+    QByteArray output;
+    const auto stop = [&] {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(10000);
+        }
+    };
+
+    const auto start = Clock::now();
+    client.start(QStringLiteral(BRIMVALE_POS_EXECUTABLE),
+                 {QStringLiteral("--api-base-url"), baseUrl, QStringLiteral("--data-dir"), dataDir});
+    if (!client.waitForStarted()) {
+        *why = QStringLiteral("brimvale-pos did not start: ") + client.errorString();
+        return std::nullopt;
+    }
+    std::optional<double> dashboardMs;
+    const QDeadlineTimer deadline(60000);
+    while (!dashboardMs && !deadline.hasExpired()) {
+        while (client.canReadLine()) {
+            const QByteArray line = client.readLine();
+            output += line;
+            if (line.contains(kDashboardLine)) {
+                dashboardMs = msSince(start);
+                break;
+            }
+            if (line.contains("splash goes to")) {
+                *why = QStringLiteral("the splash page went elsewhere: ") + QString::fromUtf8(line.trimmed());
+                stop();
+                return std::nullopt;
+            }
+        }
+        if (dashboardMs)
+            break;
+        if (client.state() == QProcess::NotRunning) {
+            *why = QStringLiteral("brimvale-pos ended (code %1) before the dashboard:\n%2")
+                       .arg(client.exitCode())
+                       .arg(QString::fromUtf8(output + client.readAll()));
+            return std::nullopt;
+        }
+        client.waitForReadyRead(50);
+    }
+    if (!dashboardMs) {
+        *why = QStringLiteral("no dashboard within 60 s:\n") + QString::fromUtf8(output + client.readAll());
+        stop();
+        return std::nullopt;
+    }
+
+    // Let the dashboard render; keep draining its output meanwhile.
+    const QDeadlineTimer settle(kSettleMs);
+    while (!settle.hasExpired() && client.state() == QProcess::Running) {
+        client.waitForReadyRead(int(qMax<qint64>(1, settle.remainingTime())));
+        output += client.readAll();
+    }
+    if (client.state() != QProcess::Running) {
+        *why = QStringLiteral("brimvale-pos ended on the dashboard:\n") + QString::fromUtf8(output);
+        return std::nullopt;
+    }
+    StartRun run;
+    run.dashboardMs = *dashboardMs;
+    run.residentMiB = residentMiB(client.processId());
+    stop();
+    if (run.residentMiB < 0) {
+        *why = QStringLiteral("the client's resident size could not be read");
+        return std::nullopt;
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+    const CatalogueSize size;
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    const QDir dir(scratch.path());
+    dir.mkpath(QStringLiteral("backend"));
+    dir.mkpath(QStringLiteral("data"));
+    const QString dataDir = dir.filePath(QStringLiteral("data"));
+    const ClientHome home(dir);
+
+    Backend backend(dir.filePath(QStringLiteral("backend")));
+    auto start = Clock::now();
+    if (!backend.start(size.seedArguments()))
+        return fail(backend.errorString());
+    note("back-end seeded and listening after %.1f s at %s", secondsSince(start), qPrintable(backend.baseUrl()));
+
+    // The cache: signed in on the client's own preference file, the catalogue
+    // downloaded into the data folder the client is started on.
+    {
+        ClientSession cache(backend.baseUrl(), home.preferencesFile(), dataDir);
+        QString why;
+        if (!cache.signIn(&why))
+            return fail(why);
+        const auto seconds = cache.download(&why);
+        if (!seconds)
+            return fail(why);
+        if (!checkCatalogue(cache, size, dataDir, &why))
+            return fail(why);
+        note("catalogue cached in %.1f s", *seconds);
+    }
+
+    std::vector<double> extraMs;
+    std::vector<double> resident;
+    for (int i = 0; i < kRuns; ++i) {
+        QString why;
+        const auto run = measureStart(home, backend.baseUrl(), dataDir, &why);
+        if (!run)
+            return fail(why);
+        note("start %d: dashboard after %.0f ms, %.1f MiB resident", i + 1, run->dashboardMs, run->residentMiB);
+        extraMs.push_back(run->dashboardMs - kSplashWaitsMs);
+        resident.push_back(run->residentMiB);
+    }
+
+    std::printf("BENCH cached_start_extra_ms %.0f ms\n", median(extraMs));
+    std::printf("BENCH dashboard_rss_mb %.1f MB\n", median(resident));
+    return 0;
+}

@@ -12,7 +12,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libphonenumber-dev libicu-dev
   libcups2-dev libgl-dev
   fonts-dejavu-core
-  xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates
+  xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates curl
 )
 
 missing=()

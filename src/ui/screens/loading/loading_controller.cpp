@@ -63,8 +63,10 @@ QCoro::Task<void> LoadingController::startLoading() {
         co_return;
     }
     const QString branch = m_links.profile->userInfoModel()->branchName.value_or(QString());
-    co_await m_links.main->loadAndCacheData(
-        ScreenContext{m_links.navigator, m_links.messenger, m_links.splash}, branch);
+    // A named context: g++ 12 destroys a braced temporary inside a co_await
+    // expression twice.
+    const ScreenContext context{m_links.navigator, m_links.messenger, m_links.splash};
+    co_await m_links.main->loadAndCacheData(context, branch);
     if (!self)
         co_return;
     setRunning(false);
