@@ -57,11 +57,13 @@ RoutePopup {
 
             CustomButton {
                 objectName: "signOutYesButton"
+                Layout.preferredWidth: 1
                 label: Translations.get("yes")
                 callback: () => controller.signOut()
             }
             CustomButton {
                 objectName: "signOutNoButton"
+                Layout.preferredWidth: 1
                 label: Translations.get("no")
                 backgroundColor: "transparent"
                 borderColor: ColorResources.primaryColor

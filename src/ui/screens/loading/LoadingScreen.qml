@@ -151,6 +151,7 @@ Page {
 
                 CustomButton {
                     objectName: "retryLoadingButton"
+                    Layout.preferredWidth: 1
                     label: "Try again"
                     backgroundColor: root.onPrimary
                     textColor: ColorResources.primaryColor
@@ -158,6 +159,7 @@ Page {
                 }
                 CustomButton {
                     objectName: "signOutLoadingButton"
+                    Layout.preferredWidth: 1
                     label: "Sign out"
                     backgroundColor: "transparent"
                     borderColor: root.onPrimary

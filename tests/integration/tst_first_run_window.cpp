@@ -1,0 +1,118 @@
+// The real window against a back-end: the login page with the demonstration
+// credentials, sign-in with remember-me, the loading page, the dashboard in
+// both themes, the settings page and the sign-out dialog. Screenshots of each
+// go to the build's screenshots folder.
+
+#include "../support/backend_process.h"
+#include "../support/mounted_root.h"
+#include "../support/window_driver.h"
+
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
+#include "provider/product_provider.h"
+#include "provider/theme_provider.h"
+#include "utill/api_base_url.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+using namespace brimvale::test;
+
+class TstFirstRunWindow final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void signInDownloadAndSignOut() {
+        BackendProcess backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        ApiBaseUrl::setOverride(backend.baseUrl().toString());
+        MountedRoot mounted;
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        WindowDriver ui(window, QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/first-run"));
+
+        // The splash page decides after a second: nobody is signed in.
+        QVERIFY(ui.find(QStringLiteral("splashScreen")));
+        ui.screenshot(QStringLiteral("01-splash"));
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("testLoginBlock")));
+        QCOMPARE(ui.find(QStringLiteral("testEmailText"))->property("text").toString(),
+                 QStringLiteral("Email: demo@brimvale.test"));
+        ui.screenshot(QStringLiteral("02-login"));
+
+        // A wrong password shows the error row and keeps the fields.
+        QVERIFY(ui.typeInto(QStringLiteral("emailField"), QStringLiteral("demo@brimvale.test")));
+        QVERIFY(ui.typeInto(QStringLiteral("passwordField"), QStringLiteral("nope")));
+        QVERIFY(ui.click(QStringLiteral("loginButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("loginErrorRow")));
+        ui.screenshot(QStringLiteral("03-login-error"));
+
+        // Sign in with remember-me.
+        QVERIFY(ui.click(QStringLiteral("passwordField")));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        ui.typeText(QStringLiteral("brimvale-demo"));
+        QVERIFY(ui.click(QStringLiteral("rememberMeRow")));
+        QVERIFY(mounted.root().providers().get<CustomAuthProvider>()->isActiveRememberMe());
+        QTest::keyClick(window, Qt::Key_Tab); // keyboard path: focus leaves the box
+        QVERIFY(ui.click(QStringLiteral("loginButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("loadingScreen")));
+        ui.screenshot(QStringLiteral("04-loading"));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen"), 60000));
+        auto *main = mounted.root().providers().get<MainProvider>();
+        QCOMPARE(main->progress(), 100);
+        QCOMPARE(ui.find(QStringLiteral("branchNameText"))->property("text").toString(),
+                 QStringLiteral("Brimvale Riverside"));
+        QVERIFY(mounted.root().providers().get<ProductProvider>()->productCount() > 0);
+        ui.screenshot(QStringLiteral("05-dashboard-light"));
+
+        auto *theme = mounted.root().providers().get<ThemeProvider>();
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+        QVERIFY(theme->darkTheme());
+        ui.screenshot(QStringLiteral("06-dashboard-dark"));
+
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        ui.screenshot(QStringLiteral("07-settings-dark"));
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+        QVERIFY(!theme->darkTheme());
+        ui.screenshot(QStringLiteral("08-settings-light"));
+
+        // The sign-out dialog: an outside click does not close it; "no" does.
+        QVERIFY(ui.click(QStringLiteral("logoutButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
+        ui.screenshot(QStringLiteral("09-sign-out-dialog"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, window->height() - 10));
+        QTest::qWait(300);
+        QVERIFY(ui.find(QStringLiteral("signOutConfirmationDialog")));
+        QVERIFY(ui.click(QStringLiteral("signOutNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
+        QCOMPARE(mounted.root().navigator().currentPage(), QStringLiteral("DashboardScreen"));
+
+        // "yes" signs out and shows the login page with the remembered email.
+        QVERIFY(ui.click(QStringLiteral("logoutButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.click(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QCOMPARE(mounted.root().navigator().topRoute(), QStringLiteral("LoginScreen"));
+        QTRY_COMPARE(ui.find(QStringLiteral("emailField"))->property("text").toString(),
+                     QStringLiteral("demo@brimvale.test"));
+        QVERIFY(!mounted.root().providers().get<CustomAuthProvider>()->isLoggedIn());
+        // The remember-me box starts unticked at every program start; in
+        // this run it keeps the user's choice.
+        ui.screenshot(QStringLiteral("10-login-after-sign-out"));
+    }
+};
+
+QTEST_MAIN(TstFirstRunWindow)
+#include "tst_first_run_window.moc"
