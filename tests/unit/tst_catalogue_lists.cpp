@@ -1,0 +1,189 @@
+// The catalogue lists read back from the local tables: the category
+// selection, the product filter with its search rules, attributes and
+// variants of one product, and the coalesced re-reads.
+
+#include "data/helper/image_store.h"
+#include "provider/category_provider.h"
+#include "provider/product_provider.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+#include "utill/coalesced_run.h"
+
+#include <QCoro/QCoroTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brimvale;
+using namespace std::chrono_literals;
+
+namespace {
+
+ProductModel product(qint64 id, const char *name, std::vector<qint64> categories) {
+    ProductModel out;
+    out.id = id;
+    out.name = QString::fromUtf8(name);
+    out.image = QStringLiteral("product-%1.png").arg(id);
+    out.price = 10;
+    out.categoryIds = std::move(categories);
+    return out;
+}
+
+QList<qint64> idsOf(const std::vector<ProductModel> &products) {
+    QList<qint64> out;
+    for (const ProductModel &p : products)
+        out << *p.id;
+    return out;
+}
+
+/// Two holders over one database file with a small catalogue.
+struct Catalogue {
+    Catalogue()
+        : database(dir.filePath(QStringLiteral("app.db")))
+        , images(dir.path())
+        , products(nullptr, links())
+        , categories(nullptr, links()) {
+        for (const ProductModel &p : {product(1, "Margherita Pizza", {5}), product(2, "pizza bianca", {9}),
+                                      product(3, "Pepperoni PIZZA", {5, 9}), product(4, "Garlic bread", {5})})
+            blockOn(database.insertProduct(p));
+        for (qint64 id : {5, 9}) {
+            CategoryModel category;
+            category.id = id;
+            category.name = QStringLiteral("Category %1").arg(id);
+            blockOn(database.insertCategory(category));
+        }
+        Attribute size;
+        size.id = 70;
+        size.productId = 1;
+        size.name = QStringLiteral("Size");
+        size.selectionType = QStringLiteral("single");
+        blockOn(database.insertAttribute(size));
+        Attribute extras = size;
+        extras.id = 71;
+        extras.name = QStringLiteral("Extras");
+        extras.selectionType = QStringLiteral("multiple");
+        blockOn(database.insertAttribute(extras));
+        Variant large;
+        large.id = 700;
+        large.productAttributeId = 70;
+        large.variant = QStringLiteral("Large");
+        large.additionalPrice = 2;
+        blockOn(database.insertVariant(large));
+        (void)blockOn(products.getProductsSQL());
+        (void)blockOn(categories.getCategoriesSQL());
+        (void)blockOn(products.getAllProductAttributesSQL());
+        (void)blockOn(products.getAllProductAttributeVariantsSQL());
+    }
+
+    CatalogueLinks links() {
+        return CatalogueLinks{&database, &images, {}, {}, {}, [this] { return &products; },
+                              [this] { return &categories; }};
+    }
+
+    QTemporaryDir dir;
+    DatabaseHelper database;
+    ImageStore images;
+    ProductProvider products;
+    CategoryProvider categories;
+};
+
+} // namespace
+
+class TstCatalogueLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void tableReadSelectsTheFirstCategory() {
+        Catalogue catalogue;
+        QCOMPARE(catalogue.categories.categoryList().size(), size_t(2));
+        QCOMPARE(catalogue.categories.selectedCategoryId(), std::optional<qint64>(5));
+        QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{1, 3, 4}));
+        catalogue.categories.saveCategoryId(9);
+        QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{2, 3}));
+    }
+
+    void search_data() {
+        QTest::addColumn<std::optional<qint64>>("category");
+        QTest::addColumn<std::optional<QString>>("search");
+        QTest::addColumn<QList<qint64>>("expected");
+        const std::optional<QString> none;
+        QTest::newRow("selected category, no search") << std::optional<qint64>() << none << QList<qint64>{1, 3, 4};
+        QTest::newRow("empty search is no search") << std::optional<qint64>(5) << std::optional<QString>(QString())
+                                                   << QList<qint64>{1, 3, 4};
+        QTest::newRow("upper-case search") << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("PIZZA"))
+                                           << QList<qint64>{1, 3};
+        QTest::newRow("bound to the category") << std::optional<qint64>(9)
+                                               << std::optional<QString>(QStringLiteral("Pizza")) << QList<qint64>{2, 3};
+        QTest::newRow("leading space is part of the text")
+            << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral(" pizza")) << QList<qint64>{1, 3};
+        QTest::newRow("leading space before a first word")
+            << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral(" garlic")) << QList<qint64>{};
+        QTest::newRow("other category's product not found")
+            << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("bianca")) << QList<qint64>{};
+        QTest::newRow("unknown category") << std::optional<qint64>(7) << none << QList<qint64>{};
+    }
+    void search() {
+        QFETCH(std::optional<qint64>, category);
+        QFETCH(std::optional<QString>, search);
+        QFETCH(QList<qint64>, expected);
+        Catalogue catalogue;
+        catalogue.products.filterProductsByCategory(category, search);
+        QCOMPARE(idsOf(catalogue.products.filteredProductList()), expected);
+    }
+
+    void noCategoryLeavesTheListUnchanged() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        blockOn(database.insertProduct(product(1, "Tea", {1})));
+        ImageStore images(dir.path());
+        CategoryProvider *categories = nullptr;
+        ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, [&] { return categories; }});
+        (void)blockOn(products.getProductsSQL());
+        products.filterProductsByCategory(std::nullopt, QStringLiteral("tea"));
+        QVERIFY(products.filteredProductList().empty());
+        products.filterProductsByCategory(1);
+        QCOMPARE(products.filteredProductList().size(), size_t(1));
+        products.filterProductsByCategory(std::nullopt, QStringLiteral("coffee"));
+        QCOMPARE(products.filteredProductList().size(), size_t(1)); // still no selected category
+    }
+
+    void attributesAndVariantsOfOneProduct() {
+        Catalogue catalogue;
+        catalogue.products.getProductsAttributes(1);
+        QCOMPARE(catalogue.products.productAttributeList().size(), size_t(2));
+        QCOMPARE(catalogue.products.getProductsAttributesVariants(70).size(), size_t(1));
+        QVERIFY(catalogue.products.getProductsAttributesVariants(71).empty());
+        catalogue.products.getProductsAttributes(2);
+        QVERIFY(catalogue.products.productAttributeList().empty());
+    }
+
+    void requestsDuringARunCollapseIntoOneMore() {
+        int runs = 0;
+        int seen = 0;
+        int value = 0;
+        CoalescedRun reads([&]() -> QCoro::Task<void> {
+            ++runs;
+            const int snapshot = value;
+            co_await QCoro::sleepFor(30ms);
+            seen = snapshot;
+        });
+        for (int i = 1; i <= 50; ++i) {
+            value = i;
+            reads.request();
+        }
+        QTRY_VERIFY(reads.isIdle());
+        // One run for the first request, one for everything that came during it.
+        QCOMPARE(runs, 2);
+        QCOMPARE(seen, 50);
+        value = 51;
+        reads.request();
+        QTRY_VERIFY(reads.isIdle());
+        QCOMPARE(runs, 3);
+        QCOMPARE(seen, 51);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCatalogueLists)
+#include "tst_catalogue_lists.moc"
