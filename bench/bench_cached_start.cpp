@@ -166,6 +166,8 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
     run.dashboardMs = *dashboardMs;
     run.residentMiB = residentMiB(client.processId());
     stop();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_CLIENT_OUTPUT"))
+        std::fprintf(stderr, "%s", (output + client.readAll()).constData());
     if (run.residentMiB < 0) {
         *why = QStringLiteral("the client's resident size could not be read");
         return std::nullopt;
@@ -202,7 +204,7 @@ int main(int argc, char **argv) {
         QString why;
         if (!cache.signIn(&why))
             return fail(why);
-        const auto seconds = cache.download(&why);
+        const auto seconds = cache.download(&why, size);
         if (!seconds)
             return fail(why);
         if (!checkCatalogue(cache, size, dataDir, &why))

@@ -7,6 +7,7 @@
 //   fetched by curl (6 connections, as Qt's HTTP client uses per host) plus
 //   the same rows loaded by the sqlite3 command-line tool in one transaction
 //   into a file with the same schema.
+// Both are the median of three runs, taken in turns.
 
 #include "bench_support.h"
 
@@ -21,12 +22,22 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 using namespace brimvale;
 using namespace brimvale::bench;
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr int kRounds = 3;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 int fail(const QString &why) {
     std::fprintf(stderr, "bench_catalogue_download: %s\n", qPrintable(why));
@@ -273,8 +284,7 @@ int main(int argc, char **argv) {
     if (!scratch.isValid())
         return fail(QStringLiteral("no temporary folder"));
     const QDir dir(scratch.path());
-    for (const char *sub : {"backend", "client", "floor", "prefs"})
-        dir.mkpath(QString::fromLatin1(sub));
+    dir.mkpath(QStringLiteral("backend"));
 
     Backend backend(dir.filePath(QStringLiteral("backend")));
     auto start = Clock::now();
@@ -283,6 +293,7 @@ int main(int argc, char **argv) {
     note("back-end seeded and listening after %.1f s at %s", secondsSince(start), qPrintable(backend.baseUrl()));
 
     // The lists hold what the counts promise (and the back-end has read them once).
+    int pictureCount = size.products; // the pictures the client asks for: every product's, the icons
     {
         const QString token = backend.login();
         if (token.isEmpty())
@@ -294,6 +305,10 @@ int main(int argc, char **argv) {
         for (const auto &[path, expected] : lists) {
             const HttpAnswer answer = backend.get(path, token);
             const Json json = answer.json();
+            if (path == kCategoriesPath && json.is_array()) {
+                for (const Json &category : json)
+                    pictureCount += category.value("icon", Json()).is_string() ? 1 : 0;
+            }
             if (answer.status != 200 || !json.is_array() || int(json.size()) != expected)
                 return fail(QStringLiteral("%1 answered %2 with %3 elements, expected %4")
                                 .arg(path)
@@ -305,33 +320,44 @@ int main(int argc, char **argv) {
              size.attributes(), size.variants());
     }
 
-    // The client's first download.
-    double clientSeconds = 0;
-    {
-        const QString dataFolder = dir.filePath(QStringLiteral("client"));
-        ClientSession client(backend.baseUrl(), dir.filePath(QStringLiteral("prefs/preferences.json")), dataFolder);
+    // Client and floor take turns, so that both see the same machine.
+    std::vector<double> clientRuns;
+    std::vector<double> floorRuns;
+    for (int round = 1; round <= kRounds; ++round) {
+        const QDir roundDir(dir.filePath(QStringLiteral("round-%1").arg(round)));
+        for (const char *sub : {"client", "floor", "prefs"})
+            roundDir.mkpath(QString::fromLatin1(sub));
         QString why;
-        if (!client.signIn(&why))
+        {
+            const QString dataFolder = roundDir.filePath(QStringLiteral("client"));
+            ClientSession client(backend.baseUrl(), roundDir.filePath(QStringLiteral("prefs/preferences.json")),
+                                 dataFolder);
+            if (!client.signIn(&why))
+                return fail(why);
+            const auto seconds = client.download(&why, size, pictureCount);
+            if (!seconds)
+                return fail(why);
+            if (!checkCatalogue(client, size, dataFolder, &why))
+                return fail(why);
+            note("client %d: %.2f s; %d product table re-reads, %d picture fetches, %d failed product steps", round,
+                 *seconds, client.products.productReadCount(), client.images.fetchCount(),
+                 client.products.failedProductSteps());
+            client.printTimeline();
+            clientRuns.push_back(*seconds);
+        }
+        const auto floor = measureFloor(backend, roundDir.filePath(QStringLiteral("floor")), size, &why);
+        if (!floor)
             return fail(why);
-        const auto seconds = client.download(&why);
-        if (!seconds)
-            return fail(why);
-        clientSeconds = *seconds;
-        if (!checkCatalogue(client, size, dataFolder, &why))
-            return fail(why);
-        note("client: %.2f s; %d product table re-reads, %d picture fetches, %d failed product steps", clientSeconds,
-             client.products.productReadCount(), client.images.fetchCount(), client.products.failedProductSteps());
-        client.printTimeline();
+        note("floor %d: %.2f s = lists %.2f s + %d pictures %.2f s + sqlite3 %.2f s", round, floor->total(),
+             floor->jsonSeconds, floor->pictures, floor->pictureSeconds, floor->sqliteSeconds);
+        floorRuns.push_back(floor->total());
+        // The next round starts from empty folders again.
+        QDir(roundDir).removeRecursively();
     }
 
-    QString why;
-    const auto floor = measureFloor(backend, dir.filePath(QStringLiteral("floor")), size, &why);
-    if (!floor)
-        return fail(why);
-    note("floor: %.2f s = lists %.2f s + %d pictures %.2f s + sqlite3 %.2f s", floor->total(), floor->jsonSeconds,
-         floor->pictures, floor->pictureSeconds, floor->sqliteSeconds);
-
-    std::printf("BENCH catalogue_first_download_10k_s %.2f s floor=%.2f ratio=%.2f\n", clientSeconds, floor->total(),
-                clientSeconds / floor->total());
+    const double clientSeconds = median(clientRuns);
+    const double floorSeconds = median(floorRuns);
+    std::printf("BENCH catalogue_first_download_10k_s %.2f s floor=%.2f ratio=%.2f\n", clientSeconds, floorSeconds,
+                clientSeconds / floorSeconds);
     return 0;
 }

@@ -36,6 +36,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -255,7 +256,10 @@ struct ClientSession {
 
     /// The first-run load of the loading page, until every record is stored
     /// and read back; its duration in seconds, or none (with `why`).
-    std::optional<double> download(QString *why, std::chrono::seconds limit = std::chrono::seconds(900)) {
+    /// `expectedSize` and `expectedPictures` (product and category pictures
+    /// the back-end is asked for) only mark the timeline.
+    std::optional<double> download(QString *why, const CatalogueSize &expectedSize, int expectedPictures = 0,
+                                   std::chrono::seconds limit = std::chrono::seconds(900)) {
         const QString branch = profile.userInfoModel()->branchName.value_or(QString());
         const auto start = Clock::now();
         timeline.clear();
@@ -271,21 +275,38 @@ struct ClientSession {
         QObject::connect(&images, &ImageStore::fetchEnded, &lifetime, [&] {
             if (++picturesEnded == 1)
                 timeline.push_back({QStringLiteral("first picture stored"), secondsSince(start)});
+            if (picturesEnded == expectedPictures)
+                timeline.push_back({QStringLiteral("%1 pictures fetched").arg(picturesEnded), secondsSince(start)});
         });
-        const auto watchSize = [&](const char *what, auto size) {
-            return [&, what, size, seen = false]() mutable {
-                if (!seen && size() > 0) {
-                    seen = true;
-                    timeline.push_back({QStringLiteral("first %1 in memory").arg(QLatin1String(what)), secondsSince(start)});
-                }
-            };
+        // The lists in memory, sampled (the variant and attribute re-reads
+        // signal nothing).
+        const auto sizes = [&] {
+            return std::array<size_t, 3>{products.productList().size(), products.attributeList().size(),
+                                         products.variantList().size()};
         };
-        QObject::connect(&products, &ProductProvider::changed, &lifetime,
-                         watchSize("products", [&] { return products.productList().size(); }));
-        QObject::connect(&products, &ProductProvider::changed, &lifetime,
-                         watchSize("attributes", [&] { return products.attributeList().size(); }));
-        QObject::connect(&products, &ProductProvider::changed, &lifetime,
-                         watchSize("variants", [&] { return products.variantList().size(); }));
+        const std::array<size_t, 3> full{size_t(expectedSize.products), size_t(expectedSize.attributes()),
+                                         size_t(expectedSize.variants())};
+        std::array<bool, 3> seenFirst{};
+        std::array<bool, 3> seenAll{};
+        QTimer sampler;
+        sampler.setInterval(20);
+        QObject::connect(&sampler, &QTimer::timeout, &lifetime, [&] {
+            static constexpr std::array<const char *, 3> kNames{"products", "attributes", "variants"};
+            const auto now = sizes();
+            for (size_t i = 0; i < now.size(); ++i) {
+                if (!seenFirst[i] && now[i] > 0) {
+                    seenFirst[i] = true;
+                    timeline.push_back({QStringLiteral("first %1 in memory").arg(QLatin1String(kNames[i])),
+                                        secondsSince(start)});
+                }
+                if (!seenAll[i] && now[i] >= full[i]) {
+                    seenAll[i] = true;
+                    timeline.push_back({QStringLiteral("all %1 in memory").arg(QLatin1String(kNames[i])),
+                                        secondsSince(start)});
+                }
+            }
+        });
+        sampler.start();
         QObject::connect(&products, &ProductProvider::settled, &lifetime,
                          [&] { timeline.push_back({QStringLiteral("products settled"), secondsSince(start)}); });
         QObject::connect(&categories, &CategoryProvider::settled, &lifetime,

@@ -12,6 +12,7 @@
 #include "data/repository/stateless_repos.h"
 #include "platform/connectivity.h"
 #include "platform/preference_store.h"
+#include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
@@ -104,6 +105,7 @@ QCoro::Task<void> init() {
     locator.registerFactory<HomeProvider>([] { return std::make_shared<HomeProvider>(); });
     locator.registerFactory<ConfigProvider>(
         [] { return std::make_shared<ConfigProvider>(sl().get<ConfigRepo>(), DatabaseHelper::instance()); });
+    locator.registerFactory<CartProvider>([] { return std::make_shared<CartProvider>(sl().get<CartRepo>()); });
 
     // Platform services.
     std::shared_ptr<PreferenceStore> preferences = co_await PreferenceStore::getInstance();

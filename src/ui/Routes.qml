@@ -8,7 +8,9 @@ QtObject {
         "LoginScreen": "screens/auth/LoginScreen.qml",
         "LoadingScreen": "screens/loading/LoadingScreen.qml",
         "DashboardScreen": "screens/dashboard/DashboardScreen.qml",
-        "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml"
+        "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml",
+        "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
+        "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml"
     })
 
     function url(name: string): url {

@@ -5,6 +5,7 @@
 #include "di_container.h"
 #include "provider/home_provider.h"
 #include "provider/category_provider.h"
+#include "provider/cart_provider.h"
 #include "provider/main_provider.h"
 #include "provider/product_provider.h"
 #include "platform/connectivity.h"
@@ -105,6 +106,7 @@ private slots:
             {typeid(MainProvider), K::Factory},
             {typeid(HomeProvider), K::Factory},
             {typeid(ConfigProvider), K::Factory},
+            {typeid(CartProvider), K::Factory},
             {typeid(PreferenceStore), K::LazySingleton},
             {typeid(QNetworkAccessManager), K::LazySingleton},
             {typeid(LoggingInterceptor), K::LazySingleton},

@@ -193,6 +193,10 @@ QCoro::Task<std::vector<ProductModel>> ProductProvider::getProductsSQL() {
     if (!self)
         co_return products;
     m_productList = products;
+    m_lowerNames.clear();
+    m_lowerNames.reserve(m_productList.size());
+    for (const ProductModel &product : m_productList)
+        m_lowerNames.push_back(product.name.value_or(QString()).toLower());
     m_isLoading = false;
     emit changed();
     co_return products;
@@ -226,15 +230,24 @@ void ProductProvider::filterProductsByCategory(std::optional<qint64> catId, std:
         return;
     const QString needle = search ? search->toLower() : QString();
     std::vector<ProductModel> filtered;
-    for (const ProductModel &product : m_productList) {
+    for (size_t i = 0; i < m_productList.size(); ++i) {
+        const ProductModel &product = m_productList[i];
         if (std::find(product.categoryIds.begin(), product.categoryIds.end(), *catId) == product.categoryIds.end())
             continue;
-        if (!needle.isEmpty() && !product.name.value_or(QString()).toLower().contains(needle))
+        if (!needle.isEmpty() && !m_lowerNames[i].contains(needle))
             continue;
         filtered.push_back(product);
     }
     m_filteredProductList = std::move(filtered);
+    ++m_filterGeneration;
     emit changed();
+}
+
+const ProductModel *ProductProvider::productById(qint64 id) const {
+    for (const ProductModel &product : m_productList)
+        if (product.id == id)
+            return &product;
+    return nullptr;
 }
 
 void ProductProvider::getProductsAttributes(qint64 productId) {

@@ -37,6 +37,10 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] int productCount() const { return int(m_productList.size()); }
     [[nodiscard]] int filteredProductCount() const { return int(m_filteredProductList.size()); }
+    /// Goes up each time filteredProductList is rebuilt.
+    [[nodiscard]] quint64 filterGeneration() const { return m_filterGeneration; }
+    /// The product with `id` in productList, or null.
+    [[nodiscard]] const ProductModel *productById(qint64 id) const;
 
     // Downloads. Each completes once the answer is in and the per-record
     // steps (picture, insert, re-read) are started.
@@ -89,6 +93,8 @@ private:
     std::vector<Attribute> m_attributeList;
     std::vector<Variant> m_variantList;
     std::vector<ProductModel> m_filteredProductList;
+    std::vector<QString> m_lowerNames; // productList's names, lower-cased once per read
+    quint64 m_filterGeneration = 0;
     std::vector<Attribute> m_productAttributeList;
     bool m_isLoading = false;
     int m_pendingSteps[3] = {0, 0, 0};

@@ -12,4 +12,9 @@ QtObject {
     readonly property string moon: "M20 14.5 A8.5 8.5 0 1 1 9.5 4 A6.8 6.8 0 0 0 20 14.5 Z"
     readonly property string support: "M4 14 V12 A8 8 0 0 1 20 12 V14 M4 14 H7 V19 H5 C4.4 19 4 18.6 4 18 Z M20 14 H17 V19 H19 C19.6 19 20 18.6 20 18 Z M17 19 C17 20.5 15 21 12.5 21"
     readonly property string refresh: "M20 11 A8 8 0 1 0 18 17 M20 5 V11 H14"
+    readonly property string close: "M6 6 L18 18 M18 6 L6 18"
+    readonly property string picture: "M4 5 H20 V19 H4 Z M4 16 L9 11 L13 15 L16 12 L20 16 M15.5 8.5 A1.5 1.5 0 1 1 15.49 8.5"
+    readonly property string minus: "M6 12 H18"
+    readonly property string plus: "M6 12 H18 M12 6 V18"
+    readonly property string checkCircle: "M12 3 A9 9 0 1 1 11.99 3 Z M8 12.5 L11 15.5 L16.5 9.5"
 }

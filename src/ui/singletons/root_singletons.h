@@ -5,6 +5,7 @@
 // the root's holders lazy: a holder no screen uses is never built.
 
 #include "app_root.h"
+#include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
@@ -132,6 +133,15 @@ struct CategoryProviderForeign {
     QML_SINGLETON
 public:
     static CategoryProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CategoryProvider>(); }
+};
+
+struct CartProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::CartProvider)
+    QML_NAMED_ELEMENT(CartProvider)
+    QML_SINGLETON
+public:
+    static CartProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CartProvider>(); }
 };
 
 struct NavigatorForeign {

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,11 @@ ImageStore &ImageStore::instance() {
 
 ImageStore::ImageStore(QString folder, QObject *parent)
     : QObject(parent)
-    , m_folder(std::move(folder)) {}
+    , m_folder(std::move(folder)) {
+    // The process's store is a static: its client must not outlive the application.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_client.reset(); });
+}
 
 ImageStore::~ImageStore() = default;
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/model/cart_model.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace brimvale {
+
+class CartRepo;
+
+/// The four sums of a list of cart lines, in cart order, unrounded.
+struct CartTotals {
+    double itemsPrice = 0;
+    double extras = 0;
+    double discount = 0;
+    double tax = 0;
+
+    /// Items price − discount + tax.
+    [[nodiscard]] double total() const { return itemsPrice - discount + tax; }
+    /// What the customer pays: total + extras.
+    [[nodiscard]] double amountToPay() const { return total() + extras; }
+
+    [[nodiscard]] static CartTotals of(const std::vector<CartModel> &lines);
+};
+
+/// The counter's cart (in memory only) and the working selection and
+/// quantity of the product details dialog.
+class CartProvider final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CartProvider)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
+    Q_PROPERTY(int quantity READ quantity NOTIFY changed)
+    Q_PROPERTY(double totalVariantPrice READ totalVariantPrice NOTIFY changed)
+public:
+    explicit CartProvider(std::shared_ptr<CartRepo> repo = nullptr, QObject *parent = nullptr);
+
+    [[nodiscard]] const std::vector<CartModel> &cartList() const { return m_cartList; }
+    [[nodiscard]] const std::vector<SelectionEntry> &selectedVariants() const { return m_selectedVariants; }
+    [[nodiscard]] double totalVariantPrice() const { return m_totalVariantPrice; }
+    [[nodiscard]] int quantity() const { return m_quantity; }
+    [[nodiscard]] int lineCount() const { return int(m_cartList.size()); }
+    [[nodiscard]] CartTotals totals() const { return CartTotals::of(m_cartList); }
+
+    /// Replaces the line with the same id in place, or appends `line`.
+    void saveToCartList(CartModel line);
+    /// Removes every line with `id`.
+    Q_INVOKABLE void deleteFromCartList(qint64 id);
+    Q_INVOKABLE void resetCartList();
+    Q_INVOKABLE void setQuantity(bool increase);
+    Q_INVOKABLE void initQuantity(int value);
+    Q_INVOKABLE void clearVariant();
+    /// Chooses or unchooses a variant in the working selection: "single"
+    /// keeps exactly one choice per attribute, "multiple" toggles, any other
+    /// type changes nothing. Recomputes totalVariantPrice either way.
+    Q_INVOKABLE void toggleVariant(const QString &attributeName, const QString &variant, const QString &selectionType,
+                                   double additionalPrice);
+    [[nodiscard]] double _calculateTotalVariantPrice() const;
+
+    /// Whether the working selection has `variant` chosen for `attributeName`.
+    [[nodiscard]] bool isChosen(const QString &attributeName, const QString &variant) const;
+
+    /// A line id not used by any line of the cart. Ids are drawn at random
+    /// from 5040 values; a drawn id that is taken is drawn again, so a new
+    /// line never replaces another one.
+    [[nodiscard]] qint64 newLineId() const;
+    /// A new line for `product` without attributes: quantity 1, no extras.
+    [[nodiscard]] CartModel lineForProduct(const ProductModel &product) const;
+    /// A line built from the working selection and quantity; `editedId`
+    /// keeps an edited line's id, otherwise the line gets a new one.
+    [[nodiscard]] CartModel lineFromSelection(const ProductModel &product, std::optional<qint64> editedId) const;
+    /// The line with `id` one unit more or less (at 1, "less" removes it);
+    /// its extras follow the new quantity.
+    Q_INVOKABLE void changeLineQuantity(qint64 id, bool increase);
+
+signals:
+    void changed();
+
+private:
+    std::shared_ptr<CartRepo> m_repo;
+    std::vector<CartModel> m_cartList;
+    std::vector<SelectionEntry> m_selectedVariants;
+    double m_totalVariantPrice = 0;
+    int m_quantity = 1;
+};
+
+} // namespace brimvale

@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// The "buy" tab: the optional customer, the cart lines, the totals and
+// "place order".
+Item {
+    id: root
+
+    objectName: "buyView"
+
+    CheckoutController {
+        id: checkout
+        onFieldsCleared: {
+            nameField.editor.text = ""
+            phoneField.editor.text = ""
+        }
+    }
+    CartLinesModel { id: lines }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: scroller.availableWidth - 40
+            x: 20
+            spacing: 14
+
+            Item { Layout.preferredHeight: 6 }
+
+            Label {
+                text: Translations.get("customer_info")
+                color: ColorResources.textColor
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            CustomTextField {
+                id: nameField
+                objectName: "customerNameField"
+                hintText: Translations.get("customer_name")
+                inputType: "name"
+                isShowBorder: true
+                nextFocus: phoneField
+            }
+            Rectangle {
+                objectName: "phoneBox"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                radius: 25
+                color: "transparent"
+                border.color: ColorResources.borderColor
+                border.width: 1
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    spacing: 0
+
+                    CountryCodePicker {
+                        id: picker
+                        selection: checkout.dialCode
+                        onCountryPicked: (dialCode) => checkout.dialCode = dialCode
+                    }
+                    CustomTextField {
+                        id: phoneField
+                        objectName: "customerPhoneField"
+                        Layout.fillWidth: true
+                        hintText: Translations.get("customer_phone")
+                        inputType: "phone"
+                        inputAction: "done"
+                    }
+                }
+            }
+            CustomDivider { Layout.fillWidth: true }
+
+            ColumnLayout {
+                objectName: "cartSection"
+                visible: checkout.hasLines
+                Layout.fillWidth: true
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: Translations.get("order_details")
+                        color: ColorResources.textColor
+                        font.pixelSize: 17
+                        font.weight: Font.DemiBold
+                    }
+                    Button {
+                        objectName: "resetCartButton"
+                        text: Translations.get("reset")
+                        flat: true
+                        Material.foreground: ColorResources.primaryColor
+                        onClicked: CartProvider.resetCartList()
+                    }
+                }
+
+                Column {
+                    objectName: "cartLines"
+                    Layout.fillWidth: true
+                    spacing: 15
+
+                    Repeater {
+                        model: lines
+
+                        delegate: CartLineRow {
+                            width: parent ? parent.width : 0
+                        }
+                    }
+                }
+
+                CustomDivider { Layout.fillWidth: true }
+
+                GridLayout {
+                    objectName: "cartTotals"
+                    Layout.fillWidth: true
+                    columns: 2
+                    rowSpacing: 8
+
+                    Label { text: Translations.get("items_price"); color: ColorResources.textColor; Layout.fillWidth: true }
+                    Label { objectName: "itemsPriceText"; text: checkout.itemsPriceText; color: ColorResources.textColor }
+                    Label { text: Translations.get("extras"); color: ColorResources.textColor; Layout.fillWidth: true }
+                    Label { objectName: "extrasText"; text: checkout.extrasText; color: ColorResources.textColor }
+                    Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
+                    Label { objectName: "discountText"; text: checkout.discountText; color: ColorResources.textColor }
+                    CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
+                    Label {
+                        text: Translations.get("total_amount")
+                        color: ColorResources.primaryColor
+                        font.weight: Font.DemiBold
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "totalAmountText"
+                        text: checkout.totalText
+                        color: ColorResources.primaryColor
+                        font.weight: Font.DemiBold
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 50
+
+                    CustomCircularIndicator {
+                        objectName: "placingIndicator"
+                        anchors.centerIn: parent
+                        visible: checkout.placing
+                    }
+                    CustomButton {
+                        objectName: "placeOrderButton"
+                        anchors.fill: parent
+                        visible: !checkout.placing
+                        label: Translations.get("place_order")
+                        callback: () => checkout.placeOrder(nameField.text, phoneField.text)
+                    }
+                }
+            }
+            Item { Layout.preferredHeight: 20 }
+        }
+    }
+}

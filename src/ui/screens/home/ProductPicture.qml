@@ -1,0 +1,38 @@
+import QtQuick
+import Brimvale.Ui
+
+// A catalogue picture from its local file; a neutral placeholder when the
+// file is missing or cannot be read.
+Item {
+    id: root
+
+    property url source
+    property real radius: 8
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: ColorResources.dark ? "#34373c" : "#eef0f3"
+        visible: picture.status !== Image.Ready
+
+        PathIcon {
+            objectName: "picturePlaceholder"
+            anchors.centerIn: parent
+            width: Math.min(parent.width, parent.height) * 0.4
+            height: width
+            path: Icons.picture
+            color: ColorResources.hintColor
+            strokeWidth: 1.5
+        }
+    }
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: root.source
+        sourceSize.width: 400
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        visible: status === Image.Ready
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// One product tile: picture, name, and the price (the undiscounted one
+// struck through when the product has a discount).
+AbstractButton {
+    id: root
+
+    required property var productId
+    required property string name
+    required property url image
+    required property string priceText
+    required property string oldPriceText
+
+    objectName: "productTile_" + productId
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: name + ", " + priceText
+
+    background: Rectangle {
+        radius: 12
+        color: ColorResources.scaffoldBackgroundColor
+        border.color: root.visualFocus ? ThemeProvider.focusColor : (root.hovered ? ColorResources.borderColor : "transparent")
+        border.width: root.visualFocus ? 2 : 1
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 6
+
+        ProductPicture {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            source: root.image
+        }
+        Label {
+            objectName: "productName"
+            Layout.fillWidth: true
+            text: root.name
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: ColorResources.textColor
+            font.pixelSize: 15
+            font.weight: Font.Medium
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 6
+
+            Label {
+                objectName: "oldPriceText"
+                visible: root.oldPriceText.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.oldPriceText
+                color: "grey"
+                font.pixelSize: 12
+                font.strikeout: true
+            }
+            Label {
+                objectName: "priceText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.priceText
+                color: ColorResources.primaryColor
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "provider/cart_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QQmlEngine>
+
+#include <functional>
+
+namespace brimvale {
+
+class DatabaseHelper;
+class Messenger;
+class Navigator;
+class OrderProvider;
+struct OrderModel;
+
+/// The checkout panel: the cart totals, the customer's dial code, placing
+/// the order through the transactional order writer, and the success view.
+class CheckoutController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasLines READ hasLines NOTIFY changed)
+    Q_PROPERTY(bool placing READ placing NOTIFY changed)
+    Q_PROPERTY(QString dialCode READ dialCode WRITE setDialCode NOTIFY changed)
+    Q_PROPERTY(QString itemsPriceText READ itemsPriceText NOTIFY changed)
+    Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
+    Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+public:
+    using Clock = std::function<QDateTime()>;
+    struct Links {
+        CartProvider *cart = nullptr;
+        DatabaseHelper *database = nullptr;
+        OrderProvider *orders = nullptr;
+        Navigator *navigator = nullptr;
+        Messenger *messenger = nullptr;
+    };
+
+    explicit CheckoutController(QObject *parent = nullptr);
+    CheckoutController(Links links, Clock clock = {}, QObject *parent = nullptr);
+
+    [[nodiscard]] bool hasLines() const { return !m_links.cart->cartList().empty(); }
+    [[nodiscard]] bool placing() const { return m_placing; }
+    [[nodiscard]] QString dialCode() const { return m_dialCode; }
+    void setDialCode(const QString &dialCode);
+    [[nodiscard]] QString itemsPriceText() const;
+    [[nodiscard]] QString extrasText() const;
+    [[nodiscard]] QString discountText() const;
+    [[nodiscard]] QString totalText() const;
+
+    /// The order record for the current cart and the customer fields.
+    [[nodiscard]] OrderModel buildOrder(const QString &name, const QString &phone, const QDateTime &now) const;
+
+    /// Writes the order; on success shows the success view, which closes
+    /// after `successDelay` and then empties the cart and the fields.
+    Q_INVOKABLE void placeOrder(const QString &name, const QString &phone);
+    /// The same, awaitable; the new order's id, or none when it was not saved.
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> placeOrderAsync(QString name, QString phone);
+    void setSuccessDelay(std::chrono::milliseconds delay) { m_successDelay = delay; }
+
+    /// The success view's texts for the placed lines.
+    [[nodiscard]] static QVariantMap totalsTexts(const CartTotals &totals);
+
+signals:
+    void changed();
+    /// The success view closed: the panel empties its customer fields.
+    void fieldsCleared();
+    void orderFailed(const QString &message);
+
+private:
+    void closeSuccessView();
+
+    Links m_links;
+    Clock m_clock;
+    bool m_placing = false;
+    QString m_dialCode = QStringLiteral("+44");
+    std::chrono::milliseconds m_successDelay{2000};
+};
+
+} // namespace brimvale

@@ -1,0 +1,143 @@
+#include "product_details_controller.h"
+
+#include "app_root.h"
+#include "data/helper/helpers.h"
+#include "data/helper/number_text.h"
+#include "helper/price_converter.h"
+#include "provider/cart_provider.h"
+#include "provider/product_provider.h"
+#include "screens/home/home_models.h"
+
+#include <QVariantMap>
+
+namespace brimvale {
+
+ProductDetailsController::ProductDetailsController(QObject *parent)
+    : ProductDetailsController(Links{AppRoot::current()->providers().get<ProductProvider>(),
+                                     AppRoot::current()->providers().get<CartProvider>(),
+                                     &AppRoot::current()->navigator()},
+                               parent) {}
+
+ProductDetailsController::ProductDetailsController(Links links, QObject *parent)
+    : QObject(parent)
+    , m_links(links) {
+    connect(m_links.cart, &CartProvider::changed, this, &ProductDetailsController::changed);
+    connect(m_links.products, &ProductProvider::changed, this, &ProductDetailsController::changed);
+}
+
+void ProductDetailsController::setProductId(qint64 id) {
+    m_productId = id;
+    emit changed();
+}
+
+void ProductDetailsController::setLineId(qint64 id) {
+    m_lineId = id;
+    emit changed();
+}
+
+void ProductDetailsController::open() {
+    CartProvider &cart = *m_links.cart;
+    cart.clearVariant();
+    const auto &lines = cart.cartList();
+    const auto edited = std::find_if(lines.begin(), lines.end(), [this](const CartModel &l) { return l.id == m_lineId; });
+    if (m_lineId == 0 || edited == lines.end()) {
+        cart.initQuantity(1);
+        return;
+    }
+    const CartModel line = *edited;
+    cart.initQuantity(int(line.quantity));
+    if (line.variants.empty())
+        return;
+    m_restoring = true;
+    emit changed();
+    // In the order of the product's attributes, with the prices the line
+    // stored; a choice the attribute no longer offers is dropped.
+    for (const Attribute &attribute : m_links.products->productAttributeList()) {
+        const QString name = attribute.name.value_or(QString());
+        const auto entry = std::find_if(line.variants.begin(), line.variants.end(),
+                                        [&](const SelectionEntry &e) { return e.attributeName == name; });
+        if (entry == line.variants.end() || !attribute.id)
+            continue;
+        const auto offered = m_links.products->getProductsAttributesVariants(*attribute.id);
+        for (const ChosenVariant &chosen : entry->selectedVariants) {
+            const bool stillOffered = std::any_of(offered.begin(), offered.end(),
+                                                  [&](const Variant &v) { return v.variant == chosen.variant; });
+            if (stillOffered)
+                cart.toggleVariant(name, chosen.variant, attribute.selectionType.value_or(QString()),
+                                   chosen.additionalPrice);
+        }
+    }
+    m_restoring = false;
+    emit changed();
+}
+
+QVariantList ProductDetailsController::attributes() const {
+    QVariantList out;
+    for (const Attribute &attribute : m_links.products->productAttributeList()) {
+        const QString name = attribute.name.value_or(QString());
+        QVariantList variants;
+        if (attribute.id) {
+            for (const Variant &variant : m_links.products->getProductsAttributesVariants(*attribute.id)) {
+                const QString label = variant.variant.value_or(QString());
+                variants.append(QVariantMap{
+                    {QStringLiteral("label"), label},
+                    {QStringLiteral("extraText"),
+                     QStringLiteral("(+£") +
+                         Helpers::formatTextWithNum(QString::fromStdString(numberText(variant.additionalPrice.value_or(0)))) +
+                         QLatin1Char(')')},
+                    {QStringLiteral("chosen"), m_links.cart->isChosen(name, label)}});
+            }
+        }
+        out.append(QVariantMap{{QStringLiteral("name"), name},
+                               {QStringLiteral("selectionType"), attribute.selectionType.value_or(QString())},
+                               {QStringLiteral("variants"), variants}});
+    }
+    return out;
+}
+
+int ProductDetailsController::quantity() const { return m_links.cart->quantity(); }
+
+double ProductDetailsController::total() const {
+    const ProductModel *product = m_links.products->productById(m_productId);
+    const double unit = product ? discountedUnitPrice(*product) : 0;
+    const double quantity = m_links.cart->quantity();
+    return unit * quantity + m_links.cart->totalVariantPrice() * quantity;
+}
+
+QString ProductDetailsController::totalText() const { return PriceConverter::convertPrice(total()); }
+
+void ProductDetailsController::toggle(int attributeIndex, int variantIndex) {
+    const auto &attributes = m_links.products->productAttributeList();
+    if (attributeIndex < 0 || size_t(attributeIndex) >= attributes.size())
+        return;
+    const Attribute &attribute = attributes[size_t(attributeIndex)];
+    if (!attribute.id)
+        return;
+    const auto variants = m_links.products->getProductsAttributesVariants(*attribute.id);
+    if (variantIndex < 0 || size_t(variantIndex) >= variants.size())
+        return;
+    const Variant &variant = variants[size_t(variantIndex)];
+    m_links.cart->toggleVariant(attribute.name.value_or(QString()), variant.variant.value_or(QString()),
+                                attribute.selectionType.value_or(QString()), variant.additionalPrice.value_or(0));
+}
+
+void ProductDetailsController::increase() { m_links.cart->setQuantity(true); }
+
+void ProductDetailsController::decrease() {
+    if (m_links.cart->quantity() > 1)
+        m_links.cart->setQuantity(false);
+}
+
+void ProductDetailsController::add() {
+    const ProductModel *product = m_links.products->productById(m_productId);
+    if (!product)
+        return;
+    const bool editing = m_lineId != 0 && std::any_of(m_links.cart->cartList().begin(), m_links.cart->cartList().end(),
+                                                      [this](const CartModel &l) { return l.id == m_lineId; });
+    m_links.cart->saveToCartList(
+        m_links.cart->lineFromSelection(*product, editing ? std::optional<qint64>(m_lineId) : std::nullopt));
+    if (m_links.navigator && m_links.navigator->topRoute() == QLatin1String("ProductDetailsDialog"))
+        m_links.navigator->pop();
+}
+
+} // namespace brimvale

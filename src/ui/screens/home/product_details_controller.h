@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+namespace brimvale {
+
+class CartProvider;
+class Navigator;
+class ProductProvider;
+
+/// The product details dialog: the attribute blocks with their variants,
+/// the working selection and quantity, the total, and adding the line (or
+/// replacing the edited one).
+class ProductDetailsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double productId READ productIdValue WRITE setProductIdValue NOTIFY changed)
+    /// The cart line being edited; 0 for a new line.
+    Q_PROPERTY(double lineId READ lineIdValue WRITE setLineIdValue NOTIFY changed)
+    Q_PROPERTY(bool restoring READ restoring NOTIFY changed)
+    /// [{name, selectionType, variants: [{label, extraText, chosen}]}], in attribute order.
+    Q_PROPERTY(QVariantList attributes READ attributes NOTIFY changed)
+    Q_PROPERTY(int quantity READ quantity NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+public:
+    struct Links {
+        ProductProvider *products = nullptr;
+        CartProvider *cart = nullptr;
+        Navigator *navigator = nullptr;
+    };
+
+    explicit ProductDetailsController(QObject *parent = nullptr);
+    ProductDetailsController(Links links, QObject *parent = nullptr);
+
+    // QML sees the ids as numbers.
+    [[nodiscard]] double productIdValue() const { return double(m_productId); }
+    void setProductIdValue(double id) { setProductId(qint64(id)); }
+    [[nodiscard]] double lineIdValue() const { return double(m_lineId); }
+    void setLineIdValue(double id) { setLineId(qint64(id)); }
+    [[nodiscard]] qint64 productId() const { return m_productId; }
+    void setProductId(qint64 id);
+    [[nodiscard]] qint64 lineId() const { return m_lineId; }
+    void setLineId(qint64 id);
+    [[nodiscard]] bool restoring() const { return m_restoring; }
+    [[nodiscard]] QVariantList attributes() const;
+    [[nodiscard]] int quantity() const;
+    /// (discounted unit price + chosen extras) × quantity, as "£…".
+    [[nodiscard]] double total() const;
+    [[nodiscard]] QString totalText() const;
+
+    /// Resets the working selection and quantity (and restores an edited
+    /// line's choices with their stored prices).
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void toggle(int attributeIndex, int variantIndex);
+    Q_INVOKABLE void increase();
+    /// Lowers the quantity, never below 1.
+    Q_INVOKABLE void decrease();
+    /// Puts the line into the cart (in place of the edited one) and closes.
+    Q_INVOKABLE void add();
+
+signals:
+    void changed();
+
+private:
+    Links m_links;
+    qint64 m_productId = 0;
+    qint64 m_lineId = 0;
+    bool m_restoring = false;
+};
+
+} // namespace brimvale

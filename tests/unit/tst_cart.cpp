@@ -1,0 +1,382 @@
+// The cart and its price rules, the product details dialog's working
+// selection, and placing an order through the order writer.
+
+#include "data/helper/image_store.h"
+#include "data/helper/number_text.h"
+#include "data/model/order_model.h"
+#include "helper/price_converter.h"
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "provider/cart_provider.h"
+#include "provider/category_provider.h"
+#include "provider/product_provider.h"
+#include "screens/home/checkout_controller.h"
+#include "screens/home/home_controller.h"
+#include "screens/home/product_details_controller.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brimvale;
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+ProductModel product(qint64 id, double price, std::optional<double> discount, std::optional<QString> type,
+                     std::optional<double> tax = std::nullopt) {
+    ProductModel out;
+    out.id = id;
+    out.name = QStringLiteral("Product %1").arg(id);
+    out.price = price;
+    out.discount = discount;
+    out.discountType = type;
+    out.tax = tax;
+    out.categoryIds = {1, 3};
+    return out;
+}
+
+CartModel lineOf(const ProductModel &p, qint64 id, qint64 quantity, std::vector<SelectionEntry> variants = {}) {
+    CartModel line;
+    line.id = id;
+    line.productId = QString::number(*p.id);
+    line.quantity = quantity;
+    line.taxAmount = taxOfOneUnit(p);
+    line.product = p;
+    double extras = 0;
+    for (const auto &entry : variants)
+        for (const auto &chosen : entry.selectedVariants)
+            extras += chosen.additionalPrice;
+    line.variantsPrice = QString::fromStdString(numberText(extras * double(quantity)));
+    line.variants = std::move(variants);
+    return line;
+}
+
+/// A catalogue with one product (id 1) that has a "single" and a "multiple"
+/// attribute, and one (id 2) without attributes.
+struct Shop {
+    Shop()
+        : database(dir.filePath(QStringLiteral("app.db")))
+        , images(dir.path())
+        , products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, [this] { return &products; }, {}}) {
+        blockOn(database.insertProduct(product(1, 10, 10, QStringLiteral("percent"), 20)));
+        blockOn(database.insertProduct(product(2, 4, 0, QStringLiteral("amount"), 0)));
+        auto attribute = [&](qint64 id, const char *name, const char *type) {
+            Attribute a;
+            a.id = id;
+            a.productId = 1;
+            a.name = QString::fromUtf8(name);
+            a.selectionType = QString::fromUtf8(type);
+            blockOn(database.insertAttribute(a));
+        };
+        auto variant = [&](qint64 id, qint64 attribute, const char *label, double price) {
+            Variant v;
+            v.id = id;
+            v.productAttributeId = attribute;
+            v.variant = QString::fromUtf8(label);
+            v.additionalPrice = price;
+            blockOn(database.insertVariant(v));
+        };
+        attribute(10, "Size", "single");
+        attribute(11, "Extras", "multiple");
+        variant(100, 10, "Small", 0);
+        variant(101, 10, "Large", 2);
+        variant(110, 11, "Cheese", 1.5);
+        variant(111, 11, "Bacon", 2.25);
+        (void)blockOn(products.getProductsSQL());
+        (void)blockOn(products.getAllProductAttributesSQL());
+        (void)blockOn(products.getAllProductAttributeVariantsSQL());
+    }
+
+    QTemporaryDir dir;
+    DatabaseHelper database;
+    ImageStore images;
+    ProductProvider products;
+    CartProvider cart;
+    Navigator navigator;
+    Messenger messenger;
+};
+
+} // namespace
+
+class TstCart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void priceRules_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<QString>("unitPriceText");
+        QTest::addColumn<double>("lineDiscountOfThree");
+        QTest::addColumn<double>("taxOfOne");
+        QTest::newRow("10 with 15 percent") << 10.0 << 15.0 << "percent" << 0.0 << 8.5 << "£8.50" << 4.5 << 0.0;
+        QTest::newRow("9.99 with tax 20") << 9.99 << 0.0 << "amount" << 20.0 << 9.99 << "£9.99" << 0.0 << 2.0;
+        QTest::newRow("4 with 5 amount") << 4.0 << 5.0 << "amount" << 0.0 << -1.0 << "£-1" << 15.0 << 0.0;
+        QTest::newRow("5 with 10 percent") << 5.0 << 10.0 << "percent" << 0.0 << 4.5 << "£4.50" << 1.5 << 0.0;
+        QTest::newRow("unknown type: no unit discount, percent line discount")
+            << 10.0 << 10.0 << "coupon" << 0.0 << 10.0 << "£10" << 3.0 << 0.0;
+    }
+    void priceRules() {
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(QString, type);
+        QFETCH(double, tax);
+        QFETCH(double, unitPrice);
+        QFETCH(QString, unitPriceText);
+        QFETCH(double, lineDiscountOfThree);
+        QFETCH(double, taxOfOne);
+        QCOMPARE(PriceConverter::convertWithDiscount(type, price, discount), unitPrice);
+        QCOMPARE(PriceConverter::convertPrice(unitPrice), unitPriceText);
+        QCOMPARE(calculateDiscount(price, discount, type, 3), lineDiscountOfThree);
+        QCOMPARE(taxOfOneUnit(product(1, price, discount, type, tax)), taxOfOne);
+    }
+
+    void twoUnitLineWithAnExtra() {
+        // price 10, 10 % off, tax 20, quantity 2, one extra of 1.5.
+        Shop shop;
+        const ProductModel p = product(1, 10, 10, QStringLiteral("percent"), 20);
+        shop.cart.saveToCartList(lineOf(p, 1234, 2, {{QStringLiteral("Extras"), {{QStringLiteral("Cheese"), 1.5}}}}));
+        const CartTotals totals = shop.cart.totals();
+        QCOMPARE(totals.itemsPrice, 20.0);
+        QCOMPARE(totals.discount, 2.0);
+        QCOMPARE(totals.tax, 4.0);
+        QCOMPARE(totals.extras, 3.0);
+        QCOMPARE(totals.total(), 22.0);
+        QCOMPARE(totals.amountToPay(), 25.0);
+        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        QCOMPARE(checkout.itemsPriceText(), QStringLiteral("£20"));
+        QCOMPARE(checkout.extrasText(), QStringLiteral("(+) £3"));
+        QCOMPARE(checkout.discountText(), QStringLiteral("(-) £2"));
+        QCOMPARE(checkout.totalText(), QStringLiteral("£25"));
+        const OrderModel order = checkout.buildOrder({}, {}, QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
+        QCOMPARE(order.orderAmount, 25.0);
+        QCOMPARE(order.totalTaxAmount, QStringLiteral("4.0"));
+        QCOMPARE(order.totalVariantAmount, 3.0);
+        QCOMPARE(order.orderDate, QStringLiteral("2026-12-15 09:05:07"));
+
+        // The stepper: extras follow the quantity; minus at 1 removes the line.
+        shop.cart.changeLineQuantity(1234, true);
+        QCOMPARE(shop.cart.cartList().front().quantity, 3);
+        QCOMPARE(shop.cart.cartList().front().variantsPrice, QStringLiteral("4.5"));
+        shop.cart.changeLineQuantity(1234, false);
+        shop.cart.changeLineQuantity(1234, false);
+        QCOMPARE(shop.cart.cartList().front().quantity, 1);
+        QCOMPARE(shop.cart.cartList().front().variantsPrice, QStringLiteral("1.5"));
+        shop.cart.changeLineQuantity(1234, false);
+        QVERIFY(shop.cart.cartList().empty());
+        QCOMPARE(shop.cart.totals().amountToPay(), 0.0);
+    }
+
+    void toggleVariantRules() {
+        CartProvider cart;
+        const QString size = QStringLiteral("Size"), extras = QStringLiteral("Extras");
+        cart.toggleVariant(size, QStringLiteral("Small"), QStringLiteral("single"), 0);
+        cart.toggleVariant(size, QStringLiteral("Small"), QStringLiteral("single"), 0);
+        QVERIFY(cart.isChosen(size, QStringLiteral("Small"))); // chosen again stays chosen
+        cart.toggleVariant(size, QStringLiteral("Large"), QStringLiteral("single"), 2);
+        QVERIFY(!cart.isChosen(size, QStringLiteral("Small")));
+        QVERIFY(cart.isChosen(size, QStringLiteral("Large")));
+        cart.toggleVariant(extras, QStringLiteral("Cheese"), QStringLiteral("multiple"), 1.5);
+        cart.toggleVariant(extras, QStringLiteral("Bacon"), QStringLiteral("multiple"), 2.25);
+        QCOMPARE(cart.totalVariantPrice(), 5.75);
+        cart.toggleVariant(extras, QStringLiteral("Cheese"), QStringLiteral("multiple"), 1.5);
+        QCOMPARE(cart.totalVariantPrice(), 4.25);
+        cart.toggleVariant(extras, QStringLiteral("Bacon"), QStringLiteral("multiple"), 2.25);
+        // The last choice removed the whole entry.
+        QCOMPARE(cart.selectedVariants().size(), size_t(1));
+        QCOMPARE(cart.selectedVariants().front().attributeName, size);
+        // Another type changes nothing but the total is recomputed.
+        QSignalSpy changed(&cart, &CartProvider::changed);
+        cart.toggleVariant(QStringLiteral("Sauce"), QStringLiteral("Mayo"), QStringLiteral("other"), 9);
+        QCOMPARE(cart.selectedVariants().size(), size_t(1));
+        QCOMPARE(cart.totalVariantPrice(), 2.0);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void linesAreReplacedInPlaceAndNeverMerged() {
+        CartProvider cart;
+        const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+        cart.saveToCartList(cart.lineForProduct(tea));
+        cart.saveToCartList(cart.lineForProduct(tea));
+        QCOMPARE(cart.cartList().size(), size_t(2));
+        QVERIFY(cart.cartList()[0].id != cart.cartList()[1].id);
+        QCOMPARE(cart.cartList()[0].quantity, 1);
+        QCOMPARE(cart.cartList()[0].variantsPrice, QStringLiteral("0.0"));
+        cart.saveToCartList(cart.lineForProduct(product(3, 1, 0, {})));
+        CartModel second = cart.cartList()[1];
+        second.quantity = 7;
+        cart.saveToCartList(second);
+        QCOMPARE(cart.cartList().size(), size_t(3));
+        QCOMPARE(cart.cartList()[1].quantity, 7);
+        QCOMPARE(cart.cartList()[2].productId, QStringLiteral("3"));
+    }
+
+    void newLineIdIsDrawnAgainUntilFree() {
+        // Every possible id but one is taken: the new line gets that one.
+        CartProvider cart;
+        const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+        qint64 spare = -1;
+        for (int value = 0; value <= 9876; ++value) {
+            const QString digits = QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
+            if (QSet<QChar>(digits.begin(), digits.end()).size() != 4)
+                continue;
+            if (spare < 0) {
+                spare = value;
+                continue;
+            }
+            CartModel line = lineOf(tea, value, 1);
+            cart.saveToCartList(line);
+        }
+        QCOMPARE(cart.cartList().size(), size_t(5039));
+        QCOMPARE(cart.newLineId(), spare);
+    }
+
+    void detailsDialogNewLine() {
+        Shop shop;
+        shop.cart.initQuantity(5); // left over by an earlier dialog
+        shop.cart.toggleVariant(QStringLiteral("Size"), QStringLiteral("Large"), QStringLiteral("single"), 2);
+        shop.products.getProductsAttributes(1);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        shop.navigator.showDialog(QStringLiteral("ProductDetailsDialog"));
+        ProductDetailsController details({&shop.products, &shop.cart, &shop.navigator});
+        details.setProductId(1);
+        details.open();
+        QCOMPARE(details.quantity(), 1);
+        QVERIFY(shop.cart.selectedVariants().empty());
+        QCOMPARE(details.totalText(), QStringLiteral("£9"));
+        details.toggle(0, 1); // Large, +2
+        details.toggle(1, 0); // Cheese, +1.5
+        details.increase();
+        QCOMPARE(details.totalText(), QStringLiteral("£25")); // (9 + 3.5) × 2
+        details.decrease();
+        details.decrease();
+        QCOMPARE(details.quantity(), 1); // never below 1
+        const QVariantList attributes = details.attributes();
+        QCOMPARE(attributes.size(), 2);
+        const QVariantList sizes = attributes[0].toMap()[QStringLiteral("variants")].toList();
+        QCOMPARE(sizes[0].toMap()[QStringLiteral("extraText")].toString(), QStringLiteral("(+£0)"));
+        QCOMPARE(sizes[1].toMap()[QStringLiteral("chosen")].toBool(), true);
+        details.add();
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
+        QCOMPARE(shop.cart.cartList().size(), size_t(1));
+        const CartModel &line = shop.cart.cartList().front();
+        QCOMPARE(line.variantsPrice, QStringLiteral("3.5"));
+        QCOMPARE(line.taxAmount, 2.0);
+        QCOMPARE(line.variants.size(), size_t(2));
+    }
+
+    void detailsDialogRestoresAnEditedLineWithItsStoredPrices() {
+        Shop shop;
+        const ProductModel burger = *shop.products.productById(1);
+        // Stored with older prices, and a choice the attribute no longer offers.
+        shop.cart.saveToCartList(lineOf(burger, 4321, 3,
+                                        {{QStringLiteral("Extras"),
+                                          {{QStringLiteral("Bacon"), 2}, {QStringLiteral("Egg"), 1}}},
+                                         {QStringLiteral("Size"), {{QStringLiteral("Large"), 1.75}}}}));
+        shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
+        shop.products.getProductsAttributes(1);
+        ProductDetailsController details({&shop.products, &shop.cart, &shop.navigator});
+        details.setProductId(1);
+        details.setLineId(4321);
+        details.open();
+        QCOMPARE(details.quantity(), 3);
+        // In attribute order, with the stored prices; "Egg" is gone.
+        QCOMPARE(shop.cart.selectedVariants().size(), size_t(2));
+        QCOMPARE(shop.cart.selectedVariants()[0].attributeName, QStringLiteral("Size"));
+        QCOMPARE(shop.cart.selectedVariants()[0].selectedVariants.front().additionalPrice, 1.75);
+        QCOMPARE(shop.cart.selectedVariants()[1].selectedVariants.size(), size_t(1));
+        QCOMPARE(shop.cart.totalVariantPrice(), 3.75);
+        QCOMPARE(details.total(), (9 + 3.75) * 3);
+        details.add();
+        QCOMPARE(shop.cart.cartList().size(), size_t(2));
+        QCOMPARE(shop.cart.cartList().front().id, 4321); // same id, same place
+        QCOMPARE(shop.cart.cartList().front().variantsPrice, QStringLiteral("11.25"));
+    }
+
+    void productWithoutAttributesGoesStraightIntoTheCart() {
+        Shop shop;
+        HomeController home({&shop.products, nullptr, &shop.cart, &shop.navigator});
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QVERIFY(!home.tapProduct(2));
+        QVERIFY(!home.tapProduct(2));
+        QCOMPARE(shop.cart.cartList().size(), size_t(2));
+        QVERIFY(home.tapProduct(1));
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("ProductDetailsDialog"));
+        QCOMPARE(shop.cart.cartList().size(), size_t(2));
+    }
+
+    void placingAnOrderWritesTheOrderAndItsLines() {
+        Shop shop;
+        const ProductModel burger = *shop.products.productById(1);
+        shop.cart.saveToCartList(lineOf(burger, 1111, 2, {{QStringLiteral("Size"), {{QStringLiteral("Large"), 2}}}}));
+        shop.cart.saveToCartList(lineOf(product(5, 8.5, 10, QStringLiteral("percent")), 2222, 1));
+        shop.cart.saveToCartList(lineOf(product(6, 3, {}, {}), 3333, 4));
+        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        checkout.setSuccessDelay(50ms);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
+        checkout.setDialCode(QStringLiteral("+49"));
+
+        const auto id = blockOn(checkout.placeOrderAsync(QString(), QStringLiteral(" 1701234567 ")));
+        QVERIFY(id);
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("OrderSuccessDialog"));
+        QVERIFY(!checkout.placing());
+        const auto orders = blockOn(shop.database.select("SELECT * FROM orders"));
+        QCOMPARE(orders.size(), size_t(1));
+        QCOMPARE(orders[0]["id"].get<qint64>(), *id);
+        QCOMPARE(orders[0]["is_synced"].get<qint64>(), 0);
+        QVERIFY(orders[0]["customer_name"] == Json(""));
+        QVERIFY(orders[0]["customer_phone"] == Json("+491701234567"));
+        const auto rows = blockOn(shop.database.select("SELECT * FROM order_details ORDER BY id"));
+        QCOMPARE(rows.size(), size_t(3));
+        const std::vector<std::pair<const char *, double>> expected{{"1", 1.0}, {"5", 0.85}, {"6", 0.0}};
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i]["order_id"].get<qint64>(), *id);
+            QCOMPARE(QString::number(rows[i]["product_id"].get<qint64>()), QString::fromLatin1(expected[i].first));
+            QCOMPARE(rows[i]["discount_on_product"].get<double>(), expected[i].second);
+            const Json details = Json::parse(rows[i]["product_details"].get<std::string>());
+            QVERIFY(details["category_ids"].is_string()); // the list as JSON text inside
+        }
+        QVERIFY(rows[0]["variants_price"] == Json("4.0"));
+
+        // The success view closes by itself; the cart and fields empty, the dial code stays.
+        QVERIFY(cleared.wait(2000));
+        QVERIFY(shop.cart.cartList().empty());
+        QCOMPARE(checkout.dialCode(), QStringLiteral("+49"));
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
+
+        // Empty name and phone are stored as empty texts.
+        shop.cart.saveToCartList(lineOf(burger, 1111, 1));
+        QVERIFY(blockOn(checkout.placeOrderAsync(QString(), QString())));
+        const auto second = blockOn(shop.database.select("SELECT * FROM orders ORDER BY id DESC LIMIT 1"));
+        QVERIFY(second[0]["customer_phone"] == Json(""));
+    }
+
+    void failedWriteKeepsTheCart() {
+        Shop shop;
+        DatabaseHelper broken(shop.dir.filePath(QStringLiteral("missing/folder/app.db")));
+        shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
+        CheckoutController checkout({&shop.cart, &broken, nullptr, &shop.navigator, &shop.messenger});
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QSignalSpy failed(&checkout, &CheckoutController::orderFailed);
+        QVERIFY(!blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("123"))));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!checkout.placing());
+        QCOMPARE(shop.cart.cartList().size(), size_t(1));
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
+        QVERIFY(shop.messenger.lastIsError());
+        QVERIFY(shop.messenger.lastMessage().startsWith(QLatin1String("The order was not saved")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCart)
+#include "tst_cart.moc"
