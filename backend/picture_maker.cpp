@@ -84,6 +84,27 @@ QImage cataloguePicture(qint64 id, const QString &name, int size) {
     return image;
 }
 
+QImage categoryIcon(qint64 id, const QString &name, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = size * 0.06;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(shapePath(id, QRectF(margin, margin, size - 2 * margin, size - 2 * margin)));
+    // The initials are cut out of the shape, so the icon tints as one colour.
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(qMax(8, size * 4 / 10));
+    painter.setFont(font);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, initials(name));
+    painter.end();
+    return image;
+}
+
 QByteArray pngBytes(const QImage &image) {
     QByteArray out;
     QBuffer buffer(&out);
@@ -100,6 +121,15 @@ QByteArray PictureCache::png(qint64 id, const QString &name, int size) {
     auto it = m_pictures.find(key);
     if (it == m_pictures.end())
         it = m_pictures.insert(key, pngBytes(cataloguePicture(id, name, size)));
+    return it.value();
+}
+
+QByteArray PictureCache::iconPng(qint64 id, const QString &name, int size) {
+    const QString key =
+        QStringLiteral("icon|%1|%2|%3").arg(id % qint64(kTiles.size())).arg(initials(name)).arg(size);
+    auto it = m_pictures.find(key);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(key, pngBytes(categoryIcon(id, name, size)));
     return it.value();
 }
 

@@ -15,6 +15,10 @@ namespace brimvale::backend {
 /// `id`, a simple shape picked by `id`, and the initials of `name`.
 [[nodiscard]] QImage cataloguePicture(qint64 id, const QString &name, int size);
 
+/// A one-colour category icon: a shape picked by `id` on a transparent
+/// ground with the initials of `name` cut out of it.
+[[nodiscard]] QImage categoryIcon(qint64 id, const QString &name, int size);
+
 /// The PNG encoding of `image`.
 [[nodiscard]] QByteArray pngBytes(const QImage &image);
 
@@ -23,6 +27,7 @@ namespace brimvale::backend {
 class PictureCache final {
 public:
     [[nodiscard]] QByteArray png(qint64 id, const QString &name, int size);
+    [[nodiscard]] QByteArray iconPng(qint64 id, const QString &name, int size);
 
 private:
     QHash<QString, QByteArray> m_pictures;

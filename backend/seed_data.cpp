@@ -28,7 +28,7 @@ void writePictures(const SeedCatalogue &catalogue, const QString &storageRoot) {
         if (category.at("icon").is_null())
             continue;
         const QString file = qtext(category.at("icon"));
-        writePicture(pictures.png(id, qtext(category.at("name")), kCategoryPictureSize),
+        writePicture(pictures.iconPng(id, qtext(category.at("name")), kCategoryPictureSize),
                      root.filePath(QStringLiteral("category/") + file));
     }
     for (const Json &product : catalogue.products) {

@@ -7,6 +7,7 @@
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
 
+#include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
 #include "provider/product_provider.h"
@@ -75,6 +76,39 @@ private slots:
                  QStringLiteral("Brimvale Riverside"));
         QVERIFY(mounted.root().providers().get<ProductProvider>()->productCount() > 0);
         ui.screenshot(QStringLiteral("05-dashboard-light"));
+
+        // Sell: a product with attributes through the dialog, one without
+        // straight into the cart, then place the order.
+        QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        QVERIFY(ui.click(QStringLiteral("productTile_1")));
+        QVERIFY(ui.waitFor(QStringLiteral("productDetailsDialog")));
+        QVERIFY(ui.waitFor(QStringLiteral("variantSelector")));
+        QVERIFY(ui.click(QStringLiteral("variantSelector")));
+        QVERIFY(ui.click(QStringLiteral("plusButton")));
+        ui.screenshot(QStringLiteral("05a-product-details"));
+        QVERIFY(ui.click(QStringLiteral("addItemBar")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
+        auto *products = mounted.root().providers().get<ProductProvider>();
+        qint64 plain = 0;
+        for (const ProductModel &p : products->filteredProductList()) {
+            const bool hasAttributes = std::any_of(products->attributeList().begin(), products->attributeList().end(),
+                                                   [&](const Attribute &a) { return a.productId == p.id; });
+            if (!hasAttributes) {
+                plain = *p.id;
+                break;
+            }
+        }
+        QVERIFY(plain > 0);
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
+        QTRY_COMPARE(mounted.root().providers().get<CartProvider>()->lineCount(), 2);
+        QVERIFY(ui.typeInto(QStringLiteral("customerNameField"), QStringLiteral("Ann")));
+        QVERIFY(ui.waitFor(QStringLiteral("placeOrderButton")));
+        ui.screenshot(QStringLiteral("05b-cart"));
+        QVERIFY(ui.click(QStringLiteral("placeOrderButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("orderSuccessDialog")));
+        ui.screenshot(QStringLiteral("05c-order-placed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
+        QVERIFY(!ui.find(QStringLiteral("placeOrderButton")));
 
         auto *theme = mounted.root().providers().get<ThemeProvider>();
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));

@@ -14,14 +14,16 @@ Item {
     property string selection: "GB"
     readonly property string dialCode: countries.dialCodeFor(root.selection)
 
-    // Reported once at start, then at every change of country.
-    signal countryPicked(string dialCode)
-
-    function open() { dialog.open() }
-
     // Whether creation is over: selections given at creation are reported
     // once, by Component.onCompleted.
     property bool _completed: false
+
+    // The selected country's dial code: once at start, then at every change
+    // of `selection` and every pick from the list. Nothing while `selection`
+    // matches no country.
+    signal countryPicked(string dialCode)
+
+    function open() { dialog.open() }
 
     function _report() {
         const code = countries.dialCodeFor(root.selection)

@@ -73,7 +73,7 @@ FocusScope {
 
                     required property var categoryId
                     required property string name
-                    required property url icon
+                    required property url iconUrl
                     required property bool selected
 
                     objectName: "category_" + categoryId
@@ -99,7 +99,7 @@ FocusScope {
 
                         CategoryIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            source: entry.icon
+                            source: entry.iconUrl
                             color: entry.selected ? ColorResources.scaffoldBackgroundColor : ColorResources.iconColor
                         }
                         Label {

@@ -34,6 +34,7 @@ RoutePopup {
     }
 
     ColumnLayout {
+        width: root.availableWidth
         spacing: 12
 
         RoundButton {
@@ -181,6 +182,7 @@ RoutePopup {
             QuantityStepper {
                 objectName: "dialogStepper"
                 quantity: details.quantity
+                canDecrease: details.quantity > 1
                 onDecreased: details.decrease()
                 onIncreased: details.increase()
             }

@@ -14,33 +14,27 @@ Row {
 
     spacing: 6
 
-    RoundButton {
+    StepButton {
         objectName: "minusButton"
-        width: 34
-        height: 34
-        flat: true
+        glyph: "−"
         enabled: root.canDecrease
         Accessible.name: "Less"
         onClicked: root.decreased()
-        contentItem: PathIcon { path: Icons.minus; color: ColorResources.textColor }
     }
     Label {
         objectName: "quantityText"
         anchors.verticalCenter: parent.verticalCenter
-        width: 26
+        width: 28
         horizontalAlignment: Text.AlignHCenter
         text: root.quantity
         color: ColorResources.textColor
         font.pixelSize: 16
         font.bold: true
     }
-    RoundButton {
+    StepButton {
         objectName: "plusButton"
-        width: 34
-        height: 34
-        flat: true
+        glyph: "+"
         Accessible.name: "More"
         onClicked: root.increased()
-        contentItem: PathIcon { path: Icons.plus; color: ColorResources.textColor }
     }
 }

@@ -118,7 +118,7 @@ QVariant CategoryBarModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> CategoryBarModel::roleNames() const {
-    return {{CategoryIdRole, "categoryId"}, {NameRole, "name"}, {IconRole, "icon"}, {SelectedRole, "selected"}};
+    return {{CategoryIdRole, "categoryId"}, {NameRole, "name"}, {IconRole, "iconUrl"}, {SelectedRole, "selected"}};
 }
 
 // Cart lines
