@@ -9,7 +9,8 @@ FocusScope {
     id: root
 
     readonly property bool loading: MainProvider.isLoading || CategoryProvider.isLoading || ProductProvider.isLoading
-    readonly property int columns: ResponsiveHelper.isWideDesktop(root.Window.width) ? 5 : 4
+    property real windowWidth: root.Window.width
+    readonly property int columns: ResponsiveHelper.isWideDesktop(root.windowWidth) ? 5 : 4
     property string titleKey: "home"
 
     objectName: "homeScreen"
@@ -137,6 +138,9 @@ FocusScope {
                 cellWidth: Math.floor(width / root.columns)
                 cellHeight: 200 + gap
                 cacheBuffer: 400
+                // No current tile: the grid must not take the focus from the search field.
+                currentIndex: -1
+                keyNavigationEnabled: false
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Brimvale.Ui
+
+// The selling page over a small catalogue (seeded by the test runner):
+// grid columns, tile prices, the details dialog, the checkout panel and
+// typing without a focused field.
+Item {
+    id: top
+    width: 1440
+    height: 900
+
+    Component { id: home; HomeScreen { width: 1440; height: 900 } }
+    Component { id: details; ProductDetailsDialog { productId: 1 } }
+
+    TestCase {
+        name: "HomeScreen"
+        when: windowShown
+
+        function init() {
+            CartProvider.resetCartList()
+            CategoryProvider.saveCategoryId(1)
+        }
+
+        function test_gridColumns_data() {
+            return [
+                { tag: "desktop", width: 1280, columns: 4 },
+                { tag: "wide desktop", width: 1440, columns: 5 }
+            ]
+        }
+        function test_gridColumns(data) {
+            const page = createTemporaryObject(home, top, { windowWidth: data.width })
+            compare(page.columns, data.columns)
+            const grid = findChild(page, "productGrid")
+            compare(grid.cellWidth, Math.floor(grid.width / data.columns))
+            compare(grid.cellHeight, 215)
+            compare(findChild(page, "categoryBar").width, 140)
+            compare(findChild(page, "rightPanel").width, 400)
+        }
+
+        function tile(page, id) {
+            tryVerify(() => findChild(page, "productTile_" + id) !== null)
+            return findChild(page, "productTile_" + id)
+        }
+
+        function test_tilePrices() {
+            const page = createTemporaryObject(home, top)
+            const burger = tile(page, 1)
+            verify(burger)
+            compare(findChild(burger, "priceText").text, "£9")
+            compare(findChild(burger, "oldPriceText").text, "£10")
+            verify(findChild(burger, "oldPriceText").visible)
+            verify(findChild(burger, "oldPriceText").font.strikeout)
+            const tea = tile(page, 2)
+            compare(findChild(tea, "priceText").text, "£4")
+            verify(!findChild(tea, "oldPriceText").visible)
+            verify(!findChild(page, "productTile_3")) // another category
+        }
+
+        function test_emptyCategoryShowsNoData() {
+            const page = createTemporaryObject(home, top)
+            CategoryProvider.saveCategoryId(99)
+            tryVerify(() => findChild(page, "noProductsView").visible)
+            CategoryProvider.saveCategoryId(1)
+            verify(!findChild(page, "noProductsView").visible)
+        }
+
+        function test_detailsDialogSelectorsAndStepper() {
+            ProductProvider.search("") // keeps the category's list
+            const dialog = createTemporaryObject(details, top)
+            dialog.open()
+            tryVerify(() => findChild(dialog.contentItem, "dialogTotalText") !== null)
+            const total = findChild(dialog.contentItem, "dialogTotalText")
+            tryCompare(total, "text", "Total price: £9")
+            const stepper = findChild(dialog.contentItem, "dialogStepper")
+            const minus = findChild(stepper, "minusButton")
+            const plus = findChild(stepper, "plusButton")
+            verify(!minus.enabled) // stops at 1
+            mouseClick(minus)
+            compare(findChild(stepper, "quantityText").text, "1")
+            mouseClick(plus)
+            compare(findChild(stepper, "quantityText").text, "2")
+            verify(minus.enabled)
+            compare(total.text, "Total price: £18")
+        }
+
+        function test_checkoutPanel() {
+            const page = createTemporaryObject(home, top)
+            const section = findChild(page, "cartSection")
+            verify(!section.visible) // an empty cart shows no totals and no button
+            const name = findChild(page, "customerNameField")
+            name.editor.text = "Ann"
+            mouseClick(tile(page, 2))
+            mouseClick(tile(page, 2))
+            compare(CartProvider.lineCount, 2)
+            verify(section.visible)
+            compare(findChild(page, "itemsPriceText").text, "£8")
+            compare(findChild(page, "totalAmountText").text, "£8")
+            mouseClick(findChild(page, "resetCartButton"))
+            compare(CartProvider.lineCount, 0)
+            verify(!section.visible)
+            compare(name.text, "Ann") // reset keeps the customer
+        }
+
+        function test_typingWithoutFocusGoesToTheSearch() {
+            const page = createTemporaryObject(home, top)
+            page.forceActiveFocus()
+            keyClick("t")
+            keyClick("E")
+            keyClick("a")
+            const search = findChild(page, "searchField")
+            compare(search.text, "tEa")
+            verify(search.activeFocus)
+            compare(ProductProvider.filteredProductCount, 1)
+            // Enter with exactly one product shown sells it, as a scanner does.
+            keyClick(Qt.Key_Return)
+            compare(CartProvider.lineCount, 1)
+            mouseClick(findChild(page, "clearSearchButton"))
+            compare(search.text, "")
+            compare(ProductProvider.filteredProductCount, 2)
+        }
+    }
+}
