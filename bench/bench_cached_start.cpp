@@ -6,7 +6,10 @@
 //   the login check, 3 s before judging the local reads).
 // - dashboard_rss_mb: the process's resident memory 1.5 s after that, with
 //   the dashboard shown and the catalogue in memory.
-// Each figure is the median of three starts.
+// Each figure is the median of three starts. The splash waits are coarse Qt
+// timers (within 5 % of their interval), so one start can come up to about
+// 200 ms early or late on its own. BENCH_SHOW_CLIENT_OUTPUT=1 prints the
+// client's log, with times, after each start.
 
 #include "bench_support.h"
 
@@ -38,16 +41,17 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// VmRSS of `pid` in MiB, or a negative value.
-double residentMiB(qint64 pid) {
+/// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", …), in
+/// MiB, or a negative value.
+double statusMiB(qint64 pid, const QByteArray &field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
+        if (line.startsWith(field + ':')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() >= 2)
-                return fields[1].toDouble() / 1024.0; // kB
+                return fields[1].toDouble() / 1024.0;
         }
     }
     return -1;
@@ -95,6 +99,8 @@ struct ClientHome {
 struct StartRun {
     double dashboardMs = 0;
     double residentMiB = 0;
+    double anonymousMiB = 0; ///< the part of it that is heap and other private memory
+    double firstLineMs = 0;  ///< the client's first log line
 };
 
 /// Starts the client on `dataDir`, waits for the splash page's decision and
@@ -102,7 +108,11 @@ struct StartRun {
 std::optional<StartRun> measureStart(const ClientHome &home, const QString &baseUrl, const QString &dataDir,
                                      QString *why) {
     QProcess client;
-    client.setProcessEnvironment(home.environment());
+    QProcessEnvironment environment = home.environment();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_CLIENT_OUTPUT"))
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                           QStringLiteral("%{time process} %{category}: %{message}"));
+    client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::MergedChannels);
     client.setReadChannel(QProcess::StandardOutput);
     QByteArray output;
@@ -121,10 +131,13 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
         return std::nullopt;
     }
     std::optional<double> dashboardMs;
+    double firstLineMs = 0;
     const QDeadlineTimer deadline(60000);
     while (!dashboardMs && !deadline.hasExpired()) {
         while (client.canReadLine()) {
             const QByteArray line = client.readLine();
+            if (output.isEmpty())
+                firstLineMs = msSince(start);
             output += line;
             if (line.contains(kDashboardLine)) {
                 dashboardMs = msSince(start);
@@ -164,7 +177,9 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
     }
     StartRun run;
     run.dashboardMs = *dashboardMs;
-    run.residentMiB = residentMiB(client.processId());
+    run.firstLineMs = firstLineMs;
+    run.residentMiB = statusMiB(client.processId(), "VmRSS");
+    run.anonymousMiB = statusMiB(client.processId(), "RssAnon");
     stop();
     if (qEnvironmentVariableIsSet("BENCH_SHOW_CLIENT_OUTPUT"))
         std::fprintf(stderr, "%s", (output + client.readAll()).constData());
@@ -219,7 +234,8 @@ int main(int argc, char **argv) {
         const auto run = measureStart(home, backend.baseUrl(), dataDir, &why);
         if (!run)
             return fail(why);
-        note("start %d: dashboard after %.0f ms, %.1f MiB resident", i + 1, run->dashboardMs, run->residentMiB);
+        note("start %d: first log line after %.0f ms, dashboard after %.0f ms, %.1f MiB resident (%.1f MiB anonymous)",
+             i + 1, run->firstLineMs, run->dashboardMs, run->residentMiB, run->anonymousMiB);
         extraMs.push_back(run->dashboardMs - kSplashWaitsMs);
         resident.push_back(run->residentMiB);
     }

@@ -8,6 +8,7 @@
 #include "provider/localization_provider.h"
 #include "provider/product_provider.h"
 #include "sql/database_helper.h"
+#include "sql/write_window.h"
 
 #include <QPointer>
 
@@ -19,7 +20,10 @@ CategoryProvider::CategoryProvider(std::shared_ptr<CategoryRepo> repo, Catalogue
     , m_links(std::move(links))
     , m_reads([this]() -> QCoro::Task<void> { (void)co_await getCategoriesSQL(); }) {
     connect(&m_reads, &CoalescedRun::idle, this, &CategoryProvider::checkSettled);
+    m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
 }
+
+CategoryProvider::~CategoryProvider() = default;
 
 QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
     m_isLoading = true;
@@ -64,6 +68,9 @@ QCoro::Task<void> CategoryProvider::categoryStep(nlohmann::ordered_json element,
             category.icon =
                 co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
         }
+        co_await m_writes->wait();
+        if (!self)
+            co_return;
         co_await m_links.database->insertCategory(std::move(category));
         if (self)
             m_reads.request();

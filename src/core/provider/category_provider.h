@@ -15,6 +15,7 @@
 namespace brimvale {
 
 class CategoryRepo;
+class WriteWindow;
 
 /// The categories of the branch, downloaded into the local table (with their
 /// icons) and read back from it, and the category whose products are shown.
@@ -25,6 +26,7 @@ class CategoryProvider final : public QObject {
     Q_PROPERTY(int categoryCount READ categoryCount NOTIFY changed)
     Q_PROPERTY(qint64 selectedCategoryId READ selectedCategoryIdOrZero NOTIFY changed)
 public:
+    ~CategoryProvider() override;
     CategoryProvider(std::shared_ptr<CategoryRepo> repo, CatalogueLinks links, QObject *parent = nullptr);
 
     [[nodiscard]] const std::vector<CategoryModel> &categoryList() const { return m_categoryList; }
@@ -60,6 +62,7 @@ private:
     bool m_isLoading = false;
     int m_pendingSteps = 0;
     int m_failedSteps = 0;
+    std::unique_ptr<WriteWindow> m_writes;
     CoalescedRun m_reads;
 };
 

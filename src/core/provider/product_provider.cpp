@@ -8,6 +8,7 @@
 #include "provider/config_provider.h"
 #include "provider/profile_provider.h"
 #include "sql/database_helper.h"
+#include "sql/write_window.h"
 
 #include <QPointer>
 
@@ -33,6 +34,8 @@ const nlohmann::ordered_json &arrayBody(const ApiResponse &response) {
 
 } // namespace
 
+ProductProvider::~ProductProvider() = default;
+
 ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent)
     : QObject(parent)
     , m_repo(std::move(repo))
@@ -40,6 +43,8 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     , m_productReads([this]() -> QCoro::Task<void> { (void)co_await getProductsSQL(); })
     , m_attributeReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributesSQL(); })
     , m_variantReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributeVariantsSQL(); }) {
+    // Records stored within 25 ms of each other share one commit.
+    m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
     for (CoalescedRun *reads : {&m_productReads, &m_attributeReads, &m_variantReads})
         connect(reads, &CoalescedRun::idle, this, &ProductProvider::checkSettled);
 }
@@ -91,6 +96,9 @@ QCoro::Task<void> ProductProvider::productStep(nlohmann::ordered_json element, Q
                 co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
         }
         // A product without a picture name is kept, without a local picture.
+        co_await m_writes->wait();
+        if (!self)
+            co_return;
         co_await m_links.database->insertProduct(std::move(product));
         if (self)
             m_productReads.request();

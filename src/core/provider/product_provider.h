@@ -16,6 +16,7 @@
 namespace brimvale {
 
 class ProductRepo;
+class WriteWindow;
 
 /// The products, attributes and variants of the branch: downloaded into the
 /// local tables (with the product pictures) and read back from them, plus the
@@ -27,6 +28,7 @@ class ProductProvider final : public QObject {
     Q_PROPERTY(int productCount READ productCount NOTIFY changed)
     Q_PROPERTY(int filteredProductCount READ filteredProductCount NOTIFY changed)
 public:
+    ~ProductProvider() override;
     ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent = nullptr);
 
     [[nodiscard]] const std::vector<ProductModel> &productList() const { return m_productList; }
@@ -99,6 +101,7 @@ private:
     bool m_isLoading = false;
     int m_pendingSteps[3] = {0, 0, 0};
     int m_failedProductSteps = 0;
+    std::unique_ptr<WriteWindow> m_writes;
     CoalescedRun m_productReads;
     CoalescedRun m_attributeReads;
     CoalescedRun m_variantReads;

@@ -13,7 +13,9 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace brimvale {
 
@@ -113,6 +115,13 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
 QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
     if (!m_client)
         m_client = std::make_unique<QNetworkAccessManager>();
+    // Only a few requests at a time are handed to the client: ten thousand
+    // queued replies would keep the UI thread busy for the whole download.
+    co_await m_gate.acquire();
+    struct Release {
+        FifoGate &gate;
+        ~Release() { gate.release(); }
+    } release{m_gate};
     ++m_fetchCount;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(0);
@@ -130,11 +139,21 @@ QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
     if (status < 200 || status > 299)
         throw ImageDownloadError(QStringLiteral("status %1").arg(status).toStdString());
 
+    // Written under a temporary name and renamed once complete, so the file
+    // exists only whole. No sync to disk: a picture lost in a power cut is
+    // simply fetched again.
     const QByteArray body = reply->readAll();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        throw ImageDownloadError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
+        QFile::remove(part);
+        throw ImageDownloadError(QStringLiteral("cannot write %1: %2").arg(path, why).toStdString());
+    }
     co_return path;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utill/fifo_gate.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -61,6 +63,7 @@ private:
     QString m_folder;
     std::unique_ptr<QNetworkAccessManager> m_client;
     QHash<QString, bool> m_inFlight;
+    FifoGate m_gate{16};
     int m_fetchCount = 0;
 };
 

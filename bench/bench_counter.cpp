@@ -1,0 +1,131 @@
+// The counter's two hot paths:
+// - search_keystroke_10k_ms: one keystroke in the search field over a
+//   category of 10,000 products: the filter plus the grid model's update.
+// - checkout_place_order_20_lines_ms: placing an order of 20 lines from the
+//   checkout panel until the order writer's transaction is durable.
+// Each figure is the median of many runs.
+
+#include "data/helper/image_store.h"
+#include "navigation/navigator.h"
+#include "provider/cart_provider.h"
+#include "provider/category_provider.h"
+#include "provider/product_provider.h"
+#include "screens/home/checkout_controller.h"
+#include "screens/home/home_models.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace brimvale;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char *const kWords[] = {"Classic", "Cheese", "Burger", "Pizza", "Salad", "Smash", "Double", "Veggie"};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+    QTemporaryDir dir;
+    DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+    ImageStore images(dir.path());
+
+    // 10,000 products in one category.
+    {
+        auto hold = database.holdQueue();
+        std::vector<QCoro::Task<qint64>> inserts;
+        for (int i = 0; i < 10000; ++i) {
+            ProductModel p;
+            p.id = i + 1;
+            p.name = QStringLiteral("%1 %2 %3").arg(QLatin1String(kWords[i % 8]), QLatin1String(kWords[(i / 8) % 8])).arg(i);
+            p.image = QStringLiteral("product-%1.png").arg(i + 1);
+            p.price = 4.5 + i % 10;
+            p.discount = i % 3 == 0 ? 10 : 0;
+            p.discountType = QStringLiteral("percent");
+            p.tax = 5;
+            p.categoryIds = {1, qint64(2 + i % 5)};
+            inserts.push_back(database.insertProduct(p));
+        }
+        hold.reset(); // all of them in one commit
+        for (auto &insert : inserts)
+            (void)blockOn(std::move(insert));
+    }
+    ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, {}});
+    (void)blockOn(products.getProductsSQL());
+    products.filterProductsByCategory(1);
+    ProductGridModel grid(&products);
+
+    // Typing and deleting search texts, one keystroke at a time.
+    std::vector<double> keystrokes;
+    const QStringList typed{QStringLiteral("cheese burger"), QStringLiteral("smash 12"), QStringLiteral("veggie pizza 9"),
+                            QStringLiteral("DOUBLE")};
+    for (int round = 0; round < 10; ++round) {
+        for (const QString &text : typed) {
+            for (int n = 1; n <= text.size(); ++n) {
+                const auto start = Clock::now();
+                products.filterProductsByCategory(1, text.left(n));
+                (void)grid.rowCount();
+                keystrokes.push_back(msSince(start));
+            }
+            for (int n = text.size() - 1; n >= 0; --n) {
+                const auto start = Clock::now();
+                products.filterProductsByCategory(1, text.left(n));
+                (void)grid.rowCount();
+                keystrokes.push_back(msSince(start));
+            }
+        }
+    }
+    std::fprintf(stderr, "search: %zu keystrokes over %zu products, max %.3f ms\n", keystrokes.size(),
+                 products.productList().size(), *std::max_element(keystrokes.begin(), keystrokes.end()));
+    std::printf("BENCH search_keystroke_10k_ms %.3f ms\n", median(keystrokes));
+
+    // Orders of 20 lines.
+    CartProvider cart;
+    Navigator navigator;
+    CheckoutController checkout({&cart, &database, nullptr, &navigator, nullptr});
+    checkout.setSuccessDelay(std::chrono::hours(1));
+    std::vector<double> orders;
+    for (int round = 0; round < 40; ++round) {
+        cart.resetCartList();
+        for (int i = 0; i < 20; ++i) {
+            CartModel line = cart.lineForProduct(products.productList()[size_t(round * 20 + i)]);
+            line.quantity = 1 + i % 3;
+            cart.saveToCartList(line);
+        }
+        const auto start = Clock::now();
+        const auto id = blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("7700900123")));
+        orders.push_back(msSince(start));
+        if (!id) {
+            std::fprintf(stderr, "an order was not stored\n");
+            return 1;
+        }
+        navigator.pop();
+    }
+    const auto rows = blockOn(database.select("SELECT COUNT(*) AS n FROM order_details"));
+    if (rows.at(0).at("n").get<qint64>() != 40 * 20) {
+        std::fprintf(stderr, "order lines missing\n");
+        return 1;
+    }
+    std::printf("BENCH checkout_place_order_20_lines_ms %.3f ms\n", median(orders));
+    return 0;
+}
