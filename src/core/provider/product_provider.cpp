@@ -43,6 +43,8 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     , m_productReads([this]() -> QCoro::Task<void> { (void)co_await getProductsSQL(); })
     , m_attributeReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributesSQL(); })
     , m_variantReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributeVariantsSQL(); }) {
+    // A re-read of the whole table at most every 250 ms while records arrive.
+    m_productReads.setSpacing(std::chrono::milliseconds(250));
     // Records stored within 25 ms of each other share one commit.
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
     for (CoalescedRun *reads : {&m_productReads, &m_attributeReads, &m_variantReads})

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 
 namespace brimvale {
@@ -32,6 +34,9 @@ public:
     }
 
     [[nodiscard]] bool isIdle() const { return !m_running; }
+    /// Runs after the first start at least `spacing` after the previous
+    /// run started (a burst of requests then costs one run per period).
+    void setSpacing(std::chrono::milliseconds spacing) { m_spacing = spacing; }
     /// Runs started since creation.
     [[nodiscard]] int runCount() const { return m_runCount; }
 
@@ -46,6 +51,8 @@ private:
     bool m_running = false;
     bool m_pending = false;
     int m_runCount = 0;
+    std::chrono::milliseconds m_spacing{0};
+    QElapsedTimer m_lastStart;
 };
 
 } // namespace brimvale

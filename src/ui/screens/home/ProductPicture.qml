@@ -30,7 +30,9 @@ Item {
         id: picture
         anchors.fill: parent
         source: root.source
-        sourceSize.width: 400
+        // Decoded at the size shown: a full grid stays light on memory.
+        sourceSize.width: Math.max(64, Math.ceil(root.width))
+        sourceSize.height: Math.max(64, Math.ceil(root.height))
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: status === Image.Ready
