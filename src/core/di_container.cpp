@@ -6,6 +6,7 @@
 #include "data/repository/auth_repo.h"
 #include "data/repository/category_repo.h"
 #include "data/repository/config_repo.h"
+#include "data/repository/order_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
 #include "data/repository/splash_repo.h"
@@ -73,6 +74,7 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<CategoryRepo>([] { return std::make_shared<CategoryRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<ProductRepo>([] { return std::make_shared<ProductRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<LanguageRepo>([] { return std::make_shared<LanguageRepo>(); });
+    locator.registerLazySingleton<OrderRepo>([] { return std::make_shared<OrderRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<AuthRepo>(
         [] { return std::make_shared<AuthRepo>(sl().get<ApiClient>(), sl().get<PreferenceStore>()); });
     locator.registerLazySingleton<ProfileRepo>([] { return std::make_shared<ProfileRepo>(sl().get<ApiClient>()); });
@@ -93,7 +95,8 @@ QCoro::Task<void> init() {
         [] { return std::make_shared<CategoryProvider>(sl().get<CategoryRepo>(), catalogueLinks()); });
     locator.registerFactory<ProductProvider>(
         [] { return std::make_shared<ProductProvider>(sl().get<ProductRepo>(), catalogueLinks()); });
-    locator.registerFactory<OrderProvider>([] { return std::make_shared<OrderProvider>(DatabaseHelper::instance()); });
+    locator.registerFactory<OrderProvider>(
+        [] { return std::make_shared<OrderProvider>(sl().get<OrderRepo>(), DatabaseHelper::instance()); });
     locator.registerFactory<CustomAuthProvider>(
         [] { return std::make_shared<CustomAuthProvider>(sl().get<AuthRepo>()); });
     locator.registerFactory<ProfileProvider>(

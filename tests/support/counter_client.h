@@ -12,6 +12,7 @@
 #include "data/repository/auth_repo.h"
 #include "data/repository/category_repo.h"
 #include "data/repository/config_repo.h"
+#include "data/repository/order_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
 #include "data/repository/splash_repo.h"
@@ -60,7 +61,7 @@ struct CounterClient {
         , profile(std::make_shared<ProfileRepo>(api), prefs)
         , config(std::make_shared<ConfigRepo>(api), database)
         , localization(prefs)
-        , orders(database)
+        , orders(std::make_shared<OrderRepo>(api), database)
         , products(std::make_shared<ProductRepo>(api), links())
         , categories(std::make_shared<CategoryRepo>(api), links())
         , main(MainLinks{[this] { return &config; }, [this] { return &products; }, [this] { return &categories; },

@@ -502,17 +502,21 @@ private slots:
     void callerKeepsTurningWhileTheDatabaseWorks() {
         TempDatabase temp;
         const auto db = temp.open();
+        // The database thread is kept busy (held) while the caller waits.
+        auto hold = db->holdQueue();
         std::vector<QCoro::Task<qint64>> inserts;
         for (int id = 1; id <= 5000; ++id)
             inserts.push_back(db->insertProduct(product(id, 1.0, 0.0, std::nullopt)));
         // Queuing returned before the work was done...
         QVERIFY(!inserts.back().isReady());
-        // ...and the caller's event loop runs while it is being done.
+        // ...and the caller's event loop runs meanwhile.
         int ticksWhileBusy = 0;
         QTimer timer;
         timer.setInterval(0);
         connect(&timer, &QTimer::timeout, this, [&] { ticksWhileBusy += inserts.back().isReady() ? 0 : 1; });
         timer.start();
+        QTRY_VERIFY(ticksWhileBusy >= 3);
+        hold.reset();
         for (auto &insert : inserts)
             blockOn(std::move(insert));
         timer.stop();

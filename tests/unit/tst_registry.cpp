@@ -11,6 +11,7 @@
 #include "platform/connectivity.h"
 #include "data/repository/category_repo.h"
 #include "data/repository/product_repo.h"
+#include "data/repository/order_repo.h"
 #include "provider/language_provider.h"
 #include "provider/localization_provider.h"
 #include "provider/order_provider.h"
@@ -87,6 +88,7 @@ private slots:
             {typeid(CategoryRepo), K::LazySingleton},
             {typeid(ProductRepo), K::LazySingleton},
             {typeid(LanguageRepo), K::LazySingleton},
+            {typeid(OrderRepo), K::LazySingleton},
             {typeid(AuthRepo), K::LazySingleton},
             {typeid(ProfileRepo), K::LazySingleton},
             {typeid(MainRepo), K::LazySingleton},

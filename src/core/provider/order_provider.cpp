@@ -43,9 +43,15 @@ std::vector<qint64> idsOf(const std::vector<OrderModel> &orders) {
 } // namespace
 
 OrderProvider::OrderProvider(DatabaseHelper &database, Today today, QObject *parent)
+    : OrderProvider(nullptr, database, std::move(today), parent) {}
+
+OrderProvider::OrderProvider(std::shared_ptr<OrderRepo> repo, DatabaseHelper &database, Today today, QObject *parent)
     : QObject(parent)
     , m_database(database)
-    , m_today(today ? std::move(today) : Today(&QDate::currentDate)) {}
+    , m_today(today ? std::move(today) : Today(&QDate::currentDate))
+    , m_repo(std::move(repo)) {}
+
+OrderProvider::~OrderProvider() = default;
 
 QString OrderProvider::_today() const {
     return m_today().toString(QStringLiteral("yyyy-MM-dd"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "helper/screen_context.h"
+#include "provider/paged_list.h"
+
 #include "data/model/order_model.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +15,7 @@
 namespace brimvale {
 
 class DatabaseHelper;
+class OrderRepo;
 
 /// Orders and order lines: the ones placed at this counter, read from the
 /// local database.
@@ -24,6 +28,9 @@ public:
     using Today = std::function<QDate()>;
 
     explicit OrderProvider(DatabaseHelper &database, Today today = {}, QObject *parent = nullptr);
+    OrderProvider(std::shared_ptr<OrderRepo> repo, DatabaseHelper &database, Today today = {},
+                  QObject *parent = nullptr);
+    ~OrderProvider() override;
 
     [[nodiscard]] const std::vector<OrderModel> &orderList() const { return m_orderList; }
     [[nodiscard]] const std::vector<OrderModel> &unsentOrderList() const { return m_unsentOrderList; }
@@ -37,6 +44,23 @@ public:
     [[nodiscard]] const std::vector<OrderDetailsModel> &todayOrderDetailsList() const {
         return m_todayOrderDetailsList;
     }
+    [[nodiscard]] const PagedList<BillModel> &bills() const { return m_bills; }
+    [[nodiscard]] const PagedList<OrderModel> &historyOrders() const { return m_history; }
+    [[nodiscard]] bool isBillsLoading() const { return m_bills.isLoading; }
+    [[nodiscard]] bool isBillsBottomLoading() const { return m_bills.isBottomLoading; }
+    [[nodiscard]] bool isHistoryOrdersLoading() const { return m_history.isLoading; }
+    [[nodiscard]] bool isHistoryOrdersBottomLoading() const { return m_history.isBottomLoading; }
+
+    /// Asks for one page of bills (a page asked for before is not asked
+    /// again until clearBillsOffset) and appends it; page "1" replaces the
+    /// list. A failure goes through checkApi and is told as a notice.
+    [[nodiscard]] QCoro::Task<void> getAllBills(ScreenContext context, QString offset);
+    [[nodiscard]] QCoro::Task<void> getAllHistoryOrders(ScreenContext context, QString offset);
+    Q_INVOKABLE void showBottomBillsLoader();
+    Q_INVOKABLE void showBottomHistoryOrdersLoader();
+    Q_INVOKABLE void clearBillsOffset();
+    Q_INVOKABLE void clearHistoryOrdersOffset();
+
     /// Today's orders are being read.
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
 
@@ -63,6 +87,9 @@ private:
     std::vector<OrderModel> m_todayOrderList;
     std::vector<OrderDetailsModel> m_todayOrderDetailsList;
     bool m_isLoading = false;
+    std::shared_ptr<OrderRepo> m_repo;
+    PagedList<BillModel> m_bills;
+    PagedList<OrderModel> m_history;
 };
 
 } // namespace brimvale
