@@ -110,6 +110,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
         QVERIFY(!ui.find(QStringLiteral("placeOrderButton")));
 
+        // The server's bills and history, paged.
+        QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        ui.screenshot(QStringLiteral("05d-bills"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_history")));
+        QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
+        ui.screenshot(QStringLiteral("05e-history"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+
         auto *theme = mounted.root().providers().get<ThemeProvider>();
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(theme->darkTheme());

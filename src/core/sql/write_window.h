@@ -29,6 +29,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_hold = m_database.holdQueue();
             QTimer::singleShot(0, this, [this] { m_hold.reset(); });
+            emit closed();
         });
     }
 
@@ -36,8 +37,12 @@ public:
     [[nodiscard]] QCoro::Task<void> wait() {
         if (!m_timer.isActive())
             m_timer.start();
-        co_await qCoro(&m_timer, &QTimer::timeout);
+        co_await qCoro(this, &WriteWindow::closed);
     }
+
+signals:
+    /// The window ended; the database queue is held until the next turn.
+    void closed();
 
 private:
     DatabaseHelper &m_database;

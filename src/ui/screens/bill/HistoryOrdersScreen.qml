@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// The branch's order history, fifty at a time; the next page loads at the
+// very end of the list.
+Item {
+    id: root
+
+    property string titleKey: "history"
+    readonly property int columns: ResponsiveHelper.isWideDesktop(root.Window.width) ? 5 : 4
+
+    objectName: "historyOrdersScreen"
+
+    OrderListController {
+        id: controller
+        kind: "history"
+    }
+    HistoryListModel { id: orders }
+
+    Component.onCompleted: controller.start()
+
+    Label {
+        objectName: "noInternetText"
+        anchors.centerIn: parent
+        visible: !controller.online
+        text: Translations.get("no_internet_text")
+        color: ColorResources.textColor
+        font.pixelSize: 16
+    }
+    CustomCircularIndicator {
+        anchors.centerIn: parent
+        visible: controller.online && controller.loading
+    }
+    NoDataFoundView {
+        anchors.fill: parent
+        visible: controller.online && !controller.loading && controller.count === 0
+        title: "no_any_orders_yet"
+    }
+
+    GridView {
+        id: grid
+        objectName: "historyGrid"
+        anchors.fill: parent
+        anchors.margins: 20
+        anchors.rightMargin: 5
+        visible: controller.online && !controller.loading && controller.count > 0
+        clip: true
+        model: orders
+        cellWidth: Math.floor(width / root.columns)
+        cellHeight: 100 + 15
+        currentIndex: -1
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        onAtYEndChanged: if (atYEnd && count > 0) controller.scrolledToEnd()
+
+        footer: Item {
+            width: grid.width
+            height: controller.bottomLoading ? 70 : 0
+
+            CustomCircularIndicator {
+                anchors.centerIn: parent
+                visible: controller.bottomLoading
+            }
+        }
+
+        delegate: Item {
+            id: cell
+
+            required property string itemsText
+            required property string totalText
+            required property string dateText
+            required property url thumbnail
+
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            Rectangle {
+                objectName: "historyCard"
+                width: cell.width - 15
+                height: 100
+                radius: 12
+                color: ColorResources.cardColor
+                border.color: ColorResources.borderColor
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    spacing: 10
+
+                    Image {
+                        visible: status !== Image.Null && status !== Image.Error
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 80
+                        source: cell.thumbnail
+                        sourceSize.width: 160
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: cell.itemsText
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            color: ColorResources.textColor
+                            font.pixelSize: 14
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: cell.totalText
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            color: ColorResources.primaryColor
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: cell.dateText
+                            elide: Text.ElideRight
+                            color: ColorResources.hintColor
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

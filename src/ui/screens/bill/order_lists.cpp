@@ -1,0 +1,219 @@
+#include "order_lists.h"
+
+#include "app_root.h"
+#include "data/helper/helpers.h"
+#include "data/helper/number_text.h"
+#include "di_container.h"
+#include "helper/date_converter.h"
+#include "provider/config_provider.h"
+#include "provider/order_provider.h"
+#include "localization/app_localization.h"
+#include "utill/detach.h"
+
+#include <QUrl>
+
+namespace brimvale {
+
+namespace {
+
+QString text(double value) { return QString::fromStdString(numberText(value)); }
+
+} // namespace
+
+QString BillCardTexts::amount(double value) { return QStringLiteral("$") + text(value); }
+
+QString BillCardTexts::date(const std::optional<QString> &createdAt) {
+    if (!createdAt)
+        return {};
+    const auto parsed = DateConverter::parseIso8601(*createdAt);
+    if (!parsed)
+        return *createdAt;
+    return DateConverter::format(*parsed, QStringLiteral("dd MMM yyyy, hh:mm a"));
+}
+
+// Bills
+
+BillListModel::BillListModel(QObject *parent)
+    : BillListModel(AppRoot::current()->providers().get<OrderProvider>(), parent) {}
+
+BillListModel::BillListModel(OrderProvider *orders, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_orders(orders) {
+    m_rows = int(m_orders->bills().items.size());
+    connect(m_orders, &OrderProvider::changed, this, &BillListModel::sync);
+}
+
+void BillListModel::sync() {
+    const int rows = m_orders ? int(m_orders->bills().items.size()) : 0;
+    if (rows == m_rows)
+        return;
+    if (rows > m_rows && m_rows > 0) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+int BillListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+QVariant BillListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_orders ||
+        size_t(index.row()) >= m_orders->bills().items.size())
+        return {};
+    const BillModel &bill = m_orders->bills().items[size_t(index.row())];
+    switch (role) {
+    case CustomerNameRole: return bill.customerName.value_or(QString());
+    case CustomerPhoneRole: return bill.customerPhone.value_or(QString());
+    case OrderIdTextRole: return bill.orderId ? QStringLiteral("#%1").arg(*bill.orderId) : QString();
+    case AmountTextRole: return BillCardTexts::amount(bill.orderAmount);
+    case TaxTextRole: return bill.totalTaxAmount.value_or(QString());
+    case VariantsTextRole: return bill.totalVariantAmount ? BillCardTexts::amount(*bill.totalVariantAmount) : QString();
+    case ItemsCountTextRole: return bill.detailsCount ? QString::number(*bill.detailsCount) : QString();
+    case DateTextRole: return BillCardTexts::date(bill.createdAt);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> BillListModel::roleNames() const {
+    return {{CustomerNameRole, "customerName"}, {CustomerPhoneRole, "customerPhone"}, {OrderIdTextRole, "orderIdText"},
+            {AmountTextRole, "amountText"},     {TaxTextRole, "taxText"},             {VariantsTextRole, "variantsText"},
+            {ItemsCountTextRole, "itemsCountText"}, {DateTextRole, "dateText"}};
+}
+
+// History
+
+HistoryListModel::HistoryListModel(QObject *parent)
+    : HistoryListModel(AppRoot::current()->providers().get<OrderProvider>(),
+                       AppRoot::current()->providers().get<ConfigProvider>(), parent) {}
+
+HistoryListModel::HistoryListModel(OrderProvider *orders, ConfigProvider *config, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_orders(orders)
+    , m_config(config) {
+    m_rows = int(m_orders->historyOrders().items.size());
+    connect(m_orders, &OrderProvider::changed, this, &HistoryListModel::sync);
+}
+
+void HistoryListModel::sync() {
+    const int rows = m_orders ? int(m_orders->historyOrders().items.size()) : 0;
+    if (rows == m_rows)
+        return;
+    if (rows > m_rows && m_rows > 0) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+int HistoryListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_orders ||
+        size_t(index.row()) >= m_orders->historyOrders().items.size())
+        return {};
+    const OrderModel &order = m_orders->historyOrders().items[size_t(index.row())];
+    switch (role) {
+    case ItemsTextRole: {
+        const size_t lines = order.details ? order.details->size() : 0;
+        return QStringLiteral("%1 ").arg(lines) + getTranslated(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+    }
+    case TotalTextRole:
+        return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") + Helpers::formatTextWithNum(text(order.orderAmount));
+    case DateTextRole: {
+        const auto parsed = order.createdAt ? DateConverter::parseIso8601(*order.createdAt) : std::nullopt;
+        return getTranslated(QStringLiteral("order_date")) + QLatin1Char(' ') +
+               (parsed ? DateConverter::formatToDayMonthYear(*parsed) : order.createdAt.value_or(QString()));
+    }
+    case ThumbnailRole: {
+        if (!order.details || order.details->empty() || !order.details->front().productDetails ||
+            !order.details->front().productDetails->image || !m_config || !m_config->configModel() ||
+            !m_config->configModel()->baseUrls || !m_config->configModel()->baseUrls->productImageUrl)
+            return QUrl();
+        return QUrl(*m_config->configModel()->baseUrls->productImageUrl + QLatin1Char('/') +
+                    *order.details->front().productDetails->image);
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HistoryListModel::roleNames() const {
+    return {{ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {DateTextRole, "dateText"},
+            {ThumbnailRole, "thumbnail"}};
+}
+
+// Controller
+
+OrderListController::OrderListController(QObject *parent)
+    : QObject(parent)
+    , m_orders(AppRoot::current()->providers().get<OrderProvider>())
+    , m_connectivity(sl().get<Connectivity>().get()) {
+    connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
+}
+
+void OrderListController::setKind(const QString &kind) {
+    m_kind = kind;
+    emit changed();
+}
+
+bool OrderListController::loading() const {
+    return isBills() ? m_orders->isBillsLoading() : m_orders->isHistoryOrdersLoading();
+}
+
+bool OrderListController::bottomLoading() const {
+    return isBills() ? m_orders->isBillsBottomLoading() : m_orders->isHistoryOrdersBottomLoading();
+}
+
+int OrderListController::count() const {
+    return int(isBills() ? m_orders->bills().items.size() : m_orders->historyOrders().items.size());
+}
+
+void OrderListController::start() {
+    detach(_checkConnectivity(), "the connectivity check");
+    const ScreenContext context = ScreenContext::fromRoot();
+    if (isBills()) {
+        m_orders->clearBillsOffset();
+        detach(m_orders->getAllBills(context, QStringLiteral("1")), "the bills page");
+    } else {
+        m_orders->clearHistoryOrdersOffset();
+        detach(m_orders->getAllHistoryOrders(context, QStringLiteral("1")), "the history page");
+    }
+    m_timer.start();
+}
+
+void OrderListController::scrolledToEnd() {
+    const auto next = isBills() ? m_orders->bills().nextPageAtEnd() : m_orders->historyOrders().nextPageAtEnd();
+    if (!next)
+        return;
+    const ScreenContext context = ScreenContext::fromRoot();
+    if (isBills()) {
+        m_orders->showBottomBillsLoader();
+        detach(m_orders->getAllBills(context, *next), "the bills page");
+    } else {
+        m_orders->showBottomHistoryOrdersLoader();
+        detach(m_orders->getAllHistoryOrders(context, *next), "the history page");
+    }
+}
+
+QCoro::Task<void> OrderListController::_checkConnectivity() {
+    QPointer<OrderListController> self(this);
+    const ConnectionKinds kinds = co_await m_connectivity->checkConnectivity();
+    if (!self)
+        co_return;
+    const bool online = Connectivity::hasConnection(kinds);
+    if (online != m_online) {
+        m_online = online;
+        emit changed();
+    }
+}
+
+} // namespace brimvale

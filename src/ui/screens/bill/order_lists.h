@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/connectivity.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace brimvale {
+
+class ConfigProvider;
+class OrderProvider;
+struct BillModel;
+struct OrderModel;
+
+/// A bill card's texts: "$" amounts as number text, the date as
+/// "dd MMM yyyy, hh:mm a" (a zoned time in UTC, an unzoned one as local).
+struct BillCardTexts {
+    [[nodiscard]] static QString amount(double value);
+    [[nodiscard]] static QString date(const std::optional<QString> &createdAt);
+};
+
+/// The bills loaded so far, for the bills page.
+class BillListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    enum Role { CustomerNameRole = Qt::UserRole + 1, CustomerPhoneRole, OrderIdTextRole, AmountTextRole, TaxTextRole,
+                VariantsTextRole, ItemsCountTextRole, DateTextRole };
+
+    explicit BillListModel(QObject *parent = nullptr);
+    explicit BillListModel(OrderProvider *orders, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void sync();
+
+    QPointer<OrderProvider> m_orders;
+    int m_rows = 0;
+};
+
+/// The history orders loaded so far, for the history page.
+class HistoryListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    enum Role { ItemsTextRole = Qt::UserRole + 1, TotalTextRole, DateTextRole, ThumbnailRole };
+
+    explicit HistoryListModel(QObject *parent = nullptr);
+    HistoryListModel(OrderProvider *orders, ConfigProvider *config, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void sync();
+
+    QPointer<OrderProvider> m_orders;
+    QPointer<ConfigProvider> m_config;
+    int m_rows = 0;
+};
+
+/// The bills and history pages' logic: the first page on opening, the next
+/// page at the very end of the list, and the once-a-second connectivity check.
+class OrderListController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    /// "bills" or "history".
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool bottomLoading READ bottomLoading NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+public:
+    explicit OrderListController(QObject *parent = nullptr);
+
+    [[nodiscard]] QString kind() const { return m_kind; }
+    void setKind(const QString &kind);
+    [[nodiscard]] bool online() const { return m_online; }
+    [[nodiscard]] bool loading() const;
+    [[nodiscard]] bool bottomLoading() const;
+    [[nodiscard]] int count() const;
+
+    /// Checks the network, asks for page "1" and starts the one-second check.
+    Q_INVOKABLE void start();
+    /// The list was scrolled to its very end: asks for the next page, if any.
+    Q_INVOKABLE void scrolledToEnd();
+
+signals:
+    void changed();
+
+private:
+    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
+    [[nodiscard]] bool isBills() const { return m_kind == QLatin1String("bills"); }
+
+    QString m_kind = QStringLiteral("bills");
+    bool m_online = false;
+    QPointer<OrderProvider> m_orders;
+    Connectivity *m_connectivity = nullptr;
+    QTimer m_timer;
+};
+
+} // namespace brimvale
