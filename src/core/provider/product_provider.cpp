@@ -40,7 +40,12 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     : QObject(parent)
     , m_repo(std::move(repo))
     , m_links(std::move(links))
-    , m_productReads([this]() -> QCoro::Task<void> { (void)co_await getProductsSQL(); })
+    , m_productReads([this]() -> QCoro::Task<void> {
+        (void)co_await getProductsSQL();
+        // A download's re-read also refreshes the selected category's
+        // products, so the page never keeps a list made from part of them.
+        filterProductsByCategory();
+    })
     , m_attributeReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributesSQL(); })
     , m_variantReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributeVariantsSQL(); }) {
     // A re-read of the whole table at most every 250 ms while records arrive.
