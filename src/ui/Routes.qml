@@ -10,7 +10,8 @@ QtObject {
         "DashboardScreen": "screens/dashboard/DashboardScreen.qml",
         "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml",
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
-        "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml"
+        "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
+        "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml"
     })
 
     function url(name: string): url {

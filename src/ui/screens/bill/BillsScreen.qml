@@ -69,6 +69,7 @@ Item {
         delegate: Item {
             id: cell
 
+            required property int index
             required property string customerName
             required property string customerPhone
             required property string orderIdText
@@ -117,6 +118,22 @@ Item {
                                 elide: Text.ElideRight
                                 color: ColorResources.hintColor
                                 font.pixelSize: 13
+                            }
+                        }
+                        ToolButton {
+                            objectName: "printButton"
+                            Accessible.name: qsTr("Print receipt")
+                            ToolTip.visible: hovered
+                            ToolTip.text: qsTr("Print receipt")
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            onClicked: controller.printBill(cell.index)
+                            contentItem: Item {
+                                PathIcon {
+                                    anchors.centerIn: parent
+                                    path: Icons.print
+                                    color: ColorResources.primaryColor
+                                }
                             }
                         }
                         Rectangle {

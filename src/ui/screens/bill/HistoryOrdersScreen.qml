@@ -68,6 +68,7 @@ Item {
         delegate: Item {
             id: cell
 
+            required property int index
             required property string itemsText
             required property string totalText
             required property string dateText
@@ -81,8 +82,20 @@ Item {
                 width: cell.width - 15
                 height: 100
                 radius: 12
-                color: ColorResources.cardColor
-                border.color: ColorResources.borderColor
+                color: cardArea.containsMouse ? Qt.darker(ColorResources.cardColor, ColorResources.dark ? 0.85 : 1.04)
+                                              : ColorResources.cardColor
+                border.color: cardArea.activeFocus ? ColorResources.primaryColor : ColorResources.borderColor
+
+                MouseArea {
+                    id: cardArea
+                    objectName: "historyCardArea"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.itemsText + ", " + cell.totalText
+                    onClicked: controller.openOrder(cell.index)
+                }
 
                 RowLayout {
                     anchors.fill: parent

@@ -7,7 +7,9 @@
 #include "helper/date_converter.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
+#include "order_details.h"
 #include "localization/app_localization.h"
+#include "logging.h"
 #include "utill/detach.h"
 
 #include <QUrl>
@@ -29,6 +31,20 @@ QString BillCardTexts::date(const std::optional<QString> &createdAt) {
     if (!parsed)
         return *createdAt;
     return DateConverter::format(*parsed, QStringLiteral("dd MMM yyyy, hh:mm a"));
+}
+
+QString HistoryCardTexts::items(const OrderModel &order) {
+    return OrderDetailsTexts::itemCount(order.details ? order.details->size() : 0);
+}
+
+QString HistoryCardTexts::total(const OrderModel &order) {
+    return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") + Helpers::formatTextWithNum(text(order.orderAmount));
+}
+
+QString HistoryCardTexts::date(const OrderModel &order) {
+    const auto parsed = order.createdAt ? DateConverter::parseIso8601(*order.createdAt) : std::nullopt;
+    return getTranslated(QStringLiteral("order_date")) + QLatin1Char(' ') +
+           (parsed ? DateConverter::formatToDayMonthYear(*parsed) : order.createdAt.value_or(QString()));
 }
 
 // Bills
@@ -121,22 +137,16 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
         return {};
     const OrderModel &order = m_orders->historyOrders().items[size_t(index.row())];
     switch (role) {
-    case ItemsTextRole: {
-        const size_t lines = order.details ? order.details->size() : 0;
-        return QStringLiteral("%1 ").arg(lines) + getTranslated(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"));
-    }
-    case TotalTextRole:
-        return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") + Helpers::formatTextWithNum(text(order.orderAmount));
-    case DateTextRole: {
-        const auto parsed = order.createdAt ? DateConverter::parseIso8601(*order.createdAt) : std::nullopt;
-        return getTranslated(QStringLiteral("order_date")) + QLatin1Char(' ') +
-               (parsed ? DateConverter::formatToDayMonthYear(*parsed) : order.createdAt.value_or(QString()));
-    }
+    case ItemsTextRole: return HistoryCardTexts::items(order);
+    case TotalTextRole: return HistoryCardTexts::total(order);
+    case DateTextRole: return HistoryCardTexts::date(order);
     case ThumbnailRole: {
         if (!order.details || order.details->empty() || !order.details->front().productDetails ||
             !order.details->front().productDetails->image || !m_config || !m_config->configModel() ||
-            !m_config->configModel()->baseUrls || !m_config->configModel()->baseUrls->productImageUrl)
+            !m_config->configModel()->baseUrls || !m_config->configModel()->baseUrls->productImageUrl) {
+            qCDebug(lcUi) << "Error: Image not found";
             return QUrl();
+        }
         return QUrl(*m_config->configModel()->baseUrls->productImageUrl + QLatin1Char('/') +
                     *order.details->front().productDetails->image);
     }
@@ -202,6 +212,22 @@ void OrderListController::scrolledToEnd() {
         m_orders->showBottomHistoryOrdersLoader();
         detach(m_orders->getAllHistoryOrders(context, *next), "the history page");
     }
+}
+
+void OrderListController::printBill(int row) {
+    const auto &bills = m_orders->bills().items;
+    if (row < 0 || size_t(row) >= bills.size())
+        return;
+    detach(m_printer._printBill(bills[size_t(row)], ScreenContext::fromRoot()), "printing a receipt");
+}
+
+void OrderListController::openOrder(int row) {
+    const auto &orders = m_orders->historyOrders().items;
+    if (row < 0 || size_t(row) >= orders.size())
+        return;
+    OrderModel order = orders[size_t(row)];
+    std::vector<OrderDetailsModel> lines = order.details.value_or(std::vector<OrderDetailsModel>{});
+    OrderDetailsInput::open(&AppRoot::current()->navigator(), {std::move(order), std::move(lines)});
 }
 
 QCoro::Task<void> OrderListController::_checkConnectivity() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/connectivity.h"
+#include "printing/bill_printer.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -19,6 +20,17 @@ struct OrderModel;
 struct BillCardTexts {
     [[nodiscard]] static QString amount(double value);
     [[nodiscard]] static QString date(const std::optional<QString> &createdAt);
+};
+
+/// A history card's texts.
+struct HistoryCardTexts {
+    /// "N item" / "N items": the order's line count (no lines: 0 items).
+    [[nodiscard]] static QString items(const OrderModel &order);
+    /// "Total: £" + the amount through formatTextWithNum.
+    [[nodiscard]] static QString total(const OrderModel &order);
+    /// "Order date dd/MM/yy" (a zoned time in UTC, an unzoned one as local;
+    /// unreadable text as received).
+    [[nodiscard]] static QString date(const OrderModel &order);
 };
 
 /// The bills loaded so far, for the bills page.
@@ -90,6 +102,13 @@ public:
     Q_INVOKABLE void start();
     /// The list was scrolled to its very end: asks for the next page, if any.
     Q_INVOKABLE void scrolledToEnd();
+    /// Prints a loaded bill as a receipt (bills page).
+    Q_INVOKABLE void printBill(int row);
+    /// Opens the details page of a loaded history order (history page).
+    Q_INVOKABLE void openOrder(int row);
+
+    /// Where receipts go; the desktop's print dialog unless replaced.
+    void setPrintService(std::shared_ptr<PrintService> service) { m_printer.setService(std::move(service)); }
 
 signals:
     void changed();
@@ -103,6 +122,7 @@ private:
     QPointer<OrderProvider> m_orders;
     Connectivity *m_connectivity = nullptr;
     QTimer m_timer;
+    BillPrinter m_printer;
 };
 
 } // namespace brimvale

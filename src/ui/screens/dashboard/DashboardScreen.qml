@@ -10,7 +10,7 @@ Page {
 
     readonly property var pages: [
         { icon: "qrc:/assets/icon/home_icon.png", key: "home", page: "screens/home/HomeScreen.qml" },
-        { icon: "qrc:/assets/icon/orders_icon.png", key: "order", page: "screens/dashboard/PlaceholderPage.qml" },
+        { icon: "qrc:/assets/icon/orders_icon.png", key: "order", page: "screens/order/TodayOrdersScreen.qml" },
         { icon: "qrc:/assets/icon/history_icon.png", key: "history", page: "screens/bill/HistoryOrdersScreen.qml" },
         { icon: "qrc:/assets/icon/bills_icon.png", key: "bills", page: "screens/bill/BillsScreen.qml" },
         { icon: "qrc:/assets/icon/settings_icon.png", key: "settings", page: "screens/settings/SettingsScreen.qml" }

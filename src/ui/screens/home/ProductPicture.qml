@@ -7,7 +7,12 @@ Item {
     id: root
 
     property url source
+    // Shown instead when `source` cannot be loaded.
+    property url fallbackSource
     property real radius: 8
+
+    property bool sourceFailed: false
+    onSourceChanged: sourceFailed = false
 
     Rectangle {
         anchors.fill: parent
@@ -29,7 +34,9 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: root.source
+        source: root.sourceFailed ? root.fallbackSource : root.source
+        onStatusChanged: if (status === Image.Error && !root.sourceFailed && ("" + root.fallbackSource).length > 0)
+                             root.sourceFailed = true
         // Decoded at the size shown: a full grid stays light on memory.
         sourceSize.width: Math.max(64, Math.ceil(root.width))
         sourceSize.height: Math.max(64, Math.ceil(root.height))

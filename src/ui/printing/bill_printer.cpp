@@ -1,0 +1,44 @@
+#include "bill_printer.h"
+
+#include "receipt.h"
+
+namespace brimvale {
+
+BillPrinter::BillPrinter(std::shared_ptr<PrintService> service)
+    : m_service(std::move(service)) {}
+
+std::pair<QString, bool> BillPrinter::messageFor(const PrintResult &result) {
+    switch (result.outcome) {
+    case PrintResult::Outcome::Printed:
+        return {QStringLiteral("The receipt was sent to %1.").arg(result.destination), false};
+    case PrintResult::Outcome::SavedToFile:
+        return {QStringLiteral("The receipt was saved to %1.").arg(result.destination), false};
+    case PrintResult::Outcome::Cancelled:
+        return {QStringLiteral("The receipt was not printed: printing was cancelled."), true};
+    case PrintResult::Outcome::Failed:
+        break;
+    }
+    return {QStringLiteral("The receipt was not printed: %1").arg(result.error), true};
+}
+
+QCoro::Task<PrintResult> BillPrinter::_printBill(BillModel bill, ScreenContext context) {
+    // Keep the service alive for this print even if it is replaced meanwhile.
+    const std::shared_ptr<PrintService> service = m_service;
+    if (service->printerNames().isEmpty() && context.messenger)
+        context.messenger->showCustomSnackBar(
+            QStringLiteral("No printer is set up on this computer: the receipt can only be saved as a PDF file."),
+            true);
+
+    const Receipt receipt(bill, Receipt::_loadAssetImage());
+    // The proposed page format is not used: a receipt is always the roll page.
+    // (Named locals: g++ 12 mishandles temporaries inside co_await expressions.)
+    QString jobName = QStringLiteral("Document");
+    PrintService::Layout layout = [&receipt](const QPageLayout &) { return receipt.pdf(); };
+    PrintResult result = co_await service->layoutPdf(std::move(jobName), std::move(layout));
+    const auto [message, isError] = messageFor(result);
+    if (context.messenger && !message.isEmpty())
+        context.messenger->showCustomSnackBar(message, isError);
+    co_return result;
+}
+
+} // namespace brimvale

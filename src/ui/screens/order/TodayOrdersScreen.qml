@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// The orders placed at this counter today, newest first; a card opens the
+// order's details.
+Item {
+    id: root
+
+    readonly property int columns: ResponsiveHelper.isWideDesktop(root.Window.width) ? 5 : 4
+
+    objectName: "todayOrdersScreen"
+
+    TodayOrdersController { id: controller }
+    TodayOrdersModel { id: orders }
+
+    Component.onCompleted: controller.start()
+
+    CustomCircularIndicator {
+        anchors.centerIn: parent
+        visible: controller.loading
+    }
+    NoDataFoundView {
+        objectName: "noOrdersView"
+        anchors.fill: parent
+        visible: !controller.loading && grid.count === 0
+        title: "no_order_found"
+    }
+
+    GridView {
+        id: grid
+        objectName: "todayOrdersGrid"
+        anchors.fill: parent
+        anchors.margins: 20
+        anchors.rightMargin: 5
+        visible: !controller.loading && count > 0
+        clip: true
+        model: orders
+        cellWidth: Math.floor(width / root.columns)
+        cellHeight: 100 + 15
+        currentIndex: -1
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: cell
+
+            required property int index
+            required property string itemsText
+            required property string totalText
+            required property url picture
+
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            Rectangle {
+                objectName: "todayOrderCard"
+                width: cell.width - 15
+                height: 100
+                radius: 12
+                color: cardArea.containsMouse ? Qt.darker(ColorResources.cardColor, ColorResources.dark ? 0.85 : 1.04)
+                                              : ColorResources.cardColor
+                border.color: ColorResources.borderColor
+
+                MouseArea {
+                    id: cardArea
+                    objectName: "todayOrderCardArea"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.itemsText + ", " + cell.totalText
+                    onClicked: orders.open(cell.index)
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    spacing: 10
+
+                    ProductPicture {
+                        objectName: "todayOrderPicture"
+                        visible: ("" + cell.picture).length > 0
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 80
+                        source: cell.picture
+                        radius: 10
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+
+                        Label {
+                            objectName: "todayOrderItems"
+                            Layout.fillWidth: true
+                            text: cell.itemsText
+                            elide: Text.ElideRight
+                            color: ColorResources.textColor
+                            font.pixelSize: 15
+                        }
+                        Label {
+                            objectName: "todayOrderTotal"
+                            Layout.fillWidth: true
+                            text: cell.totalText
+                            elide: Text.ElideRight
+                            color: ColorResources.primaryColor
+                            font.pixelSize: 16
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

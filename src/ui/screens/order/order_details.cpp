@@ -1,0 +1,241 @@
+#include "order_details.h"
+
+#include "app_root.h"
+#include "data/helper/helpers.h"
+#include "data/helper/number_text.h"
+#include "di_container.h"
+#include "helper/date_converter.h"
+#include "helper/price_converter.h"
+#include "localization/app_localization.h"
+#include "navigation/navigator.h"
+#include "provider/config_provider.h"
+#include "service_locator.h"
+#include "utill/detach.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace brimvale {
+
+namespace {
+
+QString text(double value) { return QString::fromStdString(numberText(value)); }
+
+QString formatted(double value) { return Helpers::formatTextWithNum(text(value)); }
+
+double unitPrice(const OrderDetailsModel &line) {
+    return line.productDetails ? line.productDetails->price.value_or(0) : 0;
+}
+
+// A JSON value read as a number: numbers as they are, numeric texts read.
+double numberOf(const nlohmann::ordered_json &value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return readNumber(QString::fromStdString(value.get<std::string>()));
+    return 0;
+}
+
+QString textOf(const nlohmann::ordered_json &object, const char *key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QUrl localPicture(const std::optional<ProductModel> &product) {
+    if (!product || !product->imageLocalPath || product->imageLocalPath->isEmpty() ||
+        !QFileInfo::exists(*product->imageLocalPath))
+        return {};
+    return QUrl::fromLocalFile(*product->imageLocalPath);
+}
+
+} // namespace
+
+// Input
+
+QVariantMap OrderDetailsInput::arguments() const {
+    return {{QStringLiteral("order"), QVariant::fromValue(*this)}};
+}
+
+void OrderDetailsInput::open(Navigator *navigator, OrderDetailsInput input) {
+    if (navigator)
+        navigator->push(QStringLiteral("OrderDetailsScreen"), input.arguments());
+}
+
+// Texts
+
+double OrderDetailsTexts::itemsPrice(const std::vector<OrderDetailsModel> &lines) {
+    double price = 0;
+    double discount = 0;
+    for (const OrderDetailsModel &line : lines) {
+        price += unitPrice(line) * double(line.quantity.value_or(1));
+        discount += line.discountOnProduct.value_or(0);
+    }
+    return price - discount;
+}
+
+QString OrderDetailsTexts::unitPriceText(const OrderDetailsModel &line) {
+    return formatted(unitPrice(line) - line.discountOnProduct.value_or(0));
+}
+
+QString OrderDetailsTexts::oldPriceText(const OrderDetailsModel &line) {
+    return line.discountOnProduct.value_or(0) > 0 ? PriceConverter::convertPrice(unitPrice(line)) : QString();
+}
+
+QVariantList OrderDetailsTexts::variants(const OrderDetailsModel &line) {
+    QVariantList groups;
+    if (!line.variantsPrice || !line.variants || !line.variants->is_array())
+        return groups;
+    for (const auto &entry : *line.variants) {
+        if (!entry.is_object())
+            continue;
+        QVariantList rows;
+        const auto chosen = entry.find("selected_variants");
+        if (chosen != entry.end() && chosen->is_array()) {
+            for (const auto &variant : *chosen) {
+                if (!variant.is_object())
+                    continue;
+                const auto price = variant.find("additional_price");
+                rows.append(QVariantMap{
+                    {QStringLiteral("label"), textOf(variant, "variant")},
+                    {QStringLiteral("price"),
+                     QStringLiteral("(+£") + formatted(price != variant.end() ? numberOf(*price) : 0) +
+                         QLatin1Char(')')}});
+            }
+        }
+        groups.append(QVariantMap{{QStringLiteral("heading"), textOf(entry, "attribute_name")},
+                                  {QStringLiteral("rows"), rows}});
+    }
+    return groups;
+}
+
+QString OrderDetailsTexts::productName(const OrderDetailsModel &line) {
+    if (line.productDetails && line.productDetails->name)
+        return *line.productDetails->name;
+    return line.productId ? QStringLiteral("Product %1").arg(*line.productId) : QStringLiteral("Unknown product");
+}
+
+QString OrderDetailsTexts::itemCount(size_t lines) {
+    return QStringLiteral("%1 ").arg(lines) + getTranslated(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"));
+}
+
+// Lines
+
+OrderLinesModel::OrderLinesModel(QObject *parent)
+    : QAbstractListModel(parent) {}
+
+void OrderLinesModel::setLines(std::vector<OrderDetailsModel> lines) {
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+void OrderLinesModel::setOnline(bool online) {
+    if (online == m_online)
+        return;
+    m_online = online;
+    if (!m_lines.empty())
+        emit dataChanged(index(0), index(int(m_lines.size()) - 1), {PictureRole});
+}
+
+int OrderLinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+
+QVariant OrderLinesModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const OrderDetailsModel &line = m_lines[size_t(index.row())];
+    switch (role) {
+    case NameRole: return OrderDetailsTexts::productName(line);
+    case UnitPriceTextRole: return OrderDetailsTexts::unitPriceText(line);
+    case OldPriceTextRole: return OrderDetailsTexts::oldPriceText(line);
+    case QuantityTextRole: return QStringLiteral("%1x").arg(line.quantity.value_or(1));
+    case PictureRole:
+        // Online: the server's picture (the page falls back to the local file
+        // when it cannot be loaded); offline: the local file.
+        if (m_online && !m_imageBaseUrl.isEmpty() && line.productDetails && line.productDetails->image &&
+            !line.productDetails->image->isEmpty())
+            return QUrl(m_imageBaseUrl + QLatin1Char('/') + *line.productDetails->image);
+        return localPicture(line.productDetails);
+    case LocalPictureRole: return localPicture(line.productDetails);
+    case VariantsRole: return OrderDetailsTexts::variants(line);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OrderLinesModel::roleNames() const {
+    return {{NameRole, "name"},           {UnitPriceTextRole, "unitPriceText"}, {OldPriceTextRole, "oldPriceText"},
+            {QuantityTextRole, "quantityText"}, {PictureRole, "picture"},   {LocalPictureRole, "localPicture"},
+            {VariantsRole, "variants"}};
+}
+
+// Controller
+
+OrderDetailsController::OrderDetailsController(QObject *parent)
+    : OrderDetailsController(sl().get<Connectivity>().get(), AppRoot::current()->providers().get<ConfigProvider>(),
+                             parent) {}
+
+OrderDetailsController::OrderDetailsController(Connectivity *connectivity, ConfigProvider *config, QObject *parent)
+    : QObject(parent)
+    , m_connectivity(connectivity)
+    , m_config(config) {
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
+}
+
+void OrderDetailsController::setOrder(const QVariant &order) {
+    m_input = order.value<OrderDetailsInput>();
+    m_lines.setLines(m_input.lines);
+    emit changed();
+}
+
+QString OrderDetailsController::orderIdText() const {
+    return m_input.order.id ? QString::number(*m_input.order.id) : QString();
+}
+
+QString OrderDetailsController::dateText() const {
+    return m_input.order.createdAt ? DateConverter::isoStringToLocalDateOnly(*m_input.order.createdAt) : QString();
+}
+
+bool OrderDetailsController::showCustomer() const {
+    const auto &order = m_input.order;
+    return (order.customerName && !order.customerName->isEmpty()) ||
+           (order.customerPhone && !order.customerPhone->isEmpty());
+}
+
+QString OrderDetailsController::itemsPriceText() const {
+    return PriceConverter::convertPrice(OrderDetailsTexts::itemsPrice(m_input.lines));
+}
+
+QString OrderDetailsController::taxText() const {
+    return QStringLiteral("(+) £") + Helpers::formatTextWithNum(m_input.order.totalTaxAmount.value_or(QStringLiteral("0")));
+}
+
+QString OrderDetailsController::extrasText() const {
+    return QStringLiteral("(+) ") + PriceConverter::convertPrice(m_input.order.totalVariantAmount.value_or(0));
+}
+
+QString OrderDetailsController::totalText() const { return PriceConverter::convertPrice(m_input.order.orderAmount); }
+
+void OrderDetailsController::start() {
+    if (m_config && m_config->configModel() && m_config->configModel()->baseUrls &&
+        m_config->configModel()->baseUrls->productImageUrl)
+        m_lines.setImageBaseUrl(*m_config->configModel()->baseUrls->productImageUrl);
+    detach(_checkConnectivity(), "the connectivity check");
+    m_timer.start();
+}
+
+QCoro::Task<void> OrderDetailsController::_checkConnectivity() {
+    if (!m_connectivity)
+        co_return;
+    QPointer<OrderDetailsController> self(this);
+    const ConnectionKinds kinds = co_await m_connectivity->checkConnectivity();
+    if (!self)
+        co_return;
+    const bool online = Connectivity::hasConnection(kinds);
+    m_lines.setOnline(online);
+    if (online != m_online) {
+        m_online = online;
+        emit onlineChanged();
+    }
+}
+
+} // namespace brimvale

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/connectivity.h"
+
+#include "data/model/order_model.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QVariant>
+
+namespace brimvale {
+
+class ConfigProvider;
+class Navigator;
+
+/// What the order details page is opened with: an order and its lines.
+struct OrderDetailsInput {
+    OrderModel order;
+    std::vector<OrderDetailsModel> lines;
+
+    /// The arguments that open the details page for this order.
+    [[nodiscard]] QVariantMap arguments() const;
+    /// Opens the details page on top of the current pages.
+    static void open(Navigator *navigator, OrderDetailsInput input);
+};
+
+/// The texts of the order details page.
+struct OrderDetailsTexts {
+    /// Sum of price × quantity over the lines, less the stored line discounts
+    /// (taken once per line); a missing price or discount counts as 0, a
+    /// missing quantity as 1.
+    [[nodiscard]] static double itemsPrice(const std::vector<OrderDetailsModel> &lines);
+    /// The unit price after the line's discount, without currency sign.
+    [[nodiscard]] static QString unitPriceText(const OrderDetailsModel &line);
+    /// The struck-through undiscounted price; empty when the line has no discount.
+    [[nodiscard]] static QString oldPriceText(const OrderDetailsModel &line);
+    /// The chosen variants as [{heading, rows: [{label, price}]}]; empty
+    /// unless the line has a variants price and at least one selection entry.
+    [[nodiscard]] static QVariantList variants(const OrderDetailsModel &line);
+    /// The line's product name; a line without product record is named by its product id.
+    [[nodiscard]] static QString productName(const OrderDetailsModel &line);
+    /// "N item" / "N items" with the translated word.
+    [[nodiscard]] static QString itemCount(size_t lines);
+};
+
+/// The lines of the order shown on the details page.
+class OrderLinesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { NameRole = Qt::UserRole + 1, UnitPriceTextRole, OldPriceTextRole, QuantityTextRole, PictureRole,
+                LocalPictureRole, VariantsRole };
+
+    explicit OrderLinesModel(QObject *parent = nullptr);
+
+    void setLines(std::vector<OrderDetailsModel> lines);
+    /// Online lines show the network picture, offline ones the local file.
+    void setOnline(bool online);
+    void setImageBaseUrl(QString url) { m_imageBaseUrl = std::move(url); }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<OrderDetailsModel> m_lines;
+    QString m_imageBaseUrl;
+    bool m_online = false;
+};
+
+/// The order details page's logic: its texts, its lines and the
+/// once-a-second connectivity check that picks network or local pictures.
+class OrderDetailsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    /// An OrderDetailsInput.
+    Q_PROPERTY(QVariant order READ order WRITE setOrder NOTIFY changed)
+    Q_PROPERTY(QString orderIdText READ orderIdText NOTIFY changed)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
+    Q_PROPERTY(bool showCustomer READ showCustomer NOTIFY changed)
+    Q_PROPERTY(bool hasCustomerName READ hasCustomerName NOTIFY changed)
+    Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
+    Q_PROPERTY(bool hasCustomerPhone READ hasCustomerPhone NOTIFY changed)
+    Q_PROPERTY(QString customerPhone READ customerPhone NOTIFY changed)
+    Q_PROPERTY(QString itemsPriceText READ itemsPriceText NOTIFY changed)
+    Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
+    Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+    Q_PROPERTY(QAbstractItemModel *lines READ lines CONSTANT)
+public:
+    explicit OrderDetailsController(QObject *parent = nullptr);
+    OrderDetailsController(Connectivity *connectivity, ConfigProvider *config, QObject *parent = nullptr);
+
+    [[nodiscard]] QVariant order() const { return QVariant::fromValue(m_input); }
+    void setOrder(const QVariant &order);
+
+    [[nodiscard]] QString orderIdText() const;
+    [[nodiscard]] QString dateText() const;
+    [[nodiscard]] int itemCount() const { return int(m_input.lines.size()); }
+    [[nodiscard]] bool showCustomer() const;
+    [[nodiscard]] bool hasCustomerName() const { return m_input.order.customerName.has_value(); }
+    [[nodiscard]] QString customerName() const { return m_input.order.customerName.value_or(QString()); }
+    [[nodiscard]] bool hasCustomerPhone() const { return m_input.order.customerPhone.has_value(); }
+    [[nodiscard]] QString customerPhone() const { return m_input.order.customerPhone.value_or(QString()); }
+    [[nodiscard]] QString itemsPriceText() const;
+    [[nodiscard]] QString taxText() const;
+    [[nodiscard]] QString extrasText() const;
+    [[nodiscard]] QString totalText() const;
+    [[nodiscard]] bool online() const { return m_online; }
+    [[nodiscard]] QAbstractItemModel *lines() { return &m_lines; }
+
+    /// Checks the network now and then every second while the page lives.
+    Q_INVOKABLE void start();
+
+signals:
+    void changed();
+    void onlineChanged();
+
+private:
+    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
+
+    OrderDetailsInput m_input;
+    OrderLinesModel m_lines;
+    bool m_online = false;
+    Connectivity *m_connectivity = nullptr;
+    QPointer<ConfigProvider> m_config;
+    QTimer m_timer;
+};
+
+} // namespace brimvale
+
+Q_DECLARE_METATYPE(brimvale::OrderDetailsInput)

@@ -1,0 +1,112 @@
+#include "today_orders.h"
+
+#include "app_root.h"
+#include "data/helper/helpers.h"
+#include "data/helper/number_text.h"
+#include "di_container.h"
+#include "localization/app_localization.h"
+#include "logging.h"
+#include "order_details.h"
+#include "provider/order_provider.h"
+#include "utill/detach.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace brimvale {
+
+// Model
+
+TodayOrdersModel::TodayOrdersModel(QObject *parent)
+    : TodayOrdersModel(AppRoot::current()->providers().get<OrderProvider>(), parent) {
+    m_navigator = &AppRoot::current()->navigator();
+}
+
+TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_orders(orders) {
+    connect(m_orders, &OrderProvider::changed, this, &TodayOrdersModel::sync);
+    sync();
+}
+
+void TodayOrdersModel::sync() {
+    std::vector<OrderModel> sorted = m_orders ? m_orders->todayOrderList() : std::vector<OrderModel>{};
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const OrderModel &a, const OrderModel &b) { return a.id.value_or(0) > b.id.value_or(0); });
+    if (sorted == m_sorted)
+        return;
+    beginResetModel();
+    m_sorted = std::move(sorted);
+    endResetModel();
+}
+
+std::vector<OrderDetailsModel> TodayOrdersModel::linesOf(const OrderModel &order) const {
+    std::vector<OrderDetailsModel> lines;
+    if (!m_orders || !order.id)
+        return lines;
+    for (const OrderDetailsModel &line : m_orders->todayOrderDetailsList())
+        if (line.orderId == order.id)
+            lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> TodayOrdersModel::orderAt(int row) const {
+    if (row < 0 || size_t(row) >= m_sorted.size())
+        return std::nullopt;
+    return std::pair{m_sorted[size_t(row)], linesOf(m_sorted[size_t(row)])};
+}
+
+void TodayOrdersModel::open(int row) const {
+    if (auto order = orderAt(row))
+        OrderDetailsInput::open(m_navigator, {std::move(order->first), std::move(order->second)});
+}
+
+int TodayOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_sorted.size()); }
+
+QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const OrderModel &order = m_sorted[size_t(index.row())];
+    switch (role) {
+    case OrderIdRole: return order.id ? QVariant(*order.id) : QVariant();
+    case ItemsTextRole: return OrderDetailsTexts::itemCount(linesOf(order).size());
+    case TotalTextRole:
+        return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") +
+               Helpers::formatTextWithNum(QString::fromStdString(numberText(order.orderAmount)));
+    case PictureRole: {
+        const auto lines = linesOf(order);
+        if (!lines.empty() && lines.front().productDetails && lines.front().productDetails->imageLocalPath &&
+            !lines.front().productDetails->imageLocalPath->isEmpty())
+            return QUrl::fromLocalFile(*lines.front().productDetails->imageLocalPath);
+        qCDebug(lcUi) << "Error: Image not found";
+        return QUrl();
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
+    return {{OrderIdRole, "orderId"}, {ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {PictureRole, "picture"}};
+}
+
+// Controller
+
+TodayOrdersController::TodayOrdersController(QObject *parent)
+    : TodayOrdersController(AppRoot::current()->providers().get<OrderProvider>(), parent) {}
+
+TodayOrdersController::TodayOrdersController(OrderProvider *orders, QObject *parent)
+    : QObject(parent)
+    , m_orders(orders) {
+    connect(m_orders, &OrderProvider::changed, this, &TodayOrdersController::changed);
+}
+
+bool TodayOrdersController::loading() const { return m_orders && m_orders->isLoading(); }
+
+void TodayOrdersController::start() {
+    if (m_orders)
+        detach(m_orders->getTodayOrders(), "today's orders");
+}
+
+} // namespace brimvale

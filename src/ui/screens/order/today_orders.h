@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/model/order_model.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace brimvale {
+
+class Navigator;
+class OrderProvider;
+
+/// Today's orders of this counter, newest (highest id) first.
+class TodayOrdersModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole };
+
+    explicit TodayOrdersModel(QObject *parent = nullptr);
+    explicit TodayOrdersModel(OrderProvider *orders, QObject *parent = nullptr);
+
+    /// The order of a row and its lines, in list order.
+    [[nodiscard]] std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> orderAt(int row) const;
+    /// Opens the details page of a row's order.
+    Q_INVOKABLE void open(int row) const;
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void sync();
+    [[nodiscard]] std::vector<OrderDetailsModel> linesOf(const OrderModel &order) const;
+
+    QPointer<OrderProvider> m_orders;
+    QPointer<Navigator> m_navigator;
+    std::vector<OrderModel> m_sorted;
+};
+
+/// The today's orders page: reads the orders once when it opens.
+class TodayOrdersController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+public:
+    explicit TodayOrdersController(QObject *parent = nullptr);
+    explicit TodayOrdersController(OrderProvider *orders, QObject *parent = nullptr);
+
+    [[nodiscard]] bool loading() const;
+    Q_INVOKABLE void start();
+
+signals:
+    void changed();
+
+private:
+    QPointer<OrderProvider> m_orders;
+};
+
+} // namespace brimvale

@@ -1,0 +1,370 @@
+// What the order pages show: bill and history card texts, the order details
+// page (lines, variants, customer, amounts, network or local pictures) and
+// today's orders, newest first.
+#include "order_details.h"
+#include "order_lists.h"
+#include "today_orders.h"
+
+#include "data/model/cart_model.h"
+#include "localization/app_localization.h"
+#include "navigation/navigator.h"
+#include "platform/connectivity.h"
+#include "provider/config_provider.h"
+#include "provider/order_provider.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ctime>
+
+using namespace brimvale;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+ProductModel product(double price, std::optional<QString> localPath = std::nullopt) {
+    ProductModel p;
+    p.id = 7;
+    p.name = QStringLiteral("Burger");
+    p.price = price;
+    p.image = QStringLiteral("burger.png");
+    p.imageLocalPath = std::move(localPath);
+    return p;
+}
+
+OrderDetailsModel line(std::optional<double> price, std::optional<double> discount, std::optional<qint64> quantity) {
+    OrderDetailsModel l;
+    l.productId = 7;
+    if (price)
+        l.productDetails = product(*price);
+    l.discountOnProduct = discount;
+    l.quantity = quantity;
+    return l;
+}
+
+QString variantsText(const QVariantList &groups) {
+    QStringList out;
+    for (const QVariant &group : groups) {
+        const QVariantMap map = group.toMap();
+        QStringList rows;
+        for (const QVariant &row : map.value(QStringLiteral("rows")).toList())
+            rows << row.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=') +
+                        row.toMap().value(QStringLiteral("price")).toString();
+        out << map.value(QStringLiteral("heading")).toString() + QLatin1Char(':') + rows.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class TstOrderDetails final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // A zone far from UTC, so a zoned time shown in local time would differ.
+        qputenv("TZ", "Pacific/Auckland");
+        tzset();
+        AppLocalization::setAssetFolder(QStringLiteral(":/assets/language"));
+        auto localization = std::make_shared<AppLocalization>(AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")});
+        blockOn(localization->load());
+        AppLocalization::install(localization);
+    }
+
+    void billCardDate_data() {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("local time") << "2024-03-05T14:07:00" << "05 Mar 2024, 02:07 PM";
+        QTest::newRow("local, with fraction") << "2024-03-05 14:07:59.123" << "05 Mar 2024, 02:07 PM";
+        QTest::newRow("UTC") << "2024-03-05T14:07:00Z" << "05 Mar 2024, 02:07 PM";
+        QTest::newRow("offset, shown in UTC") << "2024-03-05T14:07:00+02:00" << "05 Mar 2024, 12:07 PM";
+        QTest::newRow("morning") << "2024-12-25T00:05:00" << "25 Dec 2024, 12:05 AM";
+        QTest::newRow("unreadable as received") << "yesterday" << "yesterday";
+    }
+    void billCardDate() {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, shown);
+        QCOMPARE(BillCardTexts::date(createdAt), shown);
+    }
+
+    void billCardAmountsAndAbsentDate() {
+        QCOMPARE(BillCardTexts::date(std::nullopt), QString());
+        QCOMPARE(BillCardTexts::amount(12), QStringLiteral("$12.0"));
+        QCOMPARE(BillCardTexts::amount(14.5), QStringLiteral("$14.5"));
+        QCOMPARE(BillCardTexts::amount(0.1 + 0.2), QStringLiteral("$0.30000000000000004"));
+        QCOMPARE(BillCardTexts::amount(1234567), QStringLiteral("$1234567.0"));
+    }
+
+    void historyCardTexts_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("one line, local time") << 1 << "2024-03-05T14:07:00" << "1 item" << "Order date 05/03/24";
+        QTest::newRow("two lines, zoned in UTC") << 2 << "2024-03-05T23:30:00Z" << "2 items" << "Order date 05/03/24";
+        QTest::newRow("no lines, unreadable date") << 0 << "soon" << "0 items" << "Order date soon";
+    }
+    void historyCardTexts() {
+        QFETCH(int, lines);
+        QFETCH(QString, createdAt);
+        QFETCH(QString, items);
+        QFETCH(QString, date);
+        OrderModel order;
+        order.orderAmount = 14.5;
+        order.createdAt = createdAt;
+        if (lines > 0)
+            order.details = std::vector<OrderDetailsModel>(size_t(lines), line(5, 0, 1));
+        QCOMPARE(getTranslated(QStringLiteral("order_date")), QStringLiteral("Order date"));
+        QCOMPARE(HistoryCardTexts::items(order), items);
+        QCOMPARE(HistoryCardTexts::date(order), date);
+        QCOMPARE(HistoryCardTexts::total(order), QStringLiteral("Total: £14.50"));
+    }
+
+    void linePrices_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QVariant>("discount");
+        QTest::addColumn<QString>("unitPrice");
+        QTest::addColumn<QString>("oldPrice");
+        QTest::newRow("no discount") << 5.0 << QVariant(0.0) << "5" << "";
+        QTest::newRow("discount 1") << 5.0 << QVariant(1.0) << "4" << "£5";
+        QTest::newRow("missing discount") << 5.0 << QVariant() << "5" << "";
+        QTest::newRow("cents") << 9.99 << QVariant(0.5) << "9.49" << "£9.99";
+    }
+    void linePrices() {
+        QFETCH(double, price);
+        QFETCH(QVariant, discount);
+        QFETCH(QString, unitPrice);
+        QFETCH(QString, oldPrice);
+        const auto l = line(price, discount.isValid() ? std::optional(discount.toDouble()) : std::nullopt, 1);
+        QCOMPARE(OrderDetailsTexts::unitPriceText(l), unitPrice);
+        QCOMPARE(OrderDetailsTexts::oldPriceText(l), oldPrice);
+    }
+
+    void itemsPriceTakesEachLineDiscountOnce() {
+        // 2 × 5 − 1: the stored discount is not multiplied by the quantity.
+        QCOMPARE(OrderDetailsTexts::itemsPrice({line(5, 1, 2)}), 9.0);
+        // Missing quantity counts as 1, missing price and discount as 0.
+        QCOMPARE(OrderDetailsTexts::itemsPrice({line(5, 1, 2), line(3, std::nullopt, std::nullopt),
+                                                line(std::nullopt, 0.5, 4)}),
+                 11.5);
+        QCOMPARE(OrderDetailsTexts::itemsPrice({}), 0.0);
+    }
+
+    void lineWithoutProductRecord() {
+        auto l = line(std::nullopt, std::nullopt, 2);
+        QCOMPARE(OrderDetailsTexts::productName(l), QStringLiteral("Product 7"));
+        QCOMPARE(OrderDetailsTexts::unitPriceText(l), QStringLiteral("0"));
+        l.productId.reset();
+        QCOMPARE(OrderDetailsTexts::productName(l), QStringLiteral("Unknown product"));
+    }
+
+    void variants_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("variantsPrice");
+        QTest::addColumn<QString>("shown");
+        const QString two = QStringLiteral(
+            "[{\"attribute_name\":\"Size\",\"selected_variants\":[{\"variant\":\"Large\",\"additional_price\":1.5}]},"
+            "{\"attribute_name\":\"Extras\",\"selected_variants\":[{\"variant\":\"Cheese\",\"additional_price\":2},"
+            "{\"variant\":\"Bacon\",\"additional_price\":\"0.75\"}]}]");
+        QTest::newRow("real, integer and text prices") << two << QVariant(QStringLiteral("4.25"))
+                                                       << "Size:Large=(+£1.50);Extras:Cheese=(+£2),Bacon=(+£0.75)";
+        QTest::newRow("no variants price: none shown") << two << QVariant() << "";
+        QTest::newRow("empty selection") << "[]" << QVariant(QStringLiteral("0.0")) << "";
+        QTest::newRow("missing names and price")
+            << "[{\"selected_variants\":[{}]}]" << QVariant(QStringLiteral("0")) << ":=(+£0)";
+    }
+    void variants() {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, variantsPrice);
+        QFETCH(QString, shown);
+        auto l = line(5, 0, 1);
+        l.variants = Json::parse(stored.toStdString());
+        if (variantsPrice.isValid())
+            l.variantsPrice = variantsPrice.toString();
+        QCOMPARE(variantsText(OrderDetailsTexts::variants(l)), shown);
+        l.variants.reset(); // a selection that failed to decode
+        QCOMPARE(OrderDetailsTexts::variants(l).size(), 0);
+    }
+
+    void detailsPageTexts() {
+        OrderModel order;
+        order.id = 42;
+        order.orderAmount = 21.5;
+        order.totalVariantAmount = 3;
+        OrderDetailsController page(nullptr, nullptr);
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {line(5, 1, 2), line(4, 0, 1)}}));
+        QCOMPARE(page.orderIdText(), QStringLiteral("42"));
+        QCOMPARE(page.dateText(), QString()); // a local order has no created_at
+        QCOMPARE(page.itemCount(), 2);
+        QCOMPARE(page.lines()->rowCount(), 2);
+        QCOMPARE(page.itemsPriceText(), QStringLiteral("£13"));
+        QCOMPARE(page.taxText(), QStringLiteral("(+) £0"));
+        QCOMPARE(page.extrasText(), QStringLiteral("(+) £3"));
+        QCOMPARE(page.totalText(), QStringLiteral("£21.50"));
+
+        order.totalTaxAmount = QStringLiteral("1.5");
+        order.createdAt = QStringLiteral("2024-03-05T14:07:00");
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {}}));
+        QCOMPARE(page.taxText(), QStringLiteral("(+) £1.50"));
+        QVERIFY(!page.dateText().isEmpty());
+        QCOMPARE(page.itemsPriceText(), QStringLiteral("£0"));
+    }
+
+    void customerSection_data() {
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("phone");
+        QTest::addColumn<bool>("section");
+        QTest::addColumn<bool>("nameRow");
+        QTest::addColumn<bool>("phoneRow");
+        const QVariant absent;
+        const QVariant empty(QString{});
+        QTest::newRow("empty name and phone") << empty << empty << false << true << true;
+        QTest::newRow("both absent") << absent << absent << false << false << false;
+        QTest::newRow("empty name, a phone") << empty << QVariant(QStringLiteral("+44 7700")) << true << true << true;
+        QTest::newRow("a name, no phone") << QVariant(QStringLiteral("Ann")) << absent << true << true << false;
+    }
+    void customerSection() {
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, phone);
+        QFETCH(bool, section);
+        QFETCH(bool, nameRow);
+        QFETCH(bool, phoneRow);
+        OrderModel order;
+        if (name.isValid())
+            order.customerName = name.toString();
+        if (phone.isValid())
+            order.customerPhone = phone.toString();
+        OrderDetailsController page(nullptr, nullptr);
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {}}));
+        QCOMPARE(page.showCustomer(), section);
+        QCOMPARE(page.hasCustomerName(), nameRow);
+        QCOMPARE(page.hasCustomerPhone(), phoneRow);
+    }
+
+    void picturesFollowTheConnection() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        ConfigModel configModel;
+        configModel.baseUrls = BaseUrls{QStringLiteral("https://shop.test/product"), std::nullopt, std::nullopt};
+        blockOn(database.insertConfig(configModel));
+        ConfigProvider config(nullptr, database);
+        blockOn(config.getConfigFromDatabase());
+
+        const QString local = dir.filePath(QStringLiteral("burger.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(local);
+        OrderDetailsModel withFile = line(5, 0, 1);
+        withFile.productDetails->imageLocalPath = local;
+        OrderDetailsModel withoutFile = line(5, 0, 1);
+
+        FakeConnectivity connectivity({ConnectionKind::Ethernet});
+        OrderDetailsController page(&connectivity, &config);
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{OrderModel{}, {withFile, withoutFile}}));
+        QCOMPARE(page.online(), false);
+        QAbstractItemModel &lines = *page.lines();
+        const auto picture = [&lines](int row) { return lines.index(row, 0).data(OrderLinesModel::PictureRole).toUrl(); };
+        QCOMPARE(picture(0), QUrl::fromLocalFile(local)); // offline until the first check answers
+
+        page.start();
+        QTRY_VERIFY(page.online());
+        QCOMPARE(picture(0), QUrl(QStringLiteral("https://shop.test/product/burger.png")));
+        QCOMPARE(lines.index(0, 0).data(OrderLinesModel::LocalPictureRole).toUrl(), QUrl::fromLocalFile(local));
+
+        // The connection goes away: local files within about a second.
+        QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+        connectivity.setKinds({ConnectionKind::Other});
+        QTRY_VERIFY_WITH_TIMEOUT(!page.online(), 2500);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(picture(0), QUrl::fromLocalFile(local));
+        QCOMPARE(picture(1), QUrl()); // offline without a local file: the placeholder
+
+        connectivity.setKinds({ConnectionKind::Wifi});
+        QTRY_VERIFY_WITH_TIMEOUT(page.online(), 2500);
+        QCOMPARE(picture(1), QUrl(QStringLiteral("https://shop.test/product/burger.png")));
+    }
+
+    void todayOrdersNewestFirst() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        const QDate today(2025, 3, 2);
+        OrderProvider orders(database, [today] { return today; });
+        Navigator navigator;
+
+        const QString local = dir.filePath(QStringLiteral("tea.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(local);
+        const auto place = [&](const QString &date, int lines, std::optional<QString> picture) {
+            OrderModel order;
+            order.orderAmount = 10 * lines;
+            order.orderDate = date;
+            order.customerName = QString();
+            order.customerPhone = QString();
+            std::vector<CartModel> cart;
+            for (int i = 0; i < lines; ++i) {
+                CartModel l;
+                l.productId = QStringLiteral("7");
+                l.quantity = i + 1;
+                l.product = product(5, picture);
+                cart.push_back(l);
+            }
+            return blockOn(database.insertOrder(order, cart));
+        };
+        const qint64 first = place(QStringLiteral("2025-03-02 09:00:00"), 1, local);
+        place(QStringLiteral("2025-03-01 23:59:59"), 2, local); // yesterday
+        const qint64 third = place(QStringLiteral("2025-03-02 12:30:00"), 3, std::nullopt);
+
+        TodayOrdersModel model(&orders);
+        TodayOrdersController page(&orders);
+        QCOMPARE(model.rowCount(), 0);
+        page.start();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(model.rowCount(), 2);
+
+        const auto role = [&model](int row, int role) { return model.index(row).data(role); };
+        QCOMPARE(role(0, TodayOrdersModel::OrderIdRole).toLongLong(), third);
+        QCOMPARE(role(1, TodayOrdersModel::OrderIdRole).toLongLong(), first);
+        QCOMPARE(role(0, TodayOrdersModel::ItemsTextRole).toString(), QStringLiteral("3 items"));
+        QCOMPARE(role(1, TodayOrdersModel::ItemsTextRole).toString(), QStringLiteral("1 item"));
+        QCOMPARE(role(0, TodayOrdersModel::TotalTextRole).toString(), QStringLiteral("Total: £30"));
+        QCOMPARE(role(0, TodayOrdersModel::PictureRole).toUrl(), QUrl()); // no local picture: no picture
+        QCOMPARE(role(1, TodayOrdersModel::PictureRole).toUrl(), QUrl::fromLocalFile(local));
+
+        // The newest order's own lines, in list order, go to its details page.
+        const auto opened = model.orderAt(0);
+        QVERIFY(opened.has_value());
+        QCOMPARE(opened->second.size(), size_t(3));
+        for (size_t i = 0; i < opened->second.size(); ++i) {
+            QCOMPARE(opened->second[i].orderId, std::optional<qint64>(third));
+            QCOMPARE(opened->second[i].quantity, std::optional<qint64>(qint64(i) + 1));
+        }
+        QSignalSpy pushed(&navigator, &Navigator::pushed);
+        OrderDetailsInput::open(&navigator, {opened->first, opened->second});
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.at(0).at(0).toString(), QStringLiteral("OrderDetailsScreen"));
+        OrderDetailsController details(nullptr, nullptr);
+        details.setOrder(pushed.at(0).at(1).toMap().value(QStringLiteral("order")));
+        QCOMPARE(details.orderIdText(), QString::number(third));
+        QCOMPARE(details.itemCount(), 3);
+        QCOMPARE(details.dateText(), QString());
+        QVERIFY(!details.showCustomer()); // placed with an empty name and phone
+        // 1×5 + 2×5 + 3×5, no discounts.
+        QCOMPARE(details.itemsPriceText(), QStringLiteral("£30"));
+    }
+
+    void noOrdersToday() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(database, [] { return QDate(2025, 3, 2); });
+        TodayOrdersModel model(&orders);
+        TodayOrdersController page(&orders);
+        page.start();
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.orderAt(0).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstOrderDetails)
+#include "tst_order_details.moc"
