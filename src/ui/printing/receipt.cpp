@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,8 +24,10 @@ constexpr double kRuleHeight = 16;
 constexpr double kRowSpacing = 4;
 
 QFont receiptFont(double points, bool bold) {
-    // On the 72-dpi page one pixel is one point.
-    QFont font = QGuiApplication::font();
+    // Helvetica's metrics (Liberation Sans), as PDF receipts usually are;
+    // on the 72-dpi page one pixel is one point.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::Helvetica);
     font.setPixelSize(int(points));
     font.setBold(bold);
     font.setItalic(false);
