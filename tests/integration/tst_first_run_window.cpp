@@ -110,19 +110,51 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
         QVERIFY(!ui.find(QStringLiteral("placeOrderButton")));
 
-        // The server's bills and history, paged.
+        // Today's orders: the order just placed, and its details page.
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
+        QCOMPARE(ui.find(QStringLiteral("todayOrderItems"))->property("text").toString(), QStringLiteral("2 items"));
+        ui.screenshot(QStringLiteral("05c1-today-orders"));
+        QVERIFY(ui.click(QStringLiteral("todayOrderCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        QCOMPARE(ui.find(QStringLiteral("itemCountText"))->property("text").toString(), QStringLiteral("2"));
+        QCOMPARE(ui.find(QStringLiteral("customerNameText"))->property("text").toString(), QStringLiteral("Ann"));
+        QVERIFY(!ui.find(QStringLiteral("orderDateText"))); // a local order has no server date
+        ui.screenshot(QStringLiteral("05c2-order-details"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+
+        // The server's bills and history, paged; a history order's details.
         QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
         QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        QVERIFY(ui.find(QStringLiteral("printButton")));
         ui.screenshot(QStringLiteral("05d-bills"));
         QVERIFY(ui.click(QStringLiteral("pageButton_history")));
         QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
         ui.screenshot(QStringLiteral("05e-history"));
+        QVERIFY(ui.click(QStringLiteral("historyCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("orderDateText")));
+        ui.screenshot(QStringLiteral("05f-history-details"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
         QVERIFY(ui.click(QStringLiteral("pageButton_home")));
 
         auto *theme = mounted.root().providers().get<ThemeProvider>();
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(theme->darkTheme());
         ui.screenshot(QStringLiteral("06-dashboard-dark"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
+        ui.screenshot(QStringLiteral("06a-today-orders-dark"));
+        QVERIFY(ui.click(QStringLiteral("todayOrderCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        ui.screenshot(QStringLiteral("06b-order-details-dark"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+        QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        ui.screenshot(QStringLiteral("06c-bills-dark"));
 
         QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
         QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));

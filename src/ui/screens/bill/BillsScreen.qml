@@ -93,7 +93,7 @@ Item {
                 ColumnLayout {
                     anchors.fill: parent
                     anchors.margins: 14
-                    spacing: 6
+                    spacing: 8
 
                     RowLayout {
                         Layout.fillWidth: true
@@ -176,13 +176,13 @@ Item {
                                 elide: Text.ElideRight
                                 text: Translations.get(parent.modelData.key)
                                 color: ColorResources.hintColor
-                                font.pixelSize: 14
+                                font.pixelSize: 13
                             }
                             Label {
                                 objectName: "billValue_" + parent.modelData.key
                                 text: parent.modelData.value
                                 color: ColorResources.textColor
-                                font.pixelSize: 14
+                                font.pixelSize: 13
                                 font.bold: true
                             }
                         }
