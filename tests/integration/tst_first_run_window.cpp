@@ -10,11 +10,17 @@
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
+#include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "provider/theme_provider.h"
 #include "utill/api_base_url.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -129,6 +135,36 @@ private slots:
         QVERIFY(ui.waitFor(QStringLiteral("billCard")));
         QVERIFY(ui.find(QStringLiteral("printButton")));
         ui.screenshot(QStringLiteral("05d-bills"));
+
+        // Scrolling to the very end loads the next page until the 120 bills are in.
+        auto *orders = mounted.root().providers().get<OrderProvider>();
+        QQuickItem *grid = ui.find(QStringLiteral("billGrid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(orders->bills().items.size(), size_t(50));
+        for (const size_t expected : {size_t(100), size_t(120), size_t(120)}) {
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+            QTRY_COMPARE(orders->bills().items.size(), expected);
+            QTRY_VERIFY(!orders->isBillsBottomLoading());
+        }
+        QCOMPARE(grid->property("count").toInt(), 120);
+
+        // A receipt printed through the desktop's print dialog to a PDF file.
+        QTemporaryDir printed;
+        const QString receipt = printed.filePath(QStringLiteral("receipt.pdf"));
+        QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
+        QTest::qWait(200);
+        QVERIFY(ui.click(QStringLiteral("printButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(printers && fileName);
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        fileName->setText(receipt);
+        dialog->accept();
+        QTRY_COMPARE(mounted.root().messenger().lastMessage(), QStringLiteral("The receipt was saved to %1.").arg(receipt));
+        QVERIFY(QFileInfo(receipt).size() > 0);
         QVERIFY(ui.click(QStringLiteral("pageButton_history")));
         QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
         ui.screenshot(QStringLiteral("05e-history"));

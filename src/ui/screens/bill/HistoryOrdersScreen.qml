@@ -57,7 +57,10 @@ Item {
 
         footer: Item {
             width: grid.width
-            height: controller.bottomLoading ? 70 : 0
+            // The loader's room stays while pages remain, so the list never
+            // shrinks under the reader when a page arrives (a shrink would
+            // put the view at its end and ask for the next page unasked).
+            height: controller.bottomLoading || controller.hasMore ? 70 : 0
 
             CustomCircularIndicator {
                 anchors.centerIn: parent

@@ -187,6 +187,11 @@ int OrderListController::count() const {
     return int(isBills() ? m_orders->bills().items.size() : m_orders->historyOrders().items.size());
 }
 
+bool OrderListController::hasMore() const {
+    const qint64 total = (isBills() ? m_orders->bills().totalSize : m_orders->historyOrders().totalSize).value_or(0);
+    return count() < total;
+}
+
 void OrderListController::start() {
     detach(_checkConnectivity(), "the connectivity check");
     const ScreenContext context = ScreenContext::fromRoot();

@@ -88,6 +88,8 @@ class OrderListController : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool bottomLoading READ bottomLoading NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    /// Fewer records are loaded than the server has.
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
 public:
     explicit OrderListController(QObject *parent = nullptr);
 
@@ -97,6 +99,7 @@ public:
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool bottomLoading() const;
     [[nodiscard]] int count() const;
+    [[nodiscard]] bool hasMore() const;
 
     /// Checks the network, asks for page "1" and starts the one-second check.
     Q_INVOKABLE void start();
