@@ -113,6 +113,9 @@ void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &reques
     case FaultKind::Malformed:
         reply = HttpReply{200, "application/json", QByteArrayLiteral("{\"data\": [1, 2, ")};
         break;
+    case FaultKind::Body:
+        reply = HttpReply{200, "application/json", fault->message.toUtf8()};
+        break;
     case FaultKind::Truncate:
         reply = answer(request);
         delivery = Delivery::Truncated;

@@ -9,12 +9,13 @@ namespace brimvale::backend {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char *>, 7> kKinds = {{
+constexpr std::array<std::pair<FaultKind, const char *>, 8> kKinds = {{
     {FaultKind::Latency, "latency"},
     {FaultKind::Stall, "stall"},
     {FaultKind::Status, "status"},
     {FaultKind::Truncate, "truncate"},
     {FaultKind::Malformed, "malformed"},
+    {FaultKind::Body, "body"},
     {FaultKind::Unauthenticated, "unauthenticated"},
     {FaultKind::Close, "close"},
 }};

@@ -16,6 +16,7 @@ enum class FaultKind {
     Status,          ///< answers `status` with an errors body
     Truncate,        ///< announces the whole body, sends half of it, closes
     Malformed,       ///< answers 200 with a body that is not JSON
+    Body,            ///< answers 200 with `message` as the JSON body
     Unauthenticated, ///< answers 401 "Unauthenticated."
     Close,           ///< closes the connection without answering
 };
@@ -33,7 +34,7 @@ struct FaultRule {
     int ms = 0;       ///< delay before the fault acts (Stall: 0 is forever)
     int status = 500; ///< for Status
     int times = -1;   ///< requests it still applies to; -1 for no end
-    QString message;  ///< for Status; the reason phrase when empty
+    QString message;  ///< for Status (the reason phrase when empty); for Body the body
 
     [[nodiscard]] bool matches(const QString &requestPath) const;
     [[nodiscard]] Json toJson() const;

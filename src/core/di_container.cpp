@@ -9,6 +9,7 @@
 #include "data/repository/order_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
+#include "data/repository/reservation_repo.h"
 #include "data/repository/splash_repo.h"
 #include "data/repository/stateless_repos.h"
 #include "platform/connectivity.h"
@@ -24,6 +25,7 @@
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
+#include "provider/reservation_provider.h"
 #include "provider/root_providers.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
@@ -79,6 +81,8 @@ QCoro::Task<void> init() {
         [] { return std::make_shared<AuthRepo>(sl().get<ApiClient>(), sl().get<PreferenceStore>()); });
     locator.registerLazySingleton<ProfileRepo>([] { return std::make_shared<ProfileRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<MainRepo>([] { return std::make_shared<MainRepo>(); });
+    locator.registerLazySingleton<ReservationRepo>(
+        [] { return std::make_shared<ReservationRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<HomeRepo>([] { return std::make_shared<HomeRepo>(); });
     locator.registerLazySingleton<ConfigRepo>([] { return std::make_shared<ConfigRepo>(sl().get<ApiClient>()); });
     locator.registerLazySingleton<CartRepo>([] { return std::make_shared<CartRepo>(); });
@@ -105,6 +109,8 @@ QCoro::Task<void> init() {
         return std::make_shared<MainProvider>(MainLinks{fromRoot<ConfigProvider>(), fromRoot<ProductProvider>(),
                                                         fromRoot<CategoryProvider>(), fromRoot<OrderProvider>()});
     });
+    locator.registerFactory<ReservationProvider>(
+        [] { return std::make_shared<ReservationProvider>(sl().get<ReservationRepo>()); });
     locator.registerFactory<HomeProvider>([] { return std::make_shared<HomeProvider>(); });
     locator.registerFactory<ConfigProvider>(
         [] { return std::make_shared<ConfigProvider>(sl().get<ConfigRepo>(), DatabaseHelper::instance()); });

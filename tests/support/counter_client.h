@@ -15,6 +15,7 @@
 #include "data/repository/order_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
+#include "data/repository/reservation_repo.h"
 #include "data/repository/splash_repo.h"
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
@@ -27,6 +28,7 @@
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
+#include "provider/reservation_provider.h"
 #include "provider/splash_provider.h"
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
@@ -65,7 +67,8 @@ struct CounterClient {
         , products(std::make_shared<ProductRepo>(api), links())
         , categories(std::make_shared<CategoryRepo>(api), links())
         , main(MainLinks{[this] { return &config; }, [this] { return &products; }, [this] { return &categories; },
-                         [this] { return &orders; }}) {}
+                         [this] { return &orders; }})
+        , reservations(std::make_shared<ReservationRepo>(api)) {}
 
     CatalogueLinks links() {
         return CatalogueLinks{&database,
@@ -126,6 +129,7 @@ struct CounterClient {
     ProductProvider products;
     CategoryProvider categories;
     MainProvider main;
+    ReservationProvider reservations;
 };
 
 } // namespace brimvale::test

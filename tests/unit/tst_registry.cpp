@@ -18,6 +18,8 @@
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/profile_provider.h"
+#include "provider/reservation_provider.h"
+#include "data/repository/reservation_repo.h"
 #include "provider/splash_provider.h"
 #include "data/datasource/remote/client/api_client.h"
 #include "data/datasource/remote/client/logging_interceptor.h"
@@ -92,6 +94,7 @@ private slots:
             {typeid(AuthRepo), K::LazySingleton},
             {typeid(ProfileRepo), K::LazySingleton},
             {typeid(MainRepo), K::LazySingleton},
+            {typeid(ReservationRepo), K::LazySingleton},
             {typeid(HomeRepo), K::LazySingleton},
             {typeid(ConfigRepo), K::LazySingleton},
             {typeid(CartRepo), K::LazySingleton},
@@ -106,6 +109,7 @@ private slots:
             {typeid(CustomAuthProvider), K::Factory},
             {typeid(ProfileProvider), K::Factory},
             {typeid(MainProvider), K::Factory},
+            {typeid(ReservationProvider), K::Factory},
             {typeid(HomeProvider), K::Factory},
             {typeid(ConfigProvider), K::Factory},
             {typeid(CartProvider), K::Factory},
