@@ -11,7 +11,10 @@ QtObject {
         "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml",
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
         "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
-        "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml"
+        "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml",
+        "AllReservationScreen": "screens/reservation/AllReservationScreen.qml",
+        "ReservationDetailsBottomSheet": "screens/reservation/ReservationDetailsBottomSheet.qml",
+        "CancelReservationConfirmationDialog": "screens/reservation/CancelReservationConfirmationDialog.qml"
     })
 
     function url(name: string): url {

@@ -279,15 +279,11 @@ FocusScope {
                     currentIndex: tabs.currentIndex
 
                     BuyView {}
-                    Item {
-                        objectName: "reservationPlaceholder"
-
-                        Label {
-                            anchors.centerIn: parent
-                            text: Translations.get("reservation") + " — coming soon"
-                            color: ColorResources.hintColor
-                            font.pixelSize: 16
-                        }
+                    // Built when the tab is first shown: its form checks the
+                    // network and clears the chosen hour when it opens.
+                    Loader {
+                        active: tabs.currentIndex === 1
+                        sourceComponent: ReservationView {}
                     }
                 }
             }
