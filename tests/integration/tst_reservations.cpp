@@ -4,7 +4,11 @@
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
+#include "reservation_form.h"
+#include "reservation_list.h"
+
 #include "helper/date_converter.h"
+#include "localization/app_localization.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -51,6 +55,11 @@ private slots:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QStandardPaths::setTestModeEnabled(true);
+        AppLocalization::setAssetFolder(QStringLiteral(":/assets/language"));
+        auto localization =
+            std::make_shared<AppLocalization>(AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")});
+        blockOn(localization->load());
+        AppLocalization::install(localization);
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();
         QVERIFY(!m_token.isEmpty());
@@ -219,6 +228,226 @@ private slots:
         QVERIFY(!client->reservations.isLoading());
         QVERIFY(!client->prefs->containsKey("token"));
         QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
+    }
+
+    void checksInOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("guests");
+        QTest::addColumn<int>("dayOffset"); // from today; 99: no day
+        QTest::addColumn<int>("hour");      // -1: no hour
+        QTest::addColumn<QString>("problem");
+        // "now" is 14:20 on 10 May 2025.
+        QTest::newRow("no name") << "" << "7700900123" << "2" << 1 << 19 << "name_required";
+        QTest::newRow("blank name passes the name check") << " " << "" << "2" << 1 << 19 << "phone_required";
+        QTest::newRow("no phone") << "Ann" << "" << "2" << 1 << 19 << "phone_required";
+        QTest::newRow("phone of 9") << "Ann" << "770090012" << "2" << 1 << 19 << "enter_valid_phone_no";
+        QTest::newRow("phone of 10") << "Ann" << "7700900123" << "2" << 1 << 19 << "";
+        QTest::newRow("phone of 15") << "Ann" << "770090012345678" << "2" << 1 << 19 << "";
+        QTest::newRow("phone of 16") << "Ann" << "7700900123456789" << "2" << 1 << 19 << "enter_valid_phone_no";
+        QTest::newRow("no guests") << "Ann" << "7700900123" << "" << 1 << 19 << "capacity_field_required";
+        QTest::newRow("00 guests") << "Ann" << "7700900123" << "00" << 1 << 19 << "capacity_should_more_than_zero";
+        QTest::newRow("1 guest") << "Ann" << "7700900123" << "1" << 1 << 19 << "";
+        QTest::newRow("2.5 guests") << "Ann" << "7700900123" << "2.5" << 1 << 19 << ReservationChecks::kGuestsNotWhole;
+        QTest::newRow("letters") << "Ann" << "7700900123" << "two" << 1 << 19 << ReservationChecks::kGuestsNotWhole;
+        QTest::newRow("no day") << "Ann" << "7700900123" << "2" << 99 << 19 << ReservationChecks::kNoDay;
+        QTest::newRow("yesterday") << "Ann" << "7700900123" << "2" << -1 << 19 << "selected_date_should_not_be_in_past";
+        QTest::newRow("no hour") << "Ann" << "7700900123" << "2" << 0 << -1 << "selected_reservation_time_required";
+        QTest::newRow("today, past hour") << "Ann" << "7700900123" << "2" << 0 << 13 << "selected_time_should_not_be_in_past";
+        QTest::newRow("today, this hour already begun") << "Ann" << "7700900123" << "2" << 0 << 14 << "selected_time_should_not_be_in_past";
+        QTest::newRow("today, later hour") << "Ann" << "7700900123" << "2" << 0 << 15 << "";
+        QTest::newRow("tomorrow, same past hour") << "Ann" << "7700900123" << "2" << 1 << 13 << "";
+    }
+    void checksInOrder() {
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(QString, guests);
+        QFETCH(int, dayOffset);
+        QFETCH(int, hour);
+        QFETCH(QString, problem);
+        const QDateTime now(QDate(2025, 5, 10), QTime(14, 20));
+        ReservationChecks::Entries entries{name, phone, guests, std::nullopt, std::nullopt};
+        if (dayOffset != 99)
+            entries.day = now.date().addDays(dayOffset);
+        if (hour >= 0)
+            entries.hour = QTime(hour, 0);
+        QCOMPARE(ReservationChecks::firstProblem(entries, now), problem);
+    }
+
+    void hourPicker() {
+        QCOMPARE(HourPicker::openingHoursList().join(QLatin1Char(' ')),
+                 QStringLiteral("12:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00 8:00 9:00 10:00 11:00"));
+        HourPicker picker;
+        picker.openAt(QTime(0, 30));
+        QCOMPARE(picker.selectedHour(), 12);
+        QVERIFY(picker.isAM());
+        QCOMPARE(picker.initialIndex(), 0);
+        QCOMPARE(picker.hourOfDay(), 0);
+
+        picker.openAt(QTime(13, 10));
+        QCOMPARE(picker.selectedHour(), 1);
+        QVERIFY(!picker.isAM());
+        QCOMPARE(picker.initialIndex(), 1);
+        picker.wheelStopped(3);
+        QCOMPARE(picker.selectedHour(), 3);
+        QVERIFY(picker.isAM());
+        QCOMPARE(picker.hourOfDay(), 3);
+        picker.setAM(false);
+        QCOMPARE(picker.hourOfDay(), 15);
+
+        picker.wheelStopped(0); // 12 on the wheel means noon
+        QVERIFY(!picker.isAM());
+        QCOMPARE(picker.hourOfDay(), 12);
+        picker.setAM(true);
+        QCOMPARE(picker.hourOfDay(), 0);
+        picker.wheelStopped(11);
+        QCOMPARE(picker.hourOfDay(), 11);
+        picker.setAM(false);
+        QCOMPARE(picker.hourOfDay(), 23);
+    }
+
+    void formBooksAndClears() {
+        CounterFiles files;
+        auto client = signedIn(files);
+        FakeConnectivity connectivity({ConnectionKind::Wifi});
+        const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));
+        ReservationFormController form({&connectivity, &client->reservations, &client->messenger}, [now] { return now; });
+        QCOMPARE(form.dialCode(), QStringLiteral("+44"));
+        QCOMPARE(form.firstDate(), QDate(2025, 3, 5));
+        QCOMPARE(form.lastDate(), QDate(2025, 8, 5));
+        client->reservations.setReservationTime(QTime(9, 0));
+        form.start();
+        QVERIFY(!form.hasHour()); // every opening clears the hour
+        QTRY_VERIFY(form.online());
+
+        // A failed check: its message, nothing sent.
+        m_backend.clearState();
+        QVERIFY(!form.save(QStringLiteral("Ann"), QStringLiteral("7700900123"), QStringLiteral("3"), {}));
+        QCOMPARE(client->messenger.lastMessage(), ReservationChecks::kNoDay);
+        QVERIFY(client->messenger.lastIsError());
+
+        form.chooseDay(QDate(2025, 3, 5));
+        form.chooseHour(19);
+        QCOMPARE(form.dayText(), QStringLiteral("05 Mar 2025"));
+        QCOMPARE(form.hourText(), QStringLiteral("7:00 PM"));
+        form.setDialCode(QStringLiteral("+1"));
+        const ReservationModel body =
+            form.buildReservation(QStringLiteral("Ann"), QStringLiteral(" 7700900123 "), 3, QString());
+        QCOMPARE(body.customerContactPhone, QStringLiteral("+17700900123"));
+        QCOMPARE(QString::fromStdString(body.toJson().at("reservation_time").get<std::string>()),
+                 QStringLiteral("2025-03-05T19:00:00.000"));
+
+        QSignalSpy cleared(&form, &ReservationFormController::fieldsCleared);
+        QVERIFY(form.save(QStringLiteral("Ann"), QStringLiteral(" 7700900123 "), QStringLiteral("3"),
+                          QStringLiteral("Window table")));
+        QTRY_COMPARE(cleared.size(), 1);
+        QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Reservation saved"));
+        QVERIFY(!client->messenger.lastIsError());
+        QVERIFY(!form.hasDay());
+        QVERIFY(!form.hasHour());
+        QCOMPARE(form.dialCode(), QStringLiteral("+1"));
+        QCOMPARE(client->reservations.capacity(), std::optional<qint64>(3));
+        QCOMPARE(m_backend.requestCount(QString::fromStdString(kAdd)), qint64(1));
+
+        QVERIFY(blockOn(client->reservations.getAllReservations(client->context())).isSuccess);
+        const ReservationModel &saved = client->reservations.reservationList()->back();
+        QCOMPARE(saved.customerContactPhone, QStringLiteral("+17700900123"));
+        QCOMPARE(saved.specialRequests, QStringLiteral("Window table"));
+        QCOMPARE(saved.reservationTime, QDateTime(QDate(2025, 3, 5), QTime(19, 0)));
+
+        // A failed send keeps every entry.
+        QVERIFY(m_backend.addFault({{"path", kAdd}, {"kind", "status"}, {"status", 422}, {"message", "Table taken"}}));
+        form.chooseDay(QDate(2025, 3, 6));
+        form.chooseHour(12);
+        QVERIFY(form.save(QStringLiteral("Ann"), QStringLiteral("7700900123"), QStringLiteral("2"), {}));
+        QTRY_VERIFY(!client->reservations.isLoading());
+        QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Table taken"));
+        QCOMPARE(cleared.size(), 1);
+        QVERIFY(form.hasDay() && form.hasHour());
+    }
+
+    void listStatesAndCancelFromCardOrSheet() {
+        CounterFiles files;
+        auto client = signedIn(files);
+        client->navigator.setHome(QStringLiteral("DashboardScreen"));
+        client->navigator.push(QStringLiteral("AllReservationScreen"));
+        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr};
+        ReservationListController page(links);
+        ReservationListModel cards(links);
+        QVERIFY(page.loading()); // nothing loaded yet
+        QVERIFY(!page.hasControls());
+        page.start();
+        QTRY_VERIFY(!page.loading());
+        QVERIFY(page.showCards());
+        QVERIFY(page.hasControls());
+        const int all = cards.rowCount();
+        QVERIFY(all > 0);
+
+        // A day without reservations: the empty text, controls still there.
+        page.filterDay(QDate(2001, 1, 1));
+        QVERIFY(!page.showCards());
+        QVERIFY(page.hasControls());
+        QCOMPARE(cards.rowCount(), 0);
+        page.filterToday();
+        QVERIFY(cards.rowCount() > 0 && cards.rowCount() < all);
+
+        // From a card: only the dialog closes.
+        page.reload();
+        QTRY_VERIFY(!page.loading());
+        int pendingRow = -1;
+        for (int row = 0; row < cards.rowCount() && pendingRow < 0; ++row)
+            if (cards.index(row).data(ReservationListModel::PendingRole).toBool())
+                pendingRow = row;
+        QVERIFY(pendingRow >= 0);
+        QSignalSpy dialogs(&client->navigator, &Navigator::dialogShown);
+        cards.cancel(pendingRow);
+        QCOMPARE(dialogs.size(), 1);
+        ReservationController fromCard(links);
+        fromCard.setReservation(dialogs.at(0).at(1).toMap().value(QStringLiteral("reservation")));
+        fromCard.setOpenedFromList(dialogs.at(0).at(1).toMap().value(QStringLiteral("openedFromList")).toBool());
+        QVERIFY(fromCard.openedFromList());
+        QVERIFY(fromCard.isPending());
+        fromCard.confirmCancel();
+        QTRY_COMPARE(client->messenger.lastMessage(), QStringLiteral("Reservation cancelled"));
+        QCOMPARE(client->navigator.topRoute(), QStringLiteral("AllReservationScreen"));
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(cards.index(pendingRow).data(ReservationListModel::StatusLabelRole).toString(),
+                 QStringLiteral("Cancelled"));
+        QVERIFY(!cards.index(pendingRow).data(ReservationListModel::PendingRole).toBool());
+
+        // From the sheet: the dialog and the sheet close.
+        pendingRow = -1;
+        for (int row = 0; row < cards.rowCount() && pendingRow < 0; ++row)
+            if (cards.index(row).data(ReservationListModel::PendingRole).toBool())
+                pendingRow = row;
+        QVERIFY(pendingRow >= 0);
+        QSignalSpy sheets(&client->navigator, &Navigator::bottomSheetShown);
+        cards.openDetails(pendingRow);
+        QCOMPARE(sheets.size(), 1);
+        ReservationController sheet(links);
+        sheet.setReservation(sheets.at(0).at(1).toMap().value(QStringLiteral("reservation")));
+        sheet.askToCancel();
+        QCOMPARE(client->navigator.topRoute(), QStringLiteral("CancelReservationConfirmationDialog"));
+        ReservationController fromSheet(links);
+        fromSheet.setReservation(dialogs.last().at(1).toMap().value(QStringLiteral("reservation")));
+        QVERIFY(!dialogs.last().at(1).toMap().value(QStringLiteral("openedFromList")).toBool());
+        client->messenger.showCustomSnackBar(QString(), false);
+        fromSheet.confirmCancel();
+        QTRY_COMPARE(client->messenger.lastMessage(), QStringLiteral("Reservation cancelled"));
+        QCOMPARE(client->navigator.topRoute(), QStringLiteral("AllReservationScreen"));
+    }
+
+    void statusTexts() {
+        ReservationModel reservation;
+        reservation.status = QStringLiteral("in_progress");
+        QCOMPARE(ReservationTexts::statusLabel(reservation), QStringLiteral("In Progress"));
+        reservation.status = QStringLiteral("Pending");
+        QCOMPARE(ReservationTexts::statusColor(reservation, false), QColor::fromRgba(0xFF9E9E9E));
+        QVERIFY(!ReservationTexts::isPending(reservation));
+        reservation.status.reset();
+        QCOMPARE(ReservationTexts::statusLabel(reservation), QStringLiteral("Unknown"));
+        reservation.id = 7;
+        QCOMPARE(ReservationTexts::idText(reservation), QStringLiteral("#7"));
     }
 };
 
