@@ -7,6 +7,7 @@
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
 
+#include "navigation/messenger.h"
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -176,6 +177,54 @@ private slots:
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
         QVERIFY(ui.click(QStringLiteral("pageButton_home")));
 
+        // A reservation: a failed check, a booking through the day and hour
+        // pickers, the list, a card's details sheet and the cancel question.
+        Messenger &messenger = mounted.root().messenger();
+        QVERIFY(ui.click(QStringLiteral("reservationTab")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationSaveButton")));
+        ui.screenshot(QStringLiteral("05g-reservation-form"));
+        QVERIFY(ui.click(QStringLiteral("reservationSaveButton")));
+        QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Please enter the customer's name"));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationNameField"), QStringLiteral("Ann Lee")));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationPhoneField"), QStringLiteral("7700900123")));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationGuestsField"), QStringLiteral("4")));
+        QVERIFY(ui.click(QStringLiteral("reservationDayBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        if (tomorrow.month() != QDate::currentDate().month())
+            QVERIFY(ui.click(QStringLiteral("datePickerNext")));
+        QVERIFY(ui.click(QStringLiteral("day_%1_%2_%3").arg(tomorrow.year()).arg(tomorrow.month()).arg(tomorrow.day())));
+        ui.screenshot(QStringLiteral("05h-day-picker"));
+        QVERIFY(ui.click(QStringLiteral("datePickerOk")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QVERIFY(ui.click(QStringLiteral("reservationTimeBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("hourWheel")));
+        QTest::qWait(300);
+        ui.screenshot(QStringLiteral("05i-hour-picker"));
+        QVERIFY(ui.click(QStringLiteral("pmChip")));
+        QVERIFY(ui.click(QStringLiteral("hourOkButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("hourWheel")));
+        QVERIFY(ui.find(QStringLiteral("changeTimeButton")));
+        ui.screenshot(QStringLiteral("05j-reservation-filled"));
+        QVERIFY(ui.click(QStringLiteral("reservationSaveButton")));
+        QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Reservation saved"));
+        QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("allReservationScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
+        ui.screenshot(QStringLiteral("05k-reservations"));
+        QVERIFY(ui.click(QStringLiteral("reservationCardArea")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
+        ui.screenshot(QStringLiteral("05l-reservation-details"));
+        QVERIFY(ui.click(QStringLiteral("closeSheetButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("reservationDetailsBottomSheet")));
+        QVERIFY(ui.click(QStringLiteral("cardCancelReservationButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("cancelReservationConfirmationDialog")));
+        ui.screenshot(QStringLiteral("05m-cancel-reservation"));
+        QVERIFY(ui.click(QStringLiteral("cancelReservationNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelReservationConfirmationDialog")));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+
         auto *theme = mounted.root().providers().get<ThemeProvider>();
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(theme->darkTheme());
@@ -191,6 +240,25 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
         QVERIFY(ui.waitFor(QStringLiteral("billCard")));
         ui.screenshot(QStringLiteral("06c-bills-dark"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        QVERIFY(ui.click(QStringLiteral("reservationTab")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationSaveButton")));
+        ui.screenshot(QStringLiteral("06d-reservation-form-dark"));
+        QVERIFY(ui.click(QStringLiteral("reservationDayBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
+        ui.screenshot(QStringLiteral("06e-day-picker-dark"));
+        QVERIFY(ui.click(QStringLiteral("datePickerCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
+        ui.screenshot(QStringLiteral("06f-reservations-dark"));
+        QVERIFY(ui.click(QStringLiteral("reservationCardArea")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
+        ui.screenshot(QStringLiteral("06g-reservation-details-dark"));
+        QVERIFY(ui.click(QStringLiteral("closeSheetButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("reservationDetailsBottomSheet")));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
 
         QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
         QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));

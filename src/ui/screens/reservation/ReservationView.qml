@@ -13,7 +13,7 @@ Item {
     ReservationFormController {
         id: form
         onFieldsCleared: {
-            requestsField.editor.text = ""
+            requestsField.text = ""
             nameField.editor.text = ""
             phoneField.editor.text = ""
             guestsField.editor.text = ""

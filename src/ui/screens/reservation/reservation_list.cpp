@@ -99,7 +99,8 @@ void ReservationListModel::sync() {
 
 void ReservationListModel::openDetails(int row) const {
     if (row >= 0 && size_t(row) < m_rows.size() && m_links.navigator)
-        m_links.navigator->showBottomSheet(kSheet, dialogArguments(m_rows[size_t(row)], false));
+        m_links.navigator->showBottomSheet(
+            kSheet, {{QStringLiteral("reservation"), QVariant::fromValue(m_rows[size_t(row)])}});
 }
 
 void ReservationListModel::cancel(int row) const {
