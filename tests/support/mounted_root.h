@@ -20,10 +20,13 @@ namespace brimvale::test {
 /// before the window, without the data folder.
 class MountedRoot {
 public:
-    MountedRoot() {
+    /// `folder` holds the preference file and the data folder; a fresh
+    /// temporary one when empty (a restart passes the same folder again).
+    explicit MountedRoot(const QString &folder = {}) {
         QStandardPaths::setTestModeEnabled(true);
-        PreferenceStore::setDefaultFilePath(m_dir.filePath(QStringLiteral("preferences.json")));
-        DataFolder::setPath(m_dir.path());
+        const QString path = folder.isEmpty() ? m_dir.path() : folder;
+        PreferenceStore::setDefaultFilePath(path + QStringLiteral("/preferences.json"));
+        DataFolder::setPath(path);
         sl().reset();
         blockOn(init());
         m_root = std::make_unique<AppRoot>(sl());

@@ -4,6 +4,7 @@
 // them, type into the focused field, wait for a page, save screenshots.
 
 #include <QDir>
+#include <algorithm>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +25,33 @@ public:
 
     /// The visible item named `name`, anywhere in the window (popups included).
     [[nodiscard]] QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+
+    /// Every visible item named `name` (popups not included), in tree order.
+    [[nodiscard]] QList<QQuickItem *> findAll(const QString &name) const {
+        QList<QQuickItem *> found;
+        collect(m_window->contentItem(), name, found);
+        return found;
+    }
+
+    /// The first visible item named `name` with a descendant whose text is `text`.
+    [[nodiscard]] QQuickItem *findWithText(const QString &name, const QString &text) const {
+        for (QQuickItem *item : findAll(name))
+            if (hasText(item, text))
+                return item;
+        return nullptr;
+    }
+
+    /// The visible item named `name` inside `parent`.
+    [[nodiscard]] static QQuickItem *findInside(QQuickItem *parent, const QString &name) { return findIn(parent, name); }
+
+    /// Whether `item` or a descendant shows `text`.
+    [[nodiscard]] static bool contains(QQuickItem *item, const QString &text) { return hasText(item, text); }
+
+    /// Clicks the centre of `item`.
+    void clickItem(QQuickItem *item) const {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
 
     /// Waits until `name` is visible.
     QQuickItem *waitFor(const QString &name, int timeoutMs = 15000) const {
@@ -75,6 +103,22 @@ public:
     }
 
 private:
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->objectName() == name)
+            found.append(item);
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child, name, found);
+    }
+    static bool hasText(QQuickItem *item, const QString &text) {
+        if (item->property("text").toString() == text)
+            return true;
+        const auto children = item->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return hasText(child, text); });
+    }
+
     static QQuickItem *findIn(QQuickItem *item, const QString &name) {
         if (!item)
             return nullptr;

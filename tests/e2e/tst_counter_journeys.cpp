@@ -1,0 +1,537 @@
+// Whole journeys of a counter on the real window, driven by objectName
+// against a back-end process with seed data: first start, a sale, today's
+// orders, history and bills with a printed receipt, reservations, the themes,
+// a restart without the back-end, and sign-out. Screenshots of every page and
+// dialog, light and dark, go to <build>/screenshots/journeys and are listed at
+// the end of the run.
+
+#include "../support/backend_process.h"
+#include "../support/mounted_root.h"
+#include "../support/window_driver.h"
+
+#include "navigation/messenger.h"
+#include "platform/connectivity.h"
+#include "helper/price_converter.h"
+#include "provider/cart_provider.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
+#include "provider/order_provider.h"
+#include "provider/product_provider.h"
+#include "provider/reservation_provider.h"
+#include "provider/theme_provider.h"
+#include "sql/database_helper.h"
+#include "utill/api_base_url.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+using namespace brimvale::test;
+
+namespace {
+
+QString run(const QString &tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TstCounterJourneys final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder; // preferences and data folder, kept across the restart
+    BackendProcess m_backend;
+    std::unique_ptr<MountedRoot> m_mounted;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowDriver> m_ui;
+    QQuickWindow *m_window = nullptr;
+    QStringList m_shots;
+    qint64 m_orderId = 0;
+
+    void shot(const QString &name) {
+        const QString path = m_ui->screenshot(name);
+        if (!path.isEmpty())
+            m_shots << path;
+    }
+
+    /// Starts the program over the kept folder: the root, the engine, the window.
+    bool start(std::shared_ptr<Connectivity> connectivity = nullptr) {
+        m_mounted = std::make_unique<MountedRoot>(m_folder.path());
+        if (connectivity)
+            sl().setInstance<Connectivity>(std::move(connectivity));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        if (m_engine->rootObjects().isEmpty())
+            return false;
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        if (!m_window || !QTest::qWaitForWindowExposed(m_window))
+            return false;
+        m_ui = std::make_unique<WindowDriver>(m_window, QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/journeys"));
+        return true;
+    }
+
+    void stop() {
+        m_ui.reset();
+        m_engine.reset();
+        m_window = nullptr;
+        m_mounted.reset();
+    }
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        ApiBaseUrl::setOverride(m_backend.baseUrl().toString());
+        QVERIFY(start());
+    }
+
+    void cleanupTestCase() {
+        stop();
+        qInfo().noquote() << "Screenshots:";
+        for (const QString &path : std::as_const(m_shots))
+            qInfo().noquote() << QStringLiteral("  ") + path;
+    }
+
+    // 1. First start: the login page with the demonstration credentials,
+    // sign-in with remember-me, loading to 100 %, the dashboard.
+    void firstStart() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        // The splash page decides after a second: nobody is signed in.
+        QVERIFY(ui.find(QStringLiteral("splashScreen")));
+        shot(QStringLiteral("01-splash"));
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("testLoginBlock")));
+        QCOMPARE(ui.find(QStringLiteral("testEmailText"))->property("text").toString(),
+                 QStringLiteral("Email: demo@brimvale.test"));
+        shot(QStringLiteral("02-login"));
+
+        // A wrong password shows the error row and keeps the fields.
+        QVERIFY(ui.typeInto(QStringLiteral("emailField"), QStringLiteral("demo@brimvale.test")));
+        QVERIFY(ui.typeInto(QStringLiteral("passwordField"), QStringLiteral("nope")));
+        QVERIFY(ui.click(QStringLiteral("loginButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("loginErrorRow")));
+        shot(QStringLiteral("03-login-error"));
+
+        // Sign in with remember-me.
+        QVERIFY(ui.click(QStringLiteral("passwordField")));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        ui.typeText(QStringLiteral("brimvale-demo"));
+        QVERIFY(ui.click(QStringLiteral("rememberMeRow")));
+        QVERIFY(mounted.root().providers().get<CustomAuthProvider>()->isActiveRememberMe());
+        QTest::keyClick(window, Qt::Key_Tab); // keyboard path: focus leaves the box
+        QVERIFY(ui.click(QStringLiteral("loginButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("loadingScreen")));
+        shot(QStringLiteral("04-loading"));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen"), 60000));
+        auto *main = mounted.root().providers().get<MainProvider>();
+        QCOMPARE(main->progress(), 100);
+        QCOMPARE(ui.find(QStringLiteral("branchNameText"))->property("text").toString(),
+                 QStringLiteral("Brimvale Riverside"));
+        QVERIFY(mounted.root().providers().get<ProductProvider>()->productCount() > 0);
+        shot(QStringLiteral("05-dashboard-light"));
+    }
+
+    // 2. Sell: a product with a "single" and a "multiple" attribute through
+    // the dialog, a product without attributes twice, plus and minus, a line
+    // edited through the dialog, a customer with a picked country; the order.
+    void sell() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        // Sell: a product with attributes through the dialog, one without
+        // straight into the cart, then place the order.
+        QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        QVERIFY(ui.click(QStringLiteral("productTile_1")));
+        QVERIFY(ui.waitFor(QStringLiteral("productDetailsDialog")));
+        QVERIFY(ui.waitFor(QStringLiteral("variantSelector")));
+        // The first choice of the first ("single") attribute and the last of
+        // the last ("multiple") one.
+        QVERIFY(ui.findAll(QStringLiteral("variantSelector")).size() >= 2);
+        ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).first());
+        QTest::qWait(100); // the choices are drawn again
+        ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).last());
+        QVERIFY(ui.click(QStringLiteral("plusButton")));
+        shot(QStringLiteral("05a-product-details"));
+        QVERIFY(ui.click(QStringLiteral("addItemBar")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
+        auto *products = mounted.root().providers().get<ProductProvider>();
+        qint64 plain = 0;
+        for (const ProductModel &p : products->filteredProductList()) {
+            const bool hasAttributes = std::any_of(products->attributeList().begin(), products->attributeList().end(),
+                                                   [&](const Attribute &a) { return a.productId == p.id; });
+            if (!hasAttributes) {
+                plain = *p.id;
+                break;
+            }
+        }
+        QVERIFY(plain > 0);
+        auto *cart = mounted.root().providers().get<CartProvider>();
+        QTRY_COMPARE(cart->lineCount(), 1);
+        QCOMPARE(cart->cartList().front().variants.size(), size_t(2));
+        QCOMPARE(cart->cartList().front().quantity, qint64(2));
+        // Two taps on a product without attributes: two lines.
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
+        QTRY_COMPARE(cart->lineCount(), 3);
+        // Plus and minus on the first line's stepper.
+        QVERIFY(ui.click(QStringLiteral("plusButton")));
+        QTRY_COMPARE(cart->cartList().front().quantity, qint64(3));
+        QVERIFY(ui.click(QStringLiteral("minusButton")));
+        QTRY_COMPARE(cart->cartList().front().quantity, qint64(2));
+        // The first line edited through the dialog: one more.
+        const qint64 firstLine = cart->cartList().front().id;
+        QVERIFY(ui.click(QStringLiteral("cartLine_%1").arg(firstLine)));
+        QVERIFY(ui.waitFor(QStringLiteral("dialogStepper")));
+        QTest::qWait(300); // the dialog's opening transition
+        ui.clickItem(WindowDriver::findInside(ui.find(QStringLiteral("dialogStepper")), QStringLiteral("plusButton")));
+        QVERIFY(ui.click(QStringLiteral("addItemBar")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
+        QCOMPARE(cart->lineCount(), 3);
+        QCOMPARE(cart->cartList().front().id, firstLine);
+        QCOMPARE(cart->cartList().front().quantity, qint64(3));
+        QCOMPARE(cart->cartList().front().variants.size(), size_t(2));
+        QVERIFY(ui.typeInto(QStringLiteral("customerNameField"), QStringLiteral("Ann")));
+        QVERIFY(ui.typeInto(QStringLiteral("customerPhoneField"), QStringLiteral("612345678")));
+        QVERIFY(ui.click(QStringLiteral("countryCodeButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("countrySearchField")));
+        ui.typeText(QStringLiteral("France"));
+        QVERIFY(ui.waitFor(QStringLiteral("countryRow_FR")));
+        shot(QStringLiteral("05a2-country-picker"));
+        QVERIFY(ui.click(QStringLiteral("countryRow_FR")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("countryCodeDialog")));
+        shot(QStringLiteral("05b-cart"));
+        QVERIFY(ui.click(QStringLiteral("placeOrderButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("orderSuccessDialog")));
+        shot(QStringLiteral("05c-order-placed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
+        QVERIFY(!ui.find(QStringLiteral("placeOrderButton")));
+        auto *orders = mounted.root().providers().get<OrderProvider>();
+        const auto rows = blockOn(DatabaseHelper::instance().select("SELECT id, customer_phone FROM orders ORDER BY id DESC LIMIT 1"));
+        QCOMPARE(rows.size(), size_t(1));
+        m_orderId = rows.at(0).at("id").get<qint64>();
+        QCOMPARE(QString::fromStdString(rows.at(0).at("customer_phone").get<std::string>()), QStringLiteral("+33612345678"));
+        Q_UNUSED(orders);
+    }
+
+    // 3. Today's orders shows the order first; its details page shows the
+    // lines, variants and totals the database holds.
+    void todayOrders() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        // Today's orders: the order just placed, and its details page.
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
+        QCOMPARE(ui.find(QStringLiteral("todayOrderItems"))->property("text").toString(), QStringLiteral("3 items"));
+        shot(QStringLiteral("05c1-today-orders"));
+        QVERIFY(ui.click(QStringLiteral("todayOrderCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        QCOMPARE(ui.find(QStringLiteral("itemCountText"))->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(ui.find(QStringLiteral("customerNameText"))->property("text").toString(), QStringLiteral("Ann"));
+        QVERIFY(!ui.find(QStringLiteral("orderDateText"))); // a local order has no server date
+        // What the page shows is what the database holds.
+        const auto lines = blockOn(DatabaseHelper::instance().select(
+            "SELECT quantity, variants FROM order_details WHERE order_id = ? ORDER BY id", {m_orderId}));
+        QCOMPARE(ui.find(QStringLiteral("itemCountText"))->property("text").toString(), QString::number(lines.size()));
+        QCOMPARE(ui.findAll(QStringLiteral("orderLine")).size(), qsizetype(lines.size()));
+        QCOMPARE(ui.find(QStringLiteral("orderLineQuantity"))->property("text").toString(),
+                 QStringLiteral("%1x").arg(lines.at(0).at("quantity").get<qint64>()));
+        QCOMPARE(ui.findAll(QStringLiteral("variantHeading")).size(), qsizetype(2));
+        const auto order = blockOn(DatabaseHelper::instance().select("SELECT order_amount FROM orders WHERE id = ?", {m_orderId}));
+        QCOMPARE(ui.find(QStringLiteral("summary_total_amount"))->property("text").toString(),
+                 PriceConverter::convertPrice(order.at(0).at("order_amount").get<double>()));
+        shot(QStringLiteral("05c2-order-details"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+
+    }
+
+    // 4. History: an order's details. Bills: the end of the list loads page
+    // 2 and 3; a receipt printed to a PDF file through the print dialog.
+    void historyAndBills() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        // The server's bills and history, paged; a history order's details.
+        QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        QVERIFY(ui.find(QStringLiteral("printButton")));
+        shot(QStringLiteral("05d-bills"));
+
+        // Scrolling to the very end loads the next page until the 120 bills are in.
+        auto *orders = mounted.root().providers().get<OrderProvider>();
+        QQuickItem *grid = ui.find(QStringLiteral("billGrid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(orders->bills().items.size(), size_t(50));
+        for (const size_t expected : {size_t(100), size_t(120), size_t(120)}) {
+            QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+            QTRY_COMPARE(orders->bills().items.size(), expected);
+            QTRY_VERIFY(!orders->isBillsBottomLoading());
+        }
+        QCOMPARE(grid->property("count").toInt(), 120);
+
+        // A receipt printed through the desktop's print dialog to a PDF file.
+        QTemporaryDir printed;
+        const QString receipt = printed.filePath(QStringLiteral("receipt.pdf"));
+        QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
+        QTest::qWait(200);
+        QVERIFY(ui.click(QStringLiteral("printButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(printers && fileName);
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        fileName->setText(receipt);
+        dialog->accept();
+        QTRY_COMPARE(mounted.root().messenger().lastMessage(), QStringLiteral("The receipt was saved to %1.").arg(receipt));
+        QVERIFY(QFileInfo(receipt).size() > 0);
+        QVERIFY2(run(QStringLiteral("pdfinfo"), {receipt}).contains(QLatin1String("300 x")), "not a 300-point page");
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), receipt, QStringLiteral("-")});
+        QVERIFY(text.contains(QLatin1String("Invoice")));
+        QVERIFY(text.contains(QLatin1String("Thank you for your purchase!")));
+        QVERIFY(text.contains(QStringLiteral("#%1").arg(*orders->bills().items.front().orderId)));
+        QVERIFY(ui.click(QStringLiteral("pageButton_history")));
+        QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
+        shot(QStringLiteral("05e-history"));
+        QVERIFY(ui.click(QStringLiteral("historyCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("orderDateText")));
+        shot(QStringLiteral("05f-history-details"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+    }
+
+    // 5. Reservations: a failed check, a booking, the list, the day filter,
+    // a sheet, a cancellation that shows after the reload.
+    void reservations() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        Messenger &messenger = mounted.root().messenger();
+        QVERIFY(ui.click(QStringLiteral("reservationTab")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationSaveButton")));
+        shot(QStringLiteral("05g-reservation-form"));
+        QVERIFY(ui.click(QStringLiteral("reservationSaveButton")));
+        QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Please enter the customer's name"));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationNameField"), QStringLiteral("Ann Lee")));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationPhoneField"), QStringLiteral("7700900123")));
+        QVERIFY(ui.typeInto(QStringLiteral("reservationGuestsField"), QStringLiteral("4")));
+        QVERIFY(ui.click(QStringLiteral("reservationDayBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        if (tomorrow.month() != QDate::currentDate().month())
+            QVERIFY(ui.click(QStringLiteral("datePickerNext")));
+        QVERIFY(ui.click(QStringLiteral("day_%1_%2_%3").arg(tomorrow.year()).arg(tomorrow.month()).arg(tomorrow.day())));
+        shot(QStringLiteral("05h-day-picker"));
+        QVERIFY(ui.click(QStringLiteral("datePickerOk")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QVERIFY(ui.click(QStringLiteral("reservationTimeBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("hourWheel")));
+        QTest::qWait(300);
+        shot(QStringLiteral("05i-hour-picker"));
+        QVERIFY(ui.click(QStringLiteral("pmChip")));
+        QVERIFY(ui.click(QStringLiteral("hourOkButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("hourWheel")));
+        QVERIFY(ui.find(QStringLiteral("changeTimeButton")));
+        shot(QStringLiteral("05j-reservation-filled"));
+        QVERIFY(ui.click(QStringLiteral("reservationSaveButton")));
+        QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Reservation saved"));
+        QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("allReservationScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
+        shot(QStringLiteral("05k-reservations"));
+        auto *reservations = mounted.root().providers().get<ReservationProvider>();
+        QTRY_VERIFY(ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee")));
+
+        // Today's reservations only.
+        QVERIFY(ui.click(QStringLiteral("reservationFilterMenuButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayReservationItem")));
+        QVERIFY(ui.click(QStringLiteral("todayReservationItem")));
+        QTest::qWait(300); // the menu's closing transition
+        QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(QDate::currentDate()));
+        QTRY_COMPARE(ui.findAll(QStringLiteral("reservationCard")).size(),
+                     qsizetype(reservations->filteredReservationList().size()));
+        QVERIFY(!ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee")));
+        shot(QStringLiteral("05k2-reservations-today"));
+
+        // Tomorrow's, through the calendar: ours is there.
+        QVERIFY(ui.click(QStringLiteral("reservationFilterMenuButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("chooseDateItem")));
+        QVERIFY(ui.click(QStringLiteral("chooseDateItem")));
+        QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
+        if (tomorrow.month() != QDate::currentDate().month())
+            QVERIFY(ui.click(QStringLiteral("datePickerNext")));
+        QVERIFY(ui.click(QStringLiteral("day_%1_%2_%3").arg(tomorrow.year()).arg(tomorrow.month()).arg(tomorrow.day())));
+        QVERIFY(ui.click(QStringLiteral("datePickerOk")));
+        QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(tomorrow));
+        QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QTest::qWait(300); // the calendar's closing transition
+        QQuickItem *mine = nullptr;
+        QTRY_VERIFY((mine = ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee"))));
+
+        // Its sheet, and the cancellation from there: dialog and sheet close.
+        ui.clickItem(mine);
+        QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
+        QCOMPARE(ui.find(QStringLiteral("detail_reservation_by_name"))->property("text").toString(), QStringLiteral("Ann Lee"));
+        shot(QStringLiteral("05l-reservation-details"));
+        QVERIFY(ui.click(QStringLiteral("sheetCancelReservationButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("cancelReservationConfirmationDialog")));
+        QVERIFY(ui.click(QStringLiteral("cancelReservationYesButton")));
+        QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Reservation cancelled"));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelReservationConfirmationDialog")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("reservationDetailsBottomSheet")));
+        // After a reload it shows as cancelled.
+        QVERIFY(ui.click(QStringLiteral("reloadReservationsButton")));
+        QTRY_VERIFY(!reservations->isListLoading());
+        QTRY_VERIFY((mine = ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee"))));
+        QTRY_VERIFY(ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee")) &&
+                    [&] {
+                        QQuickItem *card = ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee"));
+                        return card && WindowDriver::contains(card, QStringLiteral("Cancelled"));
+                    }());
+        shot(QStringLiteral("05l2-reservation-cancelled"));
+
+        // The question from a card; "no" closes it and nothing changes.
+        QVERIFY(ui.click(QStringLiteral("cardCancelReservationButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("cancelReservationConfirmationDialog")));
+        shot(QStringLiteral("05m-cancel-reservation"));
+        QVERIFY(ui.click(QStringLiteral("cancelReservationNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelReservationConfirmationDialog")));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+    }
+
+    // 6. The dark theme on every page, and back.
+    void themes() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        auto *theme = mounted.root().providers().get<ThemeProvider>();
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+        QVERIFY(theme->darkTheme());
+        shot(QStringLiteral("06-dashboard-dark"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
+        shot(QStringLiteral("06a-today-orders-dark"));
+        QVERIFY(ui.click(QStringLiteral("todayOrderCardArea")));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        shot(QStringLiteral("06b-order-details-dark"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+        QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        shot(QStringLiteral("06c-bills-dark"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        QVERIFY(ui.click(QStringLiteral("reservationTab")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationSaveButton")));
+        shot(QStringLiteral("06d-reservation-form-dark"));
+        QVERIFY(ui.click(QStringLiteral("reservationDayBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
+        shot(QStringLiteral("06e-day-picker-dark"));
+        QVERIFY(ui.click(QStringLiteral("datePickerCancel")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
+        shot(QStringLiteral("06f-reservations-dark"));
+        QVERIFY(ui.click(QStringLiteral("reservationCardArea")));
+        QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
+        shot(QStringLiteral("06g-reservation-details-dark"));
+        QVERIFY(ui.click(QStringLiteral("closeSheetButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("reservationDetailsBottomSheet")));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        shot(QStringLiteral("07-settings-dark"));
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+        QVERIFY(!theme->darkTheme());
+        shot(QStringLiteral("08-settings-light"));
+        // The sign-out dialog: an outside click does not close it; "no" does.
+        QVERIFY(ui.click(QStringLiteral("logoutButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
+        shot(QStringLiteral("09-sign-out-dialog"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, window->height() - 10));
+        QTest::qWait(300);
+        QVERIFY(ui.find(QStringLiteral("signOutConfirmationDialog")));
+        QVERIFY(ui.click(QStringLiteral("signOutNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
+        QCOMPARE(mounted.root().navigator().currentPage(), QStringLiteral("DashboardScreen"));
+    }
+
+    // 7. A restart with the back-end stopped and no network: the dashboard
+    // opens from the local file; the badge and the bills page say offline.
+    void restartOffline() {
+        stop();
+        m_backend.stop();
+        QVERIFY(start(std::make_shared<FakeConnectivity>(ConnectionKinds{})));
+        WindowDriver &ui = *m_ui;
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen"), 20000));
+        QTRY_COMPARE(ui.find(QStringLiteral("onlineBadgeText"))->property("text").toString(), QStringLiteral("Offline"));
+        QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        shot(QStringLiteral("11-restart-offline"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QVERIFY(ui.waitFor(QStringLiteral("noInternetText")));
+        shot(QStringLiteral("12-bills-offline"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard"))); // today's orders come from the local file
+    }
+
+    // Sign-out: the login page with the remembered email.
+    void signOut() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        QQuickWindow *window = m_window;
+        Q_UNUSED(window);
+        Q_UNUSED(mounted);
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        // "yes" signs out and shows the login page with the remembered email.
+        QVERIFY(ui.click(QStringLiteral("logoutButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.click(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QCOMPARE(mounted.root().navigator().topRoute(), QStringLiteral("LoginScreen"));
+        QTRY_COMPARE(ui.find(QStringLiteral("emailField"))->property("text").toString(),
+                     QStringLiteral("demo@brimvale.test"));
+        QVERIFY(!mounted.root().providers().get<CustomAuthProvider>()->isLoggedIn());
+        // The remember-me box starts unticked at every program start; in
+        // this run it keeps the user's choice.
+        shot(QStringLiteral("10-login-after-sign-out"));
+    }
+};
+
+QTEST_MAIN(TstCounterJourneys)
+#include "tst_counter_journeys.moc"
