@@ -195,9 +195,12 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
         QTRY_COMPARE(cart->lineCount(), 3);
         // Plus and minus on the first line's stepper.
-        QVERIFY(ui.click(QStringLiteral("plusButton")));
+        QQuickItem *firstRow = ui.find(QStringLiteral("cartLine_%1").arg(cart->cartList().front().id));
+        QVERIFY(firstRow);
+        ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("plusButton")));
         QTRY_COMPARE(cart->cartList().front().quantity, qint64(3));
-        QVERIFY(ui.click(QStringLiteral("minusButton")));
+        firstRow = ui.find(QStringLiteral("cartLine_%1").arg(cart->cartList().front().id));
+        ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("minusButton")));
         QTRY_COMPARE(cart->cartList().front().quantity, qint64(2));
         // The first line edited through the dialog: one more.
         const qint64 firstLine = cart->cartList().front().id;
@@ -442,6 +445,16 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(theme->darkTheme());
         shot(QStringLiteral("06-dashboard-dark"));
+        QVERIFY(ui.click(QStringLiteral("productTile_1")));
+        QVERIFY(ui.waitFor(QStringLiteral("variantSelector")));
+        shot(QStringLiteral("06-product-details-dark"));
+        QVERIFY(ui.click(QStringLiteral("closeDetailsButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
+        QVERIFY(ui.click(QStringLiteral("countryCodeButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("countryList")));
+        shot(QStringLiteral("06-country-picker-dark"));
+        QVERIFY(ui.click(QStringLiteral("countryDialogClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("countryList")));
         QVERIFY(ui.click(QStringLiteral("pageButton_order")));
         QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
         shot(QStringLiteral("06a-today-orders-dark"));
@@ -462,9 +475,20 @@ private slots:
         shot(QStringLiteral("06e-day-picker-dark"));
         QVERIFY(ui.click(QStringLiteral("datePickerCancel")));
         QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
+        QVERIFY(ui.click(QStringLiteral("reservationTimeBox")));
+        QVERIFY(ui.waitFor(QStringLiteral("hourWheel")));
+        QTest::qWait(300);
+        shot(QStringLiteral("06e2-hour-picker-dark"));
+        QVERIFY(ui.click(QStringLiteral("hourCancelButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("hourWheel")));
         QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
         QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
         shot(QStringLiteral("06f-reservations-dark"));
+        QVERIFY(ui.click(QStringLiteral("cardCancelReservationButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("cancelReservationConfirmationDialog")));
+        shot(QStringLiteral("06f2-cancel-reservation-dark"));
+        QVERIFY(ui.click(QStringLiteral("cancelReservationNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("cancelReservationConfirmationDialog")));
         QVERIFY(ui.click(QStringLiteral("reservationCardArea")));
         QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
         shot(QStringLiteral("06g-reservation-details-dark"));
@@ -476,6 +500,11 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
         QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
         shot(QStringLiteral("07-settings-dark"));
+        QVERIFY(ui.click(QStringLiteral("logoutButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
+        shot(QStringLiteral("07a-sign-out-dialog-dark"));
+        QVERIFY(ui.click(QStringLiteral("signOutNoButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(!theme->darkTheme());
         shot(QStringLiteral("08-settings-light"));

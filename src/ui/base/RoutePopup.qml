@@ -14,6 +14,8 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // The window behind is dimmed with black in both themes.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
     x: isBottomSheet ? 0 : Math.round((parent.width - width) / 2)
     y: isBottomSheet ? parent.height - height : Math.round((parent.height - height) / 2)
     width: isBottomSheet ? parent.width : implicitWidth

@@ -91,6 +91,7 @@ Item {
         objectName: "countryCodeDialog"
         parent: Overlay.overlay
         modal: true
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         x: Math.round((parent.width - width) / 2)
