@@ -1,5 +1,7 @@
 #include "image_store.h"
 
+#include "data/datasource/remote/client/http_types.h"
+
 #include "logging.h"
 #include "platform/data_folder.h"
 
@@ -127,7 +129,19 @@ QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
     request.setTransferTimeout(0);
     QNetworkReply *reply = m_client->get(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // A picture larger than the limit is abandoned as soon as that shows.
+    auto tooLarge = std::make_shared<bool>(false);
+    const qint64 maxBytes = m_maxPictureBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, maxBytes](qint64 got, qint64 total) {
+        if (!*tooLarge && (got > maxBytes || total > maxBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
     co_await qCoro(reply).waitForFinished();
+    if (*tooLarge)
+        throw ImageDownloadError(
+            QStringLiteral("the picture is larger than %1 and was refused").arg(sizeText(maxBytes)).toStdString());
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 404) {

@@ -53,6 +53,11 @@ public:
     /// Fetches started since creation (tests and benchmarks).
     [[nodiscard]] int fetchCount() const { return m_fetchCount; }
 
+    /// The largest picture accepted (20 MiB unless changed); a larger one is
+    /// abandoned as it arrives and its fetch fails.
+    static constexpr qint64 kMaxPictureBytes = qint64(20) * 1024 * 1024;
+    void setMaxPictureBytes(qint64 bytes) { m_maxPictureBytes = bytes; }
+
 signals:
     /// One fetch for `path` ended: the path, kPlaceholder, or an error text.
     void fetchEnded(const QString &path, const QString &result, bool failed);
@@ -65,6 +70,7 @@ private:
     QHash<QString, bool> m_inFlight;
     FifoGate m_gate{16};
     int m_fetchCount = 0;
+    qint64 m_maxPictureBytes = kMaxPictureBytes;
 };
 
 } // namespace brimvale

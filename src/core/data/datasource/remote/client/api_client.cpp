@@ -13,6 +13,11 @@
 
 namespace brimvale {
 
+QString sizeText(qint64 bytes) {
+    return bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024))
+                                                              : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 QString queryPath(const char *path, const char *key, const QString &value) {
     return QString::fromLatin1(path) + QLatin1Char('?') + QLatin1String(key) + QLatin1Char('=') +
            QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -155,6 +160,22 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
     };
     connect(raw, &QNetworkReply::metaDataChanged, raw, answerProgress);
     connect(raw, &QNetworkReply::readyRead, raw, answerProgress);
+    // An answer larger than the limit is abandoned as soon as that shows
+    // (announced length or bytes received), before it fills memory.
+    bool tooLarge = false;
+    const qint64 maxBytes = m_maxBodyBytes;
+    const auto checkSize = [raw, maxBytes, &tooLarge](qint64 received, qint64 total) {
+        if (!tooLarge && (received > maxBytes || total > maxBytes)) {
+            tooLarge = true;
+            raw->abort();
+        }
+    };
+    connect(raw, &QNetworkReply::downloadProgress, raw, checkSize);
+    connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, checkSize] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkSize(0, length.toLongLong());
+    });
     connectTimer.start(m_connectTimeout);
 
     if (!raw->isFinished())
@@ -163,6 +184,11 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
     receiveTimer.stop();
 
     const qint64 elapsed = clock.elapsed();
+    if (tooLarge) {
+        m_interceptor->onError(method, uri, QStringLiteral("answer too large"), elapsed);
+        throw FormatError(
+            QStringLiteral("The server's answer is larger than %1 and was refused").arg(sizeText(maxBytes)).toStdString());
+    }
     const auto error = raw->error();
     if (timedOut || isTransportError(error)) {
         const HttpError::Kind kind = timedOut ? *timedOut : transportKind(error, requestSent);

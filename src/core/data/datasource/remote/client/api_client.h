@@ -45,6 +45,11 @@ public:
     /// from then on without any byte of the answer arriving.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
 
+    /// The largest answer accepted; a larger one is abandoned as it arrives
+    /// and fails with FormatError (64 MiB unless changed).
+    static constexpr qint64 kMaxBodyBytes = qint64(64) * 1024 * 1024;
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+
     /// Each returns the response (status 200–299) or throws HttpError; a 2xx
     /// body that is not valid JSON throws FormatError("Unable to process the data").
     [[nodiscard]] QCoro::Task<HttpResponse> get(QString uri);
@@ -62,6 +67,7 @@ private:
     std::optional<QString> m_token;
     std::chrono::milliseconds m_connectTimeout{30000};
     std::chrono::milliseconds m_receiveTimeout{30000};
+    qint64 m_maxBodyBytes = kMaxBodyBytes;
 };
 
 } // namespace brimvale

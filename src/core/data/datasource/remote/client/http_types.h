@@ -46,6 +46,9 @@ private:
 };
 
 /// A body that could not be decoded.
+/// "64 MiB" for whole mebibytes, else "N bytes".
+[[nodiscard]] QString sizeText(qint64 bytes);
+
 class FormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
