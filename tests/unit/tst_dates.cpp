@@ -41,6 +41,12 @@ private slots:
         QCOMPARE(DateConverter::formatDateTimeCustom(at), QStringLiteral("30 Jun / 11 PM"));
     }
 
+    void invalidDateTimeShowsNothing() {
+        // A record whose time is not filled yet (a page drawn before its record arrives).
+        QCOMPARE(DateConverter::formatDateTimeCustom(QDateTime()), QString());
+        QCOMPARE(DateConverter::format(QDateTime(), QStringLiteral("dd MMM yyyy, hh:mm a")), QString());
+    }
+
     void utcValueShowsItsUtcFields() {
         const auto utc = DateConverter::parseIso8601(QStringLiteral("2024-06-30T23:30:00Z"));
         QVERIFY(utc);

@@ -53,6 +53,9 @@ bool isPatternLetter(QChar c) { return QStringLiteral("yMdHhmsSa").contains(c); 
 } // namespace
 
 QString DateConverter::format(const QDateTime &dateTime, const QString &pattern) {
+    // An invalid date-time (a record not filled yet) has no fields to show.
+    if (!dateTime.isValid())
+        return {};
     const QDate date = dateTime.date();
     const QTime time = dateTime.time();
     QString out;
@@ -90,6 +93,8 @@ QString DateConverter::formatToDayMonthYear(const QDateTime &dateTime) {
 }
 
 QString DateConverter::formatDateTimeCustom(const QDateTime &dateTime) {
+    if (!dateTime.isValid())
+        return {};
     return format(dateTime, QStringLiteral("d MMM")) + QStringLiteral(" / ") + format(dateTime, QStringLiteral("h a"));
 }
 

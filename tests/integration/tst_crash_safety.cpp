@@ -1,0 +1,132 @@
+// Orders survive the program being killed at any moment: a writer process
+// places orders in a loop and is killed with SIGKILL at random moments; after
+// each kill the database file is intact and every order has all its lines.
+
+#include "data/model/cart_model.h"
+#include "data/model/order_model.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+using namespace brimvale;
+
+namespace {
+
+/// The writer: orders of 1 to 5 lines, the line count kept as the order's
+/// amount so a reader can tell a complete order from a partial one.
+int runWriter(const char *path) {
+    int argc = 1;
+    char name[] = "writer";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    DatabaseHelper database(QString::fromLocal8Bit(path));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (qint64 n = 0;; ++n) {
+        const int lines = int(n % 5) + 1;
+        OrderModel order;
+        order.orderAmount = lines;
+        order.orderDate = QStringLiteral("2025-03-02 12:00:00");
+        std::vector<CartModel> cart(static_cast<size_t>(lines));
+        for (int i = 0; i < lines; ++i) {
+            cart[size_t(i)].productId = QString::number(i + 1);
+            cart[size_t(i)].quantity = i + 1;
+            cart[size_t(i)].product.id = i + 1;
+            cart[size_t(i)].product.name = QStringLiteral("Item %1").arg(i + 1);
+        }
+        (void)blockOn(database.insertOrder(order, cart));
+    }
+}
+
+struct Check {
+    QString integrity;
+    qint64 orders = 0;
+    qint64 incomplete = 0;
+};
+
+Check inspect(const QString &path) {
+    Check check;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        check.integrity = QStringLiteral("cannot open: ") + QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return check;
+    }
+    const auto scalarText = [db](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        else
+            out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return out;
+    };
+    check.integrity = scalarText("PRAGMA integrity_check");
+    check.orders = scalarText("SELECT COUNT(*) FROM orders").toLongLong();
+    check.incomplete = scalarText("SELECT COUNT(*) FROM orders o WHERE CAST(o.order_amount AS INTEGER) <> "
+                                  "(SELECT COUNT(*) FROM order_details d WHERE d.order_id = o.id)")
+                           .toLongLong();
+    sqlite3_close(db);
+    return check;
+}
+
+} // namespace
+
+class TstCrashSafety : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedWriterLeavesWholeOrders() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        QRandomGenerator random(20261215);
+        qint64 lastCount = 0;
+        int killsWithNewOrders = 0;
+        for (int round = 0; round < 200; ++round) {
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
+            QVERIFY(writer.waitForStarted(10000));
+            QVERIFY2(writer.waitForReadyRead(20000), "the writer did not start");
+            // Kill it somewhere in the middle of its writes.
+            QTest::qWait(int(random.bounded(2, 60)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(10000));
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+            const Check check = inspect(path);
+            QVERIFY2(check.integrity == QLatin1String("ok"), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(check.integrity)));
+            QVERIFY2(check.incomplete == 0, qPrintable(QStringLiteral("round %1: %2 orders without all their lines")
+                                                           .arg(round)
+                                                           .arg(check.incomplete)));
+            QVERIFY(check.orders >= lastCount); // nothing committed is lost
+            if (check.orders > lastCount)
+                ++killsWithNewOrders;
+            lastCount = check.orders;
+        }
+        // The kills did land while orders were being written.
+        QVERIFY2(killsWithNewOrders > 100, qPrintable(QString::number(killsWithNewOrders)));
+        qInfo() << "orders written over 200 kills:" << lastCount;
+    }
+};
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--writer") == 0)
+        return runWriter(argv[2]);
+    QCoreApplication app(argc, argv);
+    TstCrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crash_safety.moc"
