@@ -75,9 +75,12 @@ Check inspect(const QString &path) {
     };
     check.integrity = scalarText("PRAGMA integrity_check");
     check.orders = scalarText("SELECT COUNT(*) FROM orders").toLongLong();
-    check.incomplete = scalarText("SELECT COUNT(*) FROM orders o WHERE CAST(o.order_amount AS INTEGER) <> "
-                                  "(SELECT COUNT(*) FROM order_details d WHERE d.order_id = o.id)")
-                           .toLongLong();
+    // Lines counted per order in one pass (the lines table has no index on order_id).
+    check.incomplete =
+        scalarText("SELECT COUNT(*) FROM orders o LEFT JOIN "
+                   "(SELECT order_id, COUNT(*) AS n FROM order_details GROUP BY order_id) d ON d.order_id = o.id "
+                   "WHERE CAST(o.order_amount AS INTEGER) <> COALESCE(d.n, 0)")
+            .toLongLong();
     sqlite3_close(db);
     return check;
 }
