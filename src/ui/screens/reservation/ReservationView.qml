@@ -183,7 +183,7 @@ Item {
                 ToolButton {
                     objectName: "changeTimeButton"
                     visible: form.hasHour
-                    Accessible.name: Translations.get("change")
+                    Accessible.name: qsTr("Change the time")
                     onClicked: hourPicker.openNow()
                     contentItem: Item {
                         PathIcon {
