@@ -129,7 +129,7 @@ private slots:
         QVERIFY(result.isSuccess);
         QVERIFY(client.auth.isLoggedIn());
         QVERIFY(client.auth.loginErrorMessage().isEmpty());
-        const QString token = *client.prefs->getString("token");
+        const QString token = *client.api->token();
         QCOMPARE(client.api->authorizationHeader(), "Bearer " + token.toUtf8());
 
         // The device registration went out right after, with no push token.
@@ -277,7 +277,7 @@ private slots:
             QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
             QVERIFY(blockOn(client.profile.getUserInfo()).isSuccess);
             (void)blockOn(client.auth.login(demoEmail(), QStringLiteral("wrong-pass-123")));
-            const QString token = *client.prefs->getString("token");
+            const QString token = *client.api->token();
             qInstallMessageHandler(previous);
             QVERIFY(!lines.isEmpty()); // the exchanges were logged
             for (const QString &line : lines) {

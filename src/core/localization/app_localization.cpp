@@ -22,7 +22,11 @@ QCoro::Task<void> AppLocalization::load() {
     if (!file.open(QIODevice::ReadOnly))
         throw LocalizationError("language file " + name.toStdString() + " cannot be read: " +
                                 file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
+    m_table = parseLanguageFile(file.readAll(), name);
+    co_return;
+}
+
+QHash<QString, QString> parseLanguageFile(const QByteArray &bytes, const QString &name) {
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
@@ -35,8 +39,7 @@ QCoro::Task<void> AppLocalization::load() {
     table.reserve(qsizetype(json.size()));
     for (const auto &[key, value] : json.items())
         table.insert(QString::fromStdString(key), QString::fromStdString(jsonValueText(value)));
-    m_table = std::move(table);
-    co_return;
+    return table;
 }
 
 const AppLocalization *AppLocalization::of() { return g_active.get(); }

@@ -59,6 +59,12 @@ private:
     QHash<QString, QString> m_table;
 };
 
+/// The table of a language file's bytes: every member of its JSON object,
+/// texts as they are and other values as their JSON text. `name` is the file,
+/// for the messages. Throws LocalizationError when the bytes are not JSON or
+/// do not hold an object.
+[[nodiscard]] QHash<QString, QString> parseLanguageFile(const QByteArray &bytes, const QString &name);
+
 /// The text of a translation key in the active table. Throws
 /// LocalizationError when no table is installed.
 [[nodiscard]] QString getTranslated(const QString &key);

@@ -69,11 +69,11 @@ QCoro::Task<std::shared_ptr<Box>> BoxStore::openBox(QString name) {
     if (auto it = s_boxes.find(name); it != s_boxes.end())
         co_return it->second;
     QDir dir(s_home);
-    if (!dir.exists()) {
-        if (!dir.mkpath(QStringLiteral(".")))
-            throw BoxStoreError("cannot create the data folder " + s_home.toStdString());
-        QFile::setPermissions(s_home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        throw BoxStoreError("cannot create the data folder " + s_home.toStdString());
+    // The folder holds the orders, the box and the pictures: owner only, also
+    // when an earlier run or another program made it.
+    QFile::setPermissions(s_home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     auto box = std::make_shared<Box>(name, dir.filePath(name.toLower() + QStringLiteral(".box")));
     box->load();
     s_boxes.emplace(name, box);

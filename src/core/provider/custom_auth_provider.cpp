@@ -19,7 +19,8 @@ QCoro::Task<ResponseModel> CustomAuthProvider::login(QString email, QString pass
     const auto *body = response.isOk() ? &response.response->body : nullptr;
     const auto token = body && body->is_object() ? body->find("token") : nlohmann::ordered_json::const_iterator();
     if (body && body->is_object() && token != body->end() && token->is_string()) {
-        m_repo->saveUserToken(QString::fromStdString(token->get<std::string>()));
+        const SecretStore::Result kept = co_await m_repo->saveUserToken(QString::fromStdString(token->get<std::string>()));
+        m_tokenStoreError = kept.ok ? QString() : kept.error;
         // The registration's outcome does not decide the sign-in.
         co_await m_repo->updateToken();
         result.isSuccess = true;
@@ -36,6 +37,8 @@ QCoro::Task<ResponseModel> CustomAuthProvider::login(QString email, QString pass
 }
 
 bool CustomAuthProvider::isLoggedIn() const { return m_repo->isLoggedIn(); }
+
+QCoro::Task<bool> CustomAuthProvider::restoreSession() { return m_repo->loadUserToken(); }
 
 bool CustomAuthProvider::clearSharedData() {
     m_isSignOutLoading = true;

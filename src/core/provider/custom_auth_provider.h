@@ -32,6 +32,11 @@ public:
     /// Signs in; on success stores the token and registers the device.
     [[nodiscard]] QCoro::Task<ResponseModel> login(QString email, QString password);
     [[nodiscard]] bool isLoggedIn() const;
+    /// Why the last sign-in will not outlast this run (the secret store
+    /// failed); empty when it was kept.
+    [[nodiscard]] QString tokenStoreError() const { return m_tokenStoreError; }
+    /// At start: true when a kept sign-in was found and handed to the client.
+    [[nodiscard]] QCoro::Task<bool> restoreSession();
     /// Signs out: removes the stored token.
     bool clearSharedData();
     [[nodiscard]] QCoro::Task<SecretStore::Result> saveUserEmailAndPassword(QString email, QString password);
@@ -47,6 +52,7 @@ private:
     std::shared_ptr<AuthRepo> m_repo;
     bool m_isLoading = false;
     QString m_loginErrorMessage;
+    QString m_tokenStoreError;
     bool m_isActiveRememberMe = false;
     bool m_isSignOutLoading = false;
 };

@@ -3,7 +3,9 @@
 #include "data/datasource/remote/client/api_client.h"
 #include "data/datasource/remote/exception/api_error_handler.h"
 #include "platform/preference_store.h"
+#include "logging.h"
 #include "platform/push_messaging.h"
+#include "utill/detach.h"
 
 namespace brimvale {
 
@@ -18,9 +20,34 @@ QCoro::Task<ApiResponse> AuthRepo::login(QString email, QString password) {
                                            {{"email", email.toStdString()}, {"password", password.toStdString()}}));
 }
 
-void AuthRepo::saveUserToken(const QString &token) {
+QCoro::Task<SecretStore::Result> AuthRepo::saveUserToken(QString token) {
     m_apiClient->updateHeader(token);
-    m_preferences->setString(kToken, token);
+    m_preferences->setString(kToken, QString::fromLatin1(kTokenInSecretStore));
+    const SecretStore::Result stored = co_await SecretStore::write(QString::fromLatin1(kToken), token);
+    if (!stored.ok)
+        qCWarning(lcApp) << "the sign-in token could not be kept in the secret store:" << stored.error;
+    co_return stored;
+}
+
+QCoro::Task<bool> AuthRepo::loadUserToken() {
+    const std::optional<QString> marker = m_preferences->getString(kToken);
+    if (!marker)
+        co_return false;
+    if (*marker != QLatin1String(kTokenInSecretStore) && !marker->isEmpty()) {
+        // Left in the clear by an older version: use it and move it.
+        // saveUserToken replaces it with the marker even when the move fails.
+        (void)co_await saveUserToken(*marker);
+        co_return true;
+    }
+    const SecretStore::ReadResult read = co_await SecretStore::read(QString::fromLatin1(kToken));
+    if (!read.value || read.value->isEmpty()) {
+        qCWarning(lcApp) << "the kept sign-in could not be read; signing in again is needed:"
+                         << (read.error.isEmpty() ? QStringLiteral("no token in the secret store") : read.error);
+        m_preferences->remove(kToken);
+        co_return false;
+    }
+    m_apiClient->updateHeader(*read.value);
+    co_return true;
 }
 
 QCoro::Task<ApiResponse> AuthRepo::updateToken() {
@@ -39,6 +66,7 @@ bool AuthRepo::isLoggedIn() const { return m_preferences->containsKey(kToken); }
 
 bool AuthRepo::clearSharedData() {
     m_preferences->remove(kToken);
+    detach(SecretStore::remove(QString::fromLatin1(kToken)), "removing the kept token");
     return true;
 }
 

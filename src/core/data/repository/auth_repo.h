@@ -21,11 +21,21 @@ public:
         , m_preferences(std::move(preferences)) {}
 
     [[nodiscard]] QCoro::Task<ApiResponse> login(QString email, QString password);
-    /// The client sends the token from the next request on; then it is stored under "token".
-    void saveUserToken(const QString &token);
+    /// What "token" holds in the preferences once the token itself is in the secret store.
+    static constexpr const char *kTokenInSecretStore = "kept in the secret store";
+
+    /// The client sends the token from the next request on; the token goes to
+    /// the secret store and "token" marks the session as signed in. When the
+    /// secret store fails, the session lasts until the program ends.
+    [[nodiscard]] QCoro::Task<SecretStore::Result> saveUserToken(QString token);
+    /// At start: hands the kept token to the client. A token left in the clear
+    /// under "token" by an older version moves to the secret store. False, and
+    /// the session is forgotten, when the token cannot be read.
+    [[nodiscard]] QCoro::Task<bool> loadUserToken();
     /// Registers this device's push token (null when there is none) with the back-end.
     [[nodiscard]] QCoro::Task<ApiResponse> updateToken();
     [[nodiscard]] bool isLoggedIn() const;
+    /// Signs out: forgets the session and removes the kept token.
     bool clearSharedData();
 
     /// The password goes to the secret store only; the email to "user_number".

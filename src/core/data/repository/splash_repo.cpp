@@ -8,6 +8,7 @@ namespace brimvale {
 QCoro::Task<void> SplashRepo::removeSharedData() {
     m_preferences->clear();
     co_await SecretStore::remove(QStringLiteral("user_password"));
+    co_await SecretStore::remove(QStringLiteral("token"));
 }
 
 } // namespace brimvale

@@ -56,6 +56,9 @@ QCoro::Task<bool> LoginController::loginAsync(QString email, QString password) {
         co_return false;
     if (!stored.ok && m_links.messenger)
         m_links.messenger->showCustomSnackBar(QStringLiteral("The password could not be remembered: ") + stored.error);
+    if (!m_links.auth->tokenStoreError().isEmpty() && m_links.messenger)
+        m_links.messenger->showCustomSnackBar(QStringLiteral("You will need to sign in again after a restart: ") +
+                                              m_links.auth->tokenStoreError());
     const bool opened = co_await performLogin();
     if (self)
         emit loginFinished(opened);

@@ -69,10 +69,13 @@ void SplashController::_handleConnectivityChange(ConnectionKind kind) {
 
 QCoro::Task<void> SplashController::_checkLoginStatus() {
     QPointer<SplashController> self(this);
-    if (!m_links.auth->isLoggedIn()) {
-        _navigate(QStringLiteral("LoginScreen"));
+    if (!m_links.auth->isLoggedIn() || !co_await m_links.auth->restoreSession()) {
+        if (self)
+            _navigate(QStringLiteral("LoginScreen"));
         co_return;
     }
+    if (!self)
+        co_return;
     m_links.main->getAppDataFromSql();
     co_await QCoro::sleepFor(m_settleDelay);
     if (!self)

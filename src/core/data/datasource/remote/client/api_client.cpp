@@ -84,7 +84,6 @@ ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> client, std::shared_
     , m_baseUrl(std::move(baseUrl)) {
     while (m_baseUrl.endsWith(QLatin1Char('/')))
         m_baseUrl.chop(1);
-    m_token = m_preferences->getString("token");
 }
 
 ApiClient::~ApiClient() = default;

@@ -28,7 +28,7 @@ class ApiClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApiClient)
 public:
-    /// Reads the stored token ("token") once, now.
+    /// Starts without a token: the sign-in or the kept session sets it.
     ApiClient(std::shared_ptr<QNetworkAccessManager> client, std::shared_ptr<LoggingInterceptor> interceptor,
               std::shared_ptr<PreferenceStore> preferences, QString baseUrl, QObject *parent = nullptr);
     ~ApiClient() override;
