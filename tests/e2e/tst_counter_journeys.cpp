@@ -1,7 +1,8 @@
 // Whole journeys of a counter on the real window, driven by objectName
 // against a back-end process with seed data: first start, a sale, today's
 // orders, history and bills with a printed receipt, reservations, the themes,
-// a restart without the back-end, and sign-out. Screenshots of every page and
+// a restart without the back-end, and sign-out; then nothing the program
+// wrote may hold the password or the token. Screenshots of every page and
 // dialog, light and dark, go to <build>/screenshots/journeys and are listed at
 // the end of the run.
 
@@ -9,6 +10,8 @@
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
 
+#include "data/datasource/remote/client/api_client.h"
+#include "di_container.h"
 #include "navigation/messenger.h"
 #include "platform/connectivity.h"
 #include "helper/price_converter.h"
@@ -24,8 +27,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -39,6 +44,16 @@ using namespace brimvale;
 using namespace brimvale::test;
 
 namespace {
+
+// Everything the program logs during the journeys, debug included.
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    g_log << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message;
+    if (type != QtDebugMsg && g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 QString run(const QString &tool, const QStringList &arguments) {
     QProcess process;
@@ -61,6 +76,7 @@ private:
     QQuickWindow *m_window = nullptr;
     QStringList m_shots;
     qint64 m_orderId = 0;
+    QString m_token; // the session's token, to look for where it must not be
 
     void shot(const QString &name) {
         const QString path = m_ui->screenshot(name);
@@ -94,6 +110,8 @@ private:
 
 private slots:
     void initTestCase() {
+        QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=true"));
+        g_previousHandler = qInstallMessageHandler(keepLog);
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         ApiBaseUrl::setOverride(m_backend.baseUrl().toString());
@@ -102,6 +120,7 @@ private slots:
 
     void cleanupTestCase() {
         stop();
+        qInstallMessageHandler(g_previousHandler);
         qInfo().noquote() << "Screenshots:";
         for (const QString &path : std::as_const(m_shots))
             qInfo().noquote() << QStringLiteral("  ") + path;
@@ -147,6 +166,8 @@ private slots:
         QCOMPARE(ui.find(QStringLiteral("branchNameText"))->property("text").toString(),
                  QStringLiteral("Brimvale Riverside"));
         QVERIFY(mounted.root().providers().get<ProductProvider>()->productCount() > 0);
+        m_token = sl().get<ApiClient>()->token().value_or(QString());
+        QVERIFY(!m_token.isEmpty());
         shot(QStringLiteral("05-dashboard-light"));
     }
 
@@ -559,6 +580,43 @@ private slots:
         // The remember-me box starts unticked at every program start; in
         // this run it keeps the user's choice.
         shot(QStringLiteral("10-login-after-sign-out"));
+    }
+
+    // After all of it, at debug level: neither the password nor the token is
+    // in the log or in any file the program wrote (preferences, database and
+    // its journal, box, pictures); the preference file and the data folder
+    // are the owner's only.
+    void noCredentialLeftBehind() {
+        const QByteArray password = QByteArrayLiteral("brimvale-demo");
+        QVERIFY(!m_token.isEmpty());
+        // The exchanges were logged at debug level, the sign-in among them.
+        QVERIFY(g_log.filter(QStringLiteral("--> POST /api/v1/pos-system/auth/login")).size() >= 2);
+        for (const QString &line : std::as_const(g_log)) {
+            QVERIFY2(!line.contains(QLatin1String(password)), qPrintable(line));
+            QVERIFY2(!line.contains(m_token), qPrintable(line));
+        }
+        stop(); // the database and the box are closed and flushed
+        int files = 0;
+        QStringList seen;
+        QDirIterator it(m_folder.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(password), qPrintable(path));
+            QVERIFY2(!bytes.contains(m_token.toUtf8()), qPrintable(path));
+            seen << QFileInfo(path).fileName();
+            ++files;
+        }
+        QVERIFY2(seen.contains(QStringLiteral("preferences.json")) && seen.contains(QStringLiteral("app.db")),
+                 qPrintable(seen.join(u' ')));
+        QVERIFY(files > 10); // pictures too
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(m_folder.filePath(QStringLiteral("preferences.json"))) & others,
+                 QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(m_folder.path()) & others, QFileDevice::Permissions());
     }
 };
 

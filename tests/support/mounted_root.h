@@ -5,7 +5,9 @@
 #include "app_root.h"
 #include "di_container.h"
 #include "localization/app_localization.h"
+#include "platform/box_store.h"
 #include "platform/preference_store.h"
+#include "utill/app_constants.h"
 #include "utill/block_on.h"
 
 #include <QStandardPaths>
@@ -16,8 +18,8 @@
 namespace brimvale::test {
 
 /// The registry filled by init() on a preference store of its own, and the
-/// app root mounted above it with its texts loaded: what main() sets up
-/// before the window, without the data folder.
+/// app root mounted above it with its texts loaded, and the box store in the
+/// data folder: what main() sets up before the window.
 class MountedRoot {
 public:
     /// `folder` holds the preference file and the data folder; a fresh
@@ -28,6 +30,9 @@ public:
         PreferenceStore::setDefaultFilePath(path + QStringLiteral("/preferences.json"));
         DataFolder::setPath(path);
         sl().reset();
+        BoxStore::reset();
+        blockOn(BoxStore::init(path));
+        (void)blockOn(BoxStore::openBox(QString::fromLatin1(AppConstants::kBoxName)));
         blockOn(init());
         m_root = std::make_unique<AppRoot>(sl());
         blockOn(m_root->loadTranslations());
@@ -36,6 +41,7 @@ public:
         m_root.reset();
         AppLocalization::install(nullptr);
         sl().reset();
+        BoxStore::reset();
     }
 
     [[nodiscard]] AppRoot &root() { return *m_root; }

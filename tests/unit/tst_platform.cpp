@@ -77,6 +77,30 @@ private slots:
         BoxStore::reset();
     }
 
+    void dataFolderIsOwnerOnly_data() {
+        QTest::addColumn<bool>("existsBefore");
+        QTest::newRow("made by the program") << false;
+        QTest::newRow("left open by an earlier run") << true;
+    }
+    void dataFolderIsOwnerOnly() {
+        QFETCH(bool, existsBefore);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("Brimvale"));
+        if (existsBefore) {
+            QVERIFY(QDir().mkpath(home));
+            QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+        }
+        blockOn(BoxStore::init(home));
+        (void)blockOn(BoxStore::openBox(QStringLiteral("myBox")));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(home) & others, QFileDevice::Permissions());
+        BoxStore::reset();
+    }
+
     void dataFolderIsDocumentsBrimvaleUnlessOverridden() {
         QCOMPARE(DataFolder::forDocuments(QStringLiteral("/home/u/Documents")), QStringLiteral("/home/u/Documents/Brimvale"));
         DataFolder::setOverride(QStringLiteral("/srv/pos"));
