@@ -43,11 +43,15 @@
 namespace brimvale::test {
 
 /// The files a counter keeps between runs: preferences, database, pictures.
+/// The data folder is a temporary one, or `folder` when given.
 struct CounterFiles {
+    CounterFiles() = default;
+    explicit CounterFiles(QString folder) : folder(std::move(folder)) {}
     QTemporaryDir dir;
+    QString folder;
     TempPreferences preferences;
-    [[nodiscard]] QString dataFolder() const { return dir.path(); }
-    [[nodiscard]] QString databasePath() const { return dir.filePath(QStringLiteral("app.db")); }
+    [[nodiscard]] QString dataFolder() const { return folder.isEmpty() ? dir.path() : folder; }
+    [[nodiscard]] QString databasePath() const { return dataFolder() + QStringLiteral("/app.db"); }
 };
 
 /// One run of the client over `files`.

@@ -37,8 +37,11 @@ QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
     ResponseModel result;
     if (response.isOk()) {
         const auto &body = response.response->body;
-        if (!body.is_array())
+        if (!body.is_array()) {
+            m_isLoading = false; // the list is not loading any more, whoever catches this
+            emit changed();
             throw FormatError("Unable to process the data");
+        }
         QString baseUrl;
         ConfigProvider *config = m_links.config ? m_links.config() : nullptr;
         if (config && config->configModel() && config->configModel()->baseUrls &&

@@ -72,6 +72,10 @@ QCoro::Task<ResponseModel> ProductProvider::getProductList() {
         co_return ResponseModel{};
     ResponseModel result;
     if (response.isOk()) {
+        if (!response.response->body.is_array()) {
+            m_isLoading = false; // the list is not loading any more, whoever catches this
+            emit changed();
+        }
         const auto &elements = arrayBody(response);
         QString baseUrl;
         ConfigProvider *config = m_links.config ? m_links.config() : nullptr;

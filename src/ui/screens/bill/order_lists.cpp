@@ -10,11 +10,27 @@
 #include "order_details.h"
 #include "localization/app_localization.h"
 #include "logging.h"
+#include "navigation/messenger.h"
 #include "utill/detach.h"
 
 #include <QUrl>
 
 namespace brimvale {
+
+namespace {
+
+/// A page that arrives unreadable is told to the cashier, not only logged.
+QCoro::Task<void> tellingFailure(QCoro::Task<void> page, QPointer<Messenger> messenger) {
+    try {
+        co_await std::move(page);
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "page not loaded:" << e.what();
+        if (messenger)
+            messenger->showCustomSnackBar(QString::fromUtf8(e.what()), true);
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -197,10 +213,11 @@ void OrderListController::start() {
     const ScreenContext context = ScreenContext::fromRoot();
     if (isBills()) {
         m_orders->clearBillsOffset();
-        detach(m_orders->getAllBills(context, QStringLiteral("1")), "the bills page");
+        detach(tellingFailure(m_orders->getAllBills(context, QStringLiteral("1")), context.messenger), "the bills page");
     } else {
         m_orders->clearHistoryOrdersOffset();
-        detach(m_orders->getAllHistoryOrders(context, QStringLiteral("1")), "the history page");
+        detach(tellingFailure(m_orders->getAllHistoryOrders(context, QStringLiteral("1")), context.messenger),
+               "the history page");
     }
     m_timer.start();
 }
@@ -212,10 +229,10 @@ void OrderListController::scrolledToEnd() {
     const ScreenContext context = ScreenContext::fromRoot();
     if (isBills()) {
         m_orders->showBottomBillsLoader();
-        detach(m_orders->getAllBills(context, *next), "the bills page");
+        detach(tellingFailure(m_orders->getAllBills(context, *next), context.messenger), "the bills page");
     } else {
         m_orders->showBottomHistoryOrdersLoader();
-        detach(m_orders->getAllHistoryOrders(context, *next), "the history page");
+        detach(tellingFailure(m_orders->getAllHistoryOrders(context, *next), context.messenger), "the history page");
     }
 }
 
