@@ -76,6 +76,10 @@ private slots:
         QTest::newRow("no date") << "yesterday" << false << false << QDateTime();
         QTest::newRow("impossible day") << "2024-02-30T10:00:00" << false << false << QDateTime();
         QTest::newRow("empty") << "" << false << false << QDateTime();
+        QTest::newRow("end of the day") << "2024-06-30T24:00" << true << false << local(2024, 7, 1, 0, 0);
+        QTest::newRow("end of the day, offset")
+            << "2024-03-05T24:00:00-0330" << true << true << utc(2024, 3, 6, 3, 30);
+        QTest::newRow("hour 24 with minutes") << "2024-06-30T24:30" << false << false << QDateTime();
     }
     void parseIso8601() {
         QFETCH(QString, text);
@@ -97,6 +101,51 @@ private slots:
         const QDateTime utc(QDate(2024, 6, 30), QTime(23, 30), Qt::UTC);
         QCOMPARE(DateConverter::toIso8601(utc), QStringLiteral("2024-06-30T23:30:00.000Z"));
         QCOMPARE(*DateConverter::parseIso8601(DateConverter::toIso8601(utc)), utc);
+    }
+
+    void writtenTextReadsBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("local") << "2025-03-05T19:00" << "2025-03-05T19:00:00.000";
+        QTest::newRow("utc") << "2024-06-30T23:30:00+02:00" << "2024-06-30T21:30:00.000Z";
+        QTest::newRow("year before 1") << "-0971-03-05" << "-0971-03-05T00:00:00.000";
+        QTest::newRow("five-digit year") << "+12024-03-05T10:00Z" << "12024-03-05T10:00:00.000Z";
+    }
+    void writtenTextReadsBack() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const auto parsed = DateConverter::parseIso8601(text);
+        QVERIFY(parsed);
+        QCOMPARE(DateConverter::toIso8601(*parsed), written);
+        const auto again = DateConverter::parseIso8601(written);
+        QVERIFY(again);
+        QCOMPARE(*again, *parsed);
+        QCOMPARE(again->timeSpec(), parsed->timeSpec());
+    }
+
+    void localTimeInSummerTimeZone_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wallClock"); // what the local clock shows at that moment
+        QTest::newRow("skipped hour moves forward") << "2024-03-31T02:30:00" << "2024-03-31 03:30";
+        QTest::newRow("repeated hour") << "2024-10-27T02:30:00" << "2024-10-27 02:30";
+        QTest::newRow("zoned in the skipped hour") << "2024-03-31T02:30:00Z" << "2024-03-31 04:30";
+    }
+    void localTimeInSummerTimeZone() {
+        QFETCH(QString, text);
+        QFETCH(QString, wallClock);
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto parsed = DateConverter::parseIso8601(text);
+        const QString shown = parsed ? parsed->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QVERIFY(parsed && parsed->isValid());
+        QCOMPARE(shown, wallClock);
     }
 
     void isoStringToLocalDate() {

@@ -147,6 +147,8 @@ private slots:
         row("line variants of numbers", line, js("{'variants':[1]}"), "OrderDetailsModel", "variants");
         row("line product text not JSON", line, js("{'product_details':'{'}"), "OrderDetailsModel",
             "product_details");
+        row("line product text with a number beyond a double", line,
+            js("{'product_details':'{\\'price\\':77e27707}'}"), "OrderDetailsModel", "product_details");
         row("line product of wrong type", line, js("{'product_details':{'price':'1'}}"), "ProductModel",
             "price");
         row("bill amount missing", bill, js("{}"), "BillModel", "order_amount");
@@ -202,6 +204,8 @@ private slots:
         QTest::newRow("variants text undecodable")
             << js("{'variants':'[{oops'}") << false << QString() << true;
         QTest::newRow("variants text of numbers") << js("{'variants':'[1]'}") << false << QString() << true;
+        QTest::newRow("variants text with a number beyond a double")
+            << js("{'variants':'[{\\'n\\':1e999}]'}") << false << QString() << true;
         QTest::newRow("variants text not array") << js("{'variants':'{}'}") << false << QString() << false;
         QTest::newRow("variants object") << js("{'variants':{}}") << false << QString() << false;
     }

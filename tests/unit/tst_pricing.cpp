@@ -3,8 +3,13 @@
 #include "data/model/product_model.h"
 #include "helper/price_converter.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
 
 using namespace brimvale;
 
@@ -34,12 +39,39 @@ private slots:
         QTest::newRow("words") << "abc def" << "Abc Def";
         QTest::newRow("number inside text") << "total 10.5 due" << "Total 10.50 Due";
         QTest::newRow("exponent form") << "1.5e+22" << "1.50e+22";
+        const QString nines(400, QLatin1Char('9'));
+        const QString zeros(400, QLatin1Char('0'));
+        QTest::newRow("beyond the range of a double") << nines + QStringLiteral(".125")
+                                                      << nines + QStringLiteral(".13");
+        QTest::newRow("beyond a double, carry") << QStringLiteral("-") + nines + QStringLiteral(".995")
+                                                << QStringLiteral("-1") + zeros + QStringLiteral(".00");
         QTest::newRow("empty") << "" << "";
     }
     void formatTextWithNum() {
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(Helpers::formatTextWithNum(text), shown);
+    }
+
+    // Qt takes the C locale from the environment; a counter set up in German
+    // must still read "12.5" as twelve and a half.
+    void formatTextWithNumIgnoresTheDecimalComma() {
+        QTemporaryDir locales;
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-c"),
+                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                      locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+        QVERIFY(localedef.waitForFinished(60000));
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        QVERIFY2(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), localedef.readAllStandardError().constData());
+        QCOMPARE(std::localeconv()->decimal_point, std::string(","));
+        const QString shown = Helpers::formatTextWithNum(QStringLiteral("12.5"));
+        const QString large = Helpers::formatTextWithNum(QStringLiteral("123456789012345678.125"));
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        qunsetenv("LOCPATH");
+        QCOMPARE(shown, QStringLiteral("12.50"));
+        QCOMPARE(large, QStringLiteral("123456789012345680.00"));
     }
 
     void convertWithDiscount_data() {

@@ -128,6 +128,8 @@ private slots:
             "category_ids");
         row("category ids text not JSON", product, js("{'category_ids':'3,7'}"), "ProductModel",
             "category_ids");
+        row("category ids text with a number beyond a double", product, js("{'category_ids':'[1e999]'}"),
+            "ProductModel", "category_ids");
         row("product not an object", product, js("[1]"), "ProductModel", "");
         row("category icon as integer", readerOf<CategoryModel>(), js("{'icon':1}"), "CategoryModel", "icon");
         row("attribute product as text", readerOf<Attribute>(), js("{'product_id':'1'}"), "Attribute",

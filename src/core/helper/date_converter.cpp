@@ -20,7 +20,10 @@ QString padded(int value, qsizetype width) { return QString::number(value).right
 QString field(QChar letter, qsizetype count, const QDate &date, const QTime &time) {
     switch (letter.unicode()) {
     case 'y':
-        return count == 2 ? padded(date.year() % 100, 2) : padded(date.year(), count);
+        if (count == 2)
+            return padded(date.year() % 100, 2);
+        // A year before 1 keeps its sign ahead of the zeros ("-0971"), as ISO 8601 writes it.
+        return date.year() < 0 ? QLatin1Char('-') + padded(-date.year(), count) : padded(date.year(), count);
     case 'M':
         if (count >= 4)
             return QString::fromLatin1(kLongMonths[size_t(date.month() - 1)]);
@@ -125,17 +128,34 @@ std::optional<QDateTime> DateConverter::parseIso8601(const QString &text) {
     const auto m = iso.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const QString fraction = m.captured(7);
     const int msec = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
     const int hour = m.captured(4).toInt();
     const QTime time(hour == 24 ? 0 : hour, m.captured(5).toInt(), m.captured(6).toInt(), msec);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
+    // 24:00 is the end of the day, the midnight that starts the next one; any
+    // other time with hour 24 does not exist.
+    if (hour == 24) {
+        if (time != QTime(0, 0))
+            return std::nullopt;
+        date = date.addDays(1);
+    }
     const bool utc = !m.captured(8).isEmpty();
     const bool offset = !m.captured(9).isEmpty();
-    if (!utc && !offset)
-        return QDateTime(date, time, Qt::LocalTime);
+    if (!utc && !offset) {
+        const QDateTime local(date, time, Qt::LocalTime);
+        if (local.isValid())
+            return local;
+        // A wall-clock time the clocks skip (they go forward past it) is read
+        // as the moment it names in the offset before the change, as a clock
+        // that was not put forward would show it: 02:30 becomes 03:30.
+        const QDateTime wall(date, time, Qt::UTC);
+        const int offsetBefore = wall.addDays(-1).toLocalTime().offsetFromUtc();
+        const QDateTime shifted = wall.addSecs(-offsetBefore).toLocalTime();
+        return shifted.isValid() ? std::optional(shifted) : std::nullopt;
+    }
     int offsetSeconds = 0;
     if (offset) {
         offsetSeconds = (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;

@@ -29,7 +29,9 @@ struct DateConverter {
 
     /// Reads ISO 8601 text ("2024-06-30", "2024-06-30T23:30", "2024-06-30 23:30:00.123",
     /// with or without a zone designator). Without a designator the result is a
-    /// local time; with "Z" or an offset it is a UTC time. None when unreadable.
+    /// local time; with "Z" or an offset it is a UTC time. "24:00" is midnight
+    /// at the end of the day. A local time the clocks skip is moved forward by
+    /// the change (02:30 on the night of summer time is 03:30). None when unreadable.
     [[nodiscard]] static std::optional<QDateTime> parseIso8601(const QString &text);
     /// "yyyy-MM-ddTHH:mm:ss.zzz" without a zone designator for a local time;
     /// with a trailing "Z" for a UTC time.

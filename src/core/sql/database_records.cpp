@@ -94,7 +94,7 @@ QCoro::Task<std::optional<ConfigModel>> DatabaseHelper::getConfig() {
     if (baseUrls.is_string()) {
         try {
             json["base_urls"] = nlohmann::ordered_json::parse(baseUrls.get<std::string>());
-        } catch (const nlohmann::json::parse_error &) {
+        } catch (const nlohmann::json::exception &) { // not JSON, or a number beyond a double
             throw RecordError("ConfigModel", "base_urls", "is not JSON text");
         }
     } else {

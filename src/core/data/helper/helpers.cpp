@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,35 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isWordChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+/// The decimal `whole`.`fraction` rounded half away from zero to hundredths:
+/// the digits of the rounded value × 100.
+std::string roundedHundredths(std::string_view whole, std::string_view fraction) {
+    std::string digits(whole);
+    digits.append(fraction.substr(0, 2));
+    digits.append(2 - std::min<size_t>(fraction.size(), 2), '0');
+    if (fraction.size() > 2 && fraction[2] >= '5') {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9')
+            digits[size_t(i--)] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[size_t(i)];
+    }
+    return digits;
+}
+
+/// The value × 100 in `digits` written with two decimals.
+std::string withTwoDecimals(bool negative, std::string digits) {
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    std::string out = negative ? "-" : "";
+    out.append(digits, 0, digits.size() - 2);
+    out += '.';
+    out.append(digits, digits.size() - 2, 2);
+    return out;
+}
 
 /// `value` rounded to two decimals, half away from zero, on the exact binary value.
 std::string fixedTwo(double value) {
@@ -36,36 +66,35 @@ std::string fixedTwo(double value) {
     } else {
         // Forty decimals hold the exact tail far enough to tell a true half
         // from values just above or below it.
+        // to_chars, unlike printf, ignores the C locale's decimal separator.
         char buf[512];
-        std::snprintf(buf, sizeof buf, "%.40f", magnitude);
-        const std::string text(buf);
+        const auto written = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 40);
+        const std::string_view text(buf, size_t(written.ptr - buf));
         const auto dot = text.find('.');
-        digits = text.substr(0, dot) + text.substr(dot + 1, 2);
-        if (text[dot + 3] >= '5') {
-            int i = int(digits.size()) - 1;
-            while (i >= 0 && digits[size_t(i)] == '9')
-                digits[size_t(i--)] = '0';
-            if (i < 0)
-                digits.insert(digits.begin(), '1');
-            else
-                ++digits[size_t(i)];
-        }
+        digits = roundedHundredths(text.substr(0, dot), text.substr(dot + 1));
     }
-    if (digits.size() < 3)
-        digits.insert(0, 3 - digits.size(), '0');
-    std::string out = negative ? "-" : "";
-    out.append(digits, 0, digits.size() - 2);
-    out += '.';
-    out.append(digits, digits.size() - 2, 2);
-    return out;
+    return withTwoDecimals(negative, std::move(digits));
 }
 
 std::string roundNumber(std::string_view number) {
     if (number.ends_with(".00") || number.ends_with(".0"))
         return std::string(number.substr(0, number.find('.')));
-    if (number.find('.') != std::string_view::npos)
-        return fixedTwo(std::strtod(std::string(number).c_str(), nullptr));
-    return std::string(number);
+    const auto point = number.find('.');
+    if (point == std::string_view::npos)
+        return std::string(number);
+    // from_chars reads "." whatever the C locale says (Qt sets it from the
+    // environment, and strtod would stop at the point under a comma locale).
+    double value = 0;
+    const char *first = number.data() + (number.front() == '+' ? 1 : 0);
+    const auto read = std::from_chars(first, number.data() + number.size(), value);
+    if (read.ec == std::errc())
+        return fixedTwo(value);
+    // Beyond the range of a double there is no binary value to round: the
+    // digits of the text are rounded instead.
+    const bool negative = number.front() == '-';
+    std::string_view whole = number.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    return withTwoDecimals(negative, roundedHundredths(whole, number.substr(point + 1)));
 }
 
 } // namespace

@@ -172,7 +172,8 @@ qint64 readInteger(const std::string &record, const char *key, const Json &value
 Json decodeText(const std::string &record, const char *key, const std::string &text) {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
+        // Not only parse_error: a number beyond a double ("1e999") is out_of_range.
         throw RecordError(record, key, std::string("does not hold JSON text: ") + error.what());
     }
 }

@@ -48,7 +48,7 @@ std::optional<Json> variantsOf(const FieldReader &in) {
         Json decoded;
         try {
             decoded = Json::parse(member->get_ref<const std::string &>());
-        } catch (const Json::parse_error &error) {
+        } catch (const Json::exception &error) { // parse_error, or out_of_range for a number beyond a double
             qCDebug(lcDb).noquote() << QStringLiteral("Error decoding variants: ") +
                                            QString::fromUtf8(error.what());
             return std::nullopt;
