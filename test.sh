@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the sanitizer tree (ASan + UBSan) and runs every test label:
-# unit, qml, integration, e2e.
+# unit, qml, integration, e2e; then a short round of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,3 +29,7 @@ tests/with-keyring.sh bash -c '
     echo "== $label"
     ctest --test-dir build/asan -L "^${label}\$" --output-on-failure --no-tests=ignore -j2 --timeout 600 || exit 1
   done'
+
+# A few seconds of each libFuzzer target (clang tree build/fuzz).
+echo "== fuzz"
+fuzz/run 5
