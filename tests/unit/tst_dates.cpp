@@ -154,6 +154,10 @@ private slots:
         QCOMPARE(DateConverter::isoStringToLocalDate(QStringLiteral("2024-03-05T14:07:00.000")).timeSpec(),
                  Qt::LocalTime);
         QVERIFY(!DateConverter::isoStringToLocalDate(QStringLiteral("05/03/2024")).isValid());
+        // A decimal comma is read as the full ISO reader reads it.
+        QCOMPARE(DateConverter::isoStringToLocalDate(QStringLiteral("2025-03-05T19:00:00,001")),
+                 *DateConverter::parseIso8601(QStringLiteral("2025-03-05T19:00:00,001")));
+        QCOMPARE(DateConverter::isoStringToLocalDate(QStringLiteral("2025-03-05T19:00:00,001")).time().msec(), 1);
         QCOMPARE(DateConverter::isoStringToLocalDateOnly(QStringLiteral("nonsense")), QString());
     }
 };

@@ -102,9 +102,10 @@ QString DateConverter::formatDateTimeCustom(const QDateTime &dateTime) {
 }
 
 QDateTime DateConverter::isoStringToLocalDate(const QString &text) {
-    // The leading "yyyy-MM-ddTHH:mm:ss" with its fraction, read as local time.
+    // The leading "yyyy-MM-ddTHH:mm:ss" with its fraction (after a point or,
+    // as ISO 8601 also allows, a comma), read as local time.
     static const QRegularExpression head(
-        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?)"));
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:[.,](\d{1,9}))?)"));
     const auto m = head.match(text.trimmed());
     if (!m.hasMatch())
         return {};
