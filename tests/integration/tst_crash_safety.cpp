@@ -2,6 +2,8 @@
 // places orders in a loop and is killed with SIGKILL at random moments; after
 // each kill the database file is intact and every order has all its lines.
 
+#include "../support/order_file_check.h"
+
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
 #include "sql/database_helper.h"
@@ -12,8 +14,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -49,42 +49,6 @@ int runWriter(const char *path) {
     }
 }
 
-struct Check {
-    QString integrity;
-    qint64 orders = 0;
-    qint64 incomplete = 0;
-};
-
-Check inspect(const QString &path) {
-    Check check;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        check.integrity = QStringLiteral("cannot open: ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return check;
-    }
-    const auto scalarText = [db](const char *sql) {
-        sqlite3_stmt *statement = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        else
-            out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        return out;
-    };
-    check.integrity = scalarText("PRAGMA integrity_check");
-    check.orders = scalarText("SELECT COUNT(*) FROM orders").toLongLong();
-    // Lines counted per order in one pass (the lines table has no index on order_id).
-    check.incomplete =
-        scalarText("SELECT COUNT(*) FROM orders o LEFT JOIN "
-                   "(SELECT order_id, COUNT(*) AS n FROM order_details GROUP BY order_id) d ON d.order_id = o.id "
-                   "WHERE CAST(o.order_amount AS INTEGER) <> COALESCE(d.n, 0)")
-            .toLongLong();
-    sqlite3_close(db);
-    return check;
-}
-
 } // namespace
 
 class TstCrashSafety : public QObject {
@@ -108,7 +72,8 @@ private slots:
             QVERIFY(writer.waitForFinished(10000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-            const Check check = inspect(path);
+            const test::OrderFileCheck check =
+                test::inspectOrderFile(path, QStringLiteral("CAST(o.order_amount AS INTEGER)"));
             QVERIFY2(check.integrity == QLatin1String("ok"), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(check.integrity)));
             QVERIFY2(check.incomplete == 0, qPrintable(QStringLiteral("round %1: %2 orders without all their lines")
                                                            .arg(round)

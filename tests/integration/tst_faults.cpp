@@ -9,6 +9,7 @@
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
+#include "../support/order_file_check.h"
 
 #include "data/datasource/remote/exception/api_error_handler.h"
 #include "platform/connectivity.h"
@@ -26,8 +27,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <csignal>
 #include <cstring>
@@ -180,40 +179,9 @@ Json swapContainers(const Json &json) {
     return json;
 }
 
-struct OrderCheck {
-    QString integrity;
-    qint64 orders = 0;
-    qint64 incomplete = 0;
-};
-
-/// The database file as another program finds it: integrity, orders, and
-/// orders without all of their lines.
-OrderCheck inspect(const QString &path) {
-    OrderCheck check;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        check.integrity = QStringLiteral("cannot open: ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return check;
-    }
-    const auto scalar = [db](const char *sql) {
-        sqlite3_stmt *statement = nullptr;
-        QString out;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        else
-            out = QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        return out;
-    };
-    check.integrity = scalar("PRAGMA integrity_check");
-    check.orders = scalar("SELECT COUNT(*) FROM orders").toLongLong();
-    check.incomplete = scalar("SELECT COUNT(*) FROM orders o LEFT JOIN "
-                              "(SELECT order_id, COUNT(*) AS n FROM order_details GROUP BY order_id) d "
-                              "ON d.order_id = o.id WHERE COALESCE(d.n, 0) <> 3")
-                           .toLongLong();
-    sqlite3_close(db);
-    return check;
+/// The file after a fault: every order must have all three of its lines.
+OrderFileCheck inspect(const QString &path) {
+    return inspectOrderFile(path, QString::number(kLinesPerOrder));
 }
 
 /// Picture files that are not whole pictures, and leftovers of unfinished ones.
@@ -739,7 +707,7 @@ private slots:
             QCOMPARE(child.seen.value(QStringLiteral("after")), QStringLiteral("saved"));
         }
         QVERIFY2(child.finish(), qPrintable(child.errors()));
-        const OrderCheck check = inspect(disk.path + QStringLiteral("/app.db"));
+        const OrderFileCheck check = inspect(disk.path + QStringLiteral("/app.db"));
         QCOMPARE(check.integrity, QStringLiteral("ok"));
         QCOMPARE(check.incomplete, qint64(0));
         QCOMPARE(check.orders, before + placed + (disk.mounted ? 1 : 0));
