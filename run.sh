@@ -5,6 +5,8 @@
 # window and prints where it is.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Compiles are shared with the other trees and with other clones of the project.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BUILD_TESTS=OFF >/dev/null

@@ -3,6 +3,8 @@
 # unit, qml, integration, e2e; then a short round of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Compiles are shared with the other trees and with other clones of the project.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 scripts/deps.sh
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_SANITIZE=ON \

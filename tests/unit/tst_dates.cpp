@@ -148,6 +148,36 @@ private slots:
         QCOMPARE(shown, wallClock);
     }
 
+    void dateOnlyInTheSkippedHour_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("London, spring forward") << QByteArray("Europe/London") << "2024-03-31T01:30:00.000"
+                                                << "31 Mar 2024";
+        QTest::newRow("Auckland, spring forward") << QByteArray("Pacific/Auckland") << "2024-09-29T02:30:00.000"
+                                                  << "29 Sep 2024";
+        QTest::newRow("London, ordinary hour") << QByteArray("Europe/London") << "2024-03-31T03:30:00.000"
+                                               << "31 Mar 2024";
+    }
+    void dateOnlyInTheSkippedHour() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QString shown = DateConverter::isoStringToLocalDateOnly(text);
+        const QDateTime read = DateConverter::isoStringToLocalDate(text);
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(shown, day);
+        QVERIFY(read.isValid());
+    }
+
     void isoStringToLocalDate() {
         QCOMPARE(DateConverter::isoStringToLocalDateOnly(QStringLiteral("2024-03-05T14:07:00.000000Z")),
                  QStringLiteral("05 Mar 2024"));

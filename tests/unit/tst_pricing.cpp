@@ -31,6 +31,10 @@ private slots:
         QTest::newRow("just above a half") << "0.005" << "0.01";
         QTest::newRow("just below a half") << "0.015" << "0.01";
         QTest::newRow("large exact half") << "123456789012345.125" << "123456789012345.13";
+        // Hundredths between 2^52 and 2^53, where k + ½ is no double.
+        QTest::newRow("hundredths past 2^52, down") << "62515795230865.48" << "62515795230865.48";
+        QTest::newRow("hundredths past 2^52, up") << "48902771747434.96" << "48902771747434.96";
+        QTest::newRow("hundredths past 2^52, half") << "45035996273704.965" << "45035996273704.97";
         QTest::newRow("negative rounds to zero") << "-0.001" << "-0.00";
         QTest::newRow("integer") << "7" << "7";
         QTest::newRow("negative whole") << "-3.0" << "-3";

@@ -101,6 +101,23 @@ QString DateConverter::formatDateTimeCustom(const QDateTime &dateTime) {
     return format(dateTime, QStringLiteral("d MMM")) + QStringLiteral(" / ") + format(dateTime, QStringLiteral("h a"));
 }
 
+namespace {
+
+/// The local date-time a wall clock shows as `date` `time`. A time the clocks
+/// skip (they go forward past it) is read as the moment it names in the offset
+/// before the change, as a clock that was not put forward would show it: 02:30
+/// becomes 03:30, on the same day.
+QDateTime localWallClock(const QDate &date, const QTime &time) {
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    const QDateTime wall(date, time, Qt::UTC);
+    const int offsetBefore = wall.addDays(-1).toLocalTime().offsetFromUtc();
+    return wall.addSecs(-offsetBefore).toLocalTime();
+}
+
+} // namespace
+
 QDateTime DateConverter::isoStringToLocalDate(const QString &text) {
     // The leading "yyyy-MM-ddTHH:mm:ss" with its fraction (after a point or,
     // as ISO 8601 also allows, a comma), read as local time.
@@ -114,7 +131,7 @@ QDateTime DateConverter::isoStringToLocalDate(const QString &text) {
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time, Qt::LocalTime);
+    return localWallClock(date, time);
 }
 
 QString DateConverter::isoStringToLocalDateOnly(const QString &text) {
@@ -146,16 +163,8 @@ std::optional<QDateTime> DateConverter::parseIso8601(const QString &text) {
     const bool utc = !m.captured(8).isEmpty();
     const bool offset = !m.captured(9).isEmpty();
     if (!utc && !offset) {
-        const QDateTime local(date, time, Qt::LocalTime);
-        if (local.isValid())
-            return local;
-        // A wall-clock time the clocks skip (they go forward past it) is read
-        // as the moment it names in the offset before the change, as a clock
-        // that was not put forward would show it: 02:30 becomes 03:30.
-        const QDateTime wall(date, time, Qt::UTC);
-        const int offsetBefore = wall.addDays(-1).toLocalTime().offsetFromUtc();
-        const QDateTime shifted = wall.addSecs(-offsetBefore).toLocalTime();
-        return shifted.isValid() ? std::optional(shifted) : std::nullopt;
+        const QDateTime local = localWallClock(date, time);
+        return local.isValid() ? std::optional(local) : std::nullopt;
     }
     int offsetSeconds = 0;
     if (offset) {

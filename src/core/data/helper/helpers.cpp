@@ -53,9 +53,10 @@ std::string fixedTwo(double value) {
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     std::string digits; // the rounded value × 100, in decimal
-    if (magnitude * 100 < 9e15) {
-        // Hundredths below 2^53: find k with k <= |v|·100 < k + 1 exactly (fma
-        // gives the sign of the exact difference), then compare with k + ½.
+    if (magnitude * 100 < 0x1p52) {
+        // Hundredths below 2^52: find k with k <= |v|·100 < k + 1 exactly (fma
+        // gives the sign of the exact difference), then compare with k + ½,
+        // which a double holds exactly only while k is below 2^52.
         double k = std::floor(magnitude * 100);
         if (std::fma(magnitude, 100.0, -k) < 0)
             k -= 1;
