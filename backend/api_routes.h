@@ -22,6 +22,8 @@ struct ControlState {
     FaultTable faults;
     /// Requests received per path, control routes left out.
     QMap<QString, qint64> requestCounts;
+    /// Of those, the requests that carried no bearer token ("Bearer null" or none).
+    QMap<QString, qint64> requestsWithoutToken;
     bool deviceTokenReceived = false;
     /// The last "cm_firebase_token" received (text or null).
     Json deviceToken = nullptr;

@@ -68,6 +68,12 @@ bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         return true;
     }
     ++m_state.requestCounts[path];
+    QByteArray authorization;
+    for (const auto &[name, value] : request.headers())
+        if (name.compare("authorization", Qt::CaseInsensitive) == 0)
+            authorization = value.trimmed();
+    if (authorization.isEmpty() || authorization.compare("Bearer null", Qt::CaseInsensitive) == 0)
+        ++m_state.requestsWithoutToken[path];
     deliver(socket, request, m_state.faults.take(path));
     return true;
 }

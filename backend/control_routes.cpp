@@ -12,11 +12,15 @@ Json stateJson(const ControlState &state) {
     Json requests = Json::object();
     for (auto it = state.requestCounts.cbegin(); it != state.requestCounts.cend(); ++it)
         requests[it.key().toStdString()] = it.value();
+    Json withoutToken = Json::object();
+    for (auto it = state.requestsWithoutToken.cbegin(); it != state.requestsWithoutToken.cend(); ++it)
+        withoutToken[it.key().toStdString()] = it.value();
     Json out;
     out["device_token_received"] = state.deviceTokenReceived;
     out["device_token"] = state.deviceToken;
     out["device_token_updates"] = state.deviceTokenUpdates;
     out["requests"] = std::move(requests);
+    out["requests_without_token"] = std::move(withoutToken);
     out["faults"] = state.faults.toJson();
     return out;
 }
@@ -34,6 +38,7 @@ HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) 
             return HttpReply::json(200, stateJson(state));
         if (method == Method::Delete) {
             state.requestCounts.clear();
+            state.requestsWithoutToken.clear();
             state.deviceTokenReceived = false;
             state.deviceToken = nullptr;
             state.deviceTokenUpdates = 0;

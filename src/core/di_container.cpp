@@ -17,6 +17,7 @@
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
+#include "provider/currency_setting.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
@@ -122,6 +123,8 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<QNetworkAccessManager>([] { return std::make_shared<QNetworkAccessManager>(); });
     locator.registerLazySingleton<LoggingInterceptor>([] { return std::make_shared<LoggingInterceptor>(200); });
     locator.registerLazySingleton<Connectivity>([] { return std::make_shared<SystemConnectivity>(); });
+    locator.registerLazySingleton<CurrencySetting>(
+        [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
 }
 
 } // namespace brimvale

@@ -6,6 +6,7 @@
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
+#include "data/repository/auth_repo.h"
 #include "platform/box_store.h"
 #include "platform/connectivity.h"
 #include "platform/secret_store.h"
@@ -137,6 +138,28 @@ private slots:
         QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("LoadingScreen")});
     }
 
+    void keptSessionSendsItsTokenFromTheFirstRequest() {
+        if (!secretServiceAvailable())
+            QSKIP("no secret service in this session");
+        CounterFiles files;
+        {
+            CounterClient before(files, m_backend.baseUrl().toString());
+            QVERIFY(blockOn(AuthRepo(before.api, before.prefs).saveUserToken(m_token)).ok);
+        }
+        QVERIFY(m_backend.clearState());
+        // The restart: a new client, whose HTTP client starts without a token.
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(!client.api->token());
+        FakeConnectivity connectivity;
+        auto splash = splashFor(client, connectivity);
+        QSignalSpy navigated(splash.get(), &SplashController::navigated);
+        splash->start();
+        QVERIFY(navigated.wait(5000));
+        QTRY_COMPARE(m_backend.requestCount(QStringLiteral("/api/v1/config")), qint64(1));
+        QCOMPARE(m_backend.requestWithoutTokenCount(QStringLiteral("/api/v1/config")), qint64(0));
+        QCOMPARE(client.api->token(), std::optional<QString>(m_token));
+    }
+
     void connectivityNotices() {
         CounterFiles files;
         CounterClient client(files, m_deadUrl);
@@ -234,7 +257,8 @@ private slots:
         QCOMPARE(client.main.loadError(), QString());
         QVERIFY(client.waitUntilSettled());
 
-        client.navigator.setHome(QStringLiteral("LoadingScreen"));
+        client.navigator.setHome(QStringLiteral("LoginScreen"));
+        client.navigator.push(QStringLiteral("LoadingScreen"));
         loading->signOut();
         QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QVERIFY(!client.auth.isLoggedIn());
@@ -268,12 +292,14 @@ private slots:
         auto box = blockOn(BoxStore::openBox(QStringLiteral("myBox")));
         box->put("cached", 1);
         SignOutController signOut(SignOutController::Links{&client.auth, &client.navigator});
+        client.navigator.setHome(QStringLiteral("DashboardScreen"));
+        client.navigator.push(QStringLiteral("OrderDetailsScreen"));
         client.navigator.showDialog(QStringLiteral("SignOutConfirmationDialog"));
         signOut.signOut();
         QVERIFY(!client.auth.isLoggedIn());
         QVERIFY(box->isEmpty());
-        QCOMPARE(client.navigator.topRoute(), QStringLiteral("LoginScreen"));
-        QVERIFY(!client.navigator.routes().contains(QStringLiteral("SignOutConfirmationDialog")));
+        // The login page is the only page left: nothing of the old session stays alive beneath it.
+        QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QCOMPARE(client.auth.getUserEmail(), QStringLiteral("demo@brimvale.test"));
         QCOMPARE(blockOn(client.auth.getUserPassword()), QStringLiteral("brimvale-demo"));
         QCOMPARE(client.prefs->getBool("theme"), std::optional<bool>(true));

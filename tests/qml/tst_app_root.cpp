@@ -1,10 +1,13 @@
 #include "../support/mounted_root.h"
+#include "../support/window_driver.h"
+#include "navigation/navigator.h"
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
 #include "provider/theme_provider.h"
 #include "provider/timer_provider.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -47,6 +50,29 @@ private slots:
         QCOMPARE(window->color(), QColor(Qt::white));
         mounted.root().providers().get<ThemeProvider>()->toggleTheme();
         QCOMPARE(window->color(), QColor::fromRgba(0xFF252525));
+    }
+
+    void signOutLeavesOnlyTheLoginPage() {
+        test::MountedRoot mounted;
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        test::WindowDriver ui(window);
+        Navigator &navigator = mounted.root().navigator();
+        navigator.setHome(QStringLiteral("DashboardScreen"));
+        const QPointer<QQuickItem> dashboard = ui.waitForPage(QStringLiteral("dashboardScreen"));
+        QVERIFY(dashboard);
+        navigator.showDialog(QStringLiteral("SignOutConfirmationDialog"));
+        QVERIFY(ui.waitFor(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.click(QStringLiteral("signOutYesButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QCOMPARE(navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
+        QCOMPARE(ui.find(QStringLiteral("pageStack"))->property("depth").toInt(), 1);
+        // The old dashboard is gone, and with it its timers and requests.
+        QTRY_VERIFY(dashboard.isNull());
+        QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
     }
 };
 

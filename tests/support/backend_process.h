@@ -190,6 +190,12 @@ public:
         return requests.value(path.toStdString(), qint64(0));
     }
 
+    /// Requests received so far for `path` that carried no bearer token.
+    [[nodiscard]] qint64 requestWithoutTokenCount(const QString &path) const {
+        const auto requests = state().value("requests_without_token", nlohmann::ordered_json::object());
+        return requests.value(path.toStdString(), qint64(0));
+    }
+
 private:
     QTemporaryDir m_tempDir;
     QStringList m_arguments;

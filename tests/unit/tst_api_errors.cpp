@@ -121,20 +121,33 @@ private slots:
         QCOMPARE(response.message(), QStringLiteral("Receive timeout in connection with API server"));
     }
 
+    void unauthenticatedWipesTheSessionAndClosesTheScreen_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a page above the dashboard closes")
+            << QStringList{QStringLiteral("DashboardScreen"), QStringLiteral("OrderDetailsScreen")}
+            << QStringList{QStringLiteral("DashboardScreen")};
+        // Nothing beneath to go back to: the signed-out dashboard gives way to the login page.
+        QTest::newRow("the dashboard alone gives way to the login page")
+            << QStringList{QStringLiteral("DashboardScreen")} << QStringList{QStringLiteral("LoginScreen")};
+    }
     void unauthenticatedWipesTheSessionAndClosesTheScreen() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
         test::TempPreferences prefs;
         const auto store = prefs.open();
         store->setString("token", QStringLiteral("t"));
         store->setBool("theme", true);
         SplashProvider splash(std::make_shared<SplashRepo>(store));
         Navigator navigator;
-        navigator.setHome(QStringLiteral("DashboardScreen"));
-        navigator.push(QStringLiteral("BillsScreen"));
+        navigator.setHome(before.constFirst());
+        for (qsizetype i = 1; i < before.size(); ++i)
+            navigator.push(before.at(i));
         blockOn(ApiChecker::checkApi({&navigator, nullptr, &splash}, unauthenticated(QStringLiteral("Unauthenticated."))));
         QVERIFY(!store->containsKey("token"));
         QVERIFY(!store->containsKey("theme"));
         QVERIFY(!prefs.open()->containsKey("token"));
-        QCOMPARE(navigator.currentPage(), QStringLiteral("DashboardScreen"));
+        QCOMPARE(navigator.routes(), after);
     }
 
     void otherFailuresOnlyLog_data() {

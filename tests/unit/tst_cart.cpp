@@ -120,7 +120,8 @@ private slots:
         QTest::addColumn<double>("taxOfOne");
         QTest::newRow("10 with 15 percent") << 10.0 << 15.0 << "percent" << 0.0 << 8.5 << "£8.50" << 4.5 << 0.0;
         QTest::newRow("9.99 with tax 20") << 9.99 << 0.0 << "amount" << 20.0 << 9.99 << "£9.99" << 0.0 << 2.0;
-        QTest::newRow("4 with 5 amount") << 4.0 << 5.0 << "amount" << 0.0 << -1.0 << "£-1" << 15.0 << 0.0;
+        // A discount above the price sells the unit for nothing, never below.
+        QTest::newRow("4 with 5 amount") << 4.0 << 5.0 << "amount" << 0.0 << 0.0 << "£0" << 12.0 << 0.0;
         QTest::newRow("5 with 10 percent") << 5.0 << 10.0 << "percent" << 0.0 << 4.5 << "£4.50" << 1.5 << 0.0;
         QTest::newRow("unknown type: no unit discount, percent line discount")
             << 10.0 << 10.0 << "coupon" << 0.0 << 10.0 << "£10" << 3.0 << 0.0;
@@ -238,6 +239,41 @@ private slots:
         }
         QCOMPARE(cart.cartList().size(), size_t(5039));
         QCOMPARE(cart.newLineId(), spare);
+    }
+
+    void quantitiesStayWithinOneTo999_data() {
+        QTest::addColumn<bool>("ofALine"); // a cart line, or the dialog's working quantity
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("increase");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("after");
+        QTest::newRow("dialog: 998 up") << false << 998 << true << true << 999;
+        QTest::newRow("dialog: 999 up is refused") << false << 999 << true << false << 999;
+        QTest::newRow("dialog: 1 down is refused") << false << 1 << false << false << 1;
+        QTest::newRow("line: 998 up") << true << 998 << true << true << 999;
+        QTest::newRow("line: 999 up is refused") << true << 999 << true << false << 999;
+        QTest::newRow("line: 999 down") << true << 999 << false << true << 998;
+    }
+    void quantitiesStayWithinOneTo999() {
+        QFETCH(bool, ofALine);
+        QFETCH(int, start);
+        QFETCH(bool, increase);
+        QFETCH(bool, taken);
+        QFETCH(int, after);
+        CartProvider cart;
+        if (ofALine) {
+            const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+            std::vector<SelectionEntry> large{{QStringLiteral("Size"), {{QStringLiteral("Large"), 0.5}}}};
+            cart.saveToCartList(lineOf(tea, 7, start, large));
+            QCOMPARE(cart.changeLineQuantity(7, increase), taken);
+            QCOMPARE(cart.cartList().front().quantity, qint64(after));
+            // The extras always follow the quantity held.
+            QCOMPARE(cart.cartList().front().variantsPrice, QString::fromStdString(numberText(0.5 * after)));
+        } else {
+            cart.initQuantity(start);
+            QCOMPARE(cart.setQuantity(increase), taken);
+            QCOMPARE(cart.quantity(), after);
+        }
     }
 
     void detailsDialogNewLine() {

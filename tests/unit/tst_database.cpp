@@ -403,7 +403,10 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::newRow("percent of the price")
             << QVariant(10.0) << QVariant(QStringLiteral("percent")) << 8.5 << 0.85;
-        QTest::newRow("amount") << QVariant(10.0) << QVariant(QStringLiteral("amount")) << 8.5 << 10.0;
+        QTest::newRow("amount") << QVariant(3.0) << QVariant(QStringLiteral("amount")) << 8.5 << 3.0;
+        // Never more than the price: the unit sells for nothing, not below.
+        QTest::newRow("amount above the price") << QVariant(10.0) << QVariant(QStringLiteral("amount")) << 8.5 << 8.5;
+        QTest::newRow("percent above 100") << QVariant(150.0) << QVariant(QStringLiteral("percent")) << 8.5 << 8.5;
         QTest::newRow("missing type is an amount") << QVariant(2.0) << QVariant() << 8.5 << 2.0;
         QTest::newRow("missing discount") << QVariant() << QVariant(QStringLiteral("percent")) << 8.5 << 0.0;
         QTest::newRow("other type") << QVariant(10.0) << QVariant(QStringLiteral("fixed")) << 8.5 << 0.0;

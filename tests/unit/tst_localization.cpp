@@ -4,6 +4,8 @@
 #include "provider/localization_provider.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace brimvale;
@@ -49,9 +51,15 @@ private slots:
             "write_country write_here yes")
                                     .split(QLatin1Char(' '));
         QCOMPARE(keys.size(), 92);
-        QCOMPARE(table.size(), 92);
         for (const QString &key : keys)
             QVERIFY2(!table.translate(key).isEmpty(), qPrintable(key));
+        // The client's own texts come on top of these, each with its text.
+        QFile file(QStringLiteral(":/assets/language/en.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(table.size(), all.size());
+        for (auto it = all.begin(); it != all.end(); ++it)
+            QVERIFY2(!table.translate(it.key()).isEmpty(), qPrintable(it.key()));
     }
 
     void missingKeyGivesEmptyText() {

@@ -45,6 +45,23 @@ private slots:
         QCOMPARE(nav.routes(), QStringList{QStringLiteral("LoginScreen")});
     }
 
+    void setHomeClosesEveryPageAndOverlay() {
+        Navigator nav;
+        nav.setHome(QStringLiteral("DashboardScreen"));
+        nav.push(QStringLiteral("AllReservationScreen"));
+        nav.showBottomSheet(QStringLiteral("ReservationDetailsBottomSheet"));
+        nav.showDialog(QStringLiteral("SignOutConfirmationDialog"));
+        QSignalSpy popped(&nav, &Navigator::popped);
+        QSignalSpy homeSet(&nav, &Navigator::homeSet);
+        nav.setHome(QStringLiteral("LoginScreen"));
+        QCOMPARE(nav.routes(), QStringList{QStringLiteral("LoginScreen")});
+        // The window closes the overlays from the top; the pages go with the new home.
+        QCOMPARE(popped.size(), 2);
+        QCOMPARE(popped.at(0).at(0).value<Navigator::Kind>(), Navigator::Kind::Dialog);
+        QCOMPARE(popped.at(1).at(0).value<Navigator::Kind>(), Navigator::Kind::BottomSheet);
+        QCOMPARE(homeSet.size(), 1);
+    }
+
     void dismissedDialogLeavesTheStack() {
         Navigator nav;
         nav.setHome(QStringLiteral("DashboardScreen"));

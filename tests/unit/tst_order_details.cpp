@@ -1,6 +1,7 @@
 // What the order pages show: bill and history card texts, the order details
 // page (lines, variants, customer, amounts, network or local pictures) and
 // today's orders, newest first.
+#include "helper/price_converter.h"
 #include "order_details.h"
 #include "order_lists.h"
 #include "today_orders.h"
@@ -93,10 +94,11 @@ private slots:
 
     void billCardAmountsAndAbsentDate() {
         QCOMPARE(BillCardTexts::date(std::nullopt), QString());
-        QCOMPARE(BillCardTexts::amount(12), QStringLiteral("$12.0"));
-        QCOMPARE(BillCardTexts::amount(14.5), QStringLiteral("$14.5"));
-        QCOMPARE(BillCardTexts::amount(0.1 + 0.2), QStringLiteral("$0.30000000000000004"));
-        QCOMPARE(BillCardTexts::amount(1234567), QStringLiteral("$1234567.0"));
+        // The bills page writes money as every other screen does.
+        QCOMPARE(BillCardTexts::amount(12), QStringLiteral("£12"));
+        QCOMPARE(BillCardTexts::amount(14.5), QStringLiteral("£14.50"));
+        QCOMPARE(BillCardTexts::amount(0.1 + 0.2), QStringLiteral("£0.30"));
+        QCOMPARE(BillCardTexts::amount(1234567), QStringLiteral("£1234567"));
     }
 
     void historyCardTexts_data() {
@@ -122,6 +124,11 @@ private slots:
         QCOMPARE(HistoryCardTexts::items(order), items);
         QCOMPARE(HistoryCardTexts::date(order), date);
         QCOMPARE(HistoryCardTexts::total(order), QStringLiteral("Total: £14.50"));
+        // The counter's chosen sign, as on every other screen.
+        PriceConverter::setCurrencySign(QStringLiteral("€"));
+        const QString chosen = HistoryCardTexts::total(order);
+        PriceConverter::setCurrencySign(QString::fromUtf16(PriceConverter::kDefaultCurrencySign));
+        QCOMPARE(chosen, QStringLiteral("Total: €14.50"));
     }
 
     void linePrices_data() {

@@ -2,10 +2,13 @@
 #include "data/helper/number_text.h"
 #include "data/model/product_model.h"
 #include "helper/price_converter.h"
+#include "provider/currency_setting.h"
+#include "../support/temp_preferences.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +88,9 @@ private slots:
         QTest::addColumn<double>("unit");
         QTest::newRow("percent") << "percent" << 10.0 << 15.0 << 8.5;
         QTest::newRow("amount") << "amount" << 10.0 << 2.5 << 7.5;
-        QTest::newRow("amount above price goes negative") << "amount" << 4.0 << 5.0 << -1.0;
+        QTest::newRow("amount above price sells for nothing") << "amount" << 4.0 << 5.0 << 0.0;
+        QTest::newRow("percent above 100 sells for nothing") << "percent" << 4.0 << 120.0 << 0.0;
+        QTest::newRow("amount equal to the price") << "amount" << 4.0 << 4.0 << 0.0;
         QTest::newRow("other type: no discount") << "coupon" << 10.0 << 15.0 << 10.0;
         QTest::newRow("rounded to two decimals") << "percent" << 9.99 << 33.0 << 6.69;
     }
@@ -103,6 +108,40 @@ private slots:
         QCOMPARE(PriceConverter::convertPrice(0.1 + 0.2), QStringLiteral("£0.30"));
     }
 
+    void currencySignSetting_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("euro") << "€" << true << "€8.50";
+        QTest::newRow("letters") << "CHF" << true << "CHF8.50";
+        QTest::newRow("blanks around are dropped") << " $ " << true << "$8.50";
+        QTest::newRow("empty") << "" << false << "£8.50";
+        QTest::newRow("a digit") << "1$" << false << "£8.50";
+        QTest::newRow("a minus") << "-" << false << "£8.50";
+        QTest::newRow("a blank inside") << "C F" << false << "£8.50";
+        QTest::newRow("too long") << "EURO" << false << "£8.50";
+    }
+    void currencySignSetting() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, shown);
+        test::TempPreferences prefs;
+        {
+            CurrencySetting setting(prefs.open());
+            QCOMPARE(setting.sign(), QStringLiteral("£")); // nothing chosen yet
+            QSignalSpy changed(&setting, &CurrencySetting::changed);
+            QCOMPARE(setting.choose(typed), taken);
+            QCOMPARE(changed.size(), taken ? 1 : 0);
+            QCOMPARE(PriceConverter::convertPrice(8.5), shown);
+        }
+        PriceConverter::setCurrencySign(QStringLiteral("?"));
+        // The next start puts the kept sign back in force.
+        CurrencySetting again(prefs.open());
+        QCOMPARE(PriceConverter::convertPrice(8.5), shown);
+        QCOMPARE(PriceConverter::convertPriceText(QStringLiteral("1.5")), shown.chopped(4) + QStringLiteral("1.50"));
+        PriceConverter::setCurrencySign(QString::fromUtf16(PriceConverter::kDefaultCurrencySign));
+    }
+
     void calculateDiscount_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("price");
@@ -112,6 +151,8 @@ private slots:
         QTest::newRow("percent") << "percent" << 10.0 << 15.0 << 3 << 4.5;
         QTest::newRow("amount") << "amount" << 10.0 << 2.0 << 3 << 6.0;
         QTest::newRow("other type counts as percent") << "coupon" << 10.0 << 15.0 << 2 << 3.0;
+        QTest::newRow("amount above price: the price of each unit") << "amount" << 4.0 << 5.0 << 3 << 12.0;
+        QTest::newRow("percent above 100: the price of each unit") << "percent" << 4.0 << 150.0 << 2 << 8.0;
     }
     void calculateDiscount() {
         QFETCH(QString, type);

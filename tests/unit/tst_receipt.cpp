@@ -4,6 +4,9 @@
 #include "bill_printer.h"
 #include "print_service.h"
 #include "receipt.h"
+#include "order_lists.h"
+
+#include "helper/price_converter.h"
 
 #include "navigation/messenger.h"
 #include "utill/block_on.h"
@@ -112,9 +115,9 @@ private slots:
                                    QStringLiteral("Phone:"),
                                    QStringLiteral("Item count: 3"),
                                    QStringLiteral("Order Date: 05 Mar 2024, 02:07 PM"),
-                                   QStringLiteral("Tax: $1.50"),
-                                   QStringLiteral("Total: $2.0"),
-                                   QStringLiteral("Subtotal: $14.5"),
+                                   QStringLiteral("Tax: £1.50"),
+                                   QStringLiteral("Extras: £2"),
+                                   QStringLiteral("Total: £14.50"), // the amount due, in bold
                                    QStringLiteral("Thank you for your purchase!")};
         QCOMPARE(textLines(pdf), expected);
 
@@ -132,11 +135,25 @@ private slots:
         QVERIFY(QFileInfo::exists(artifacts + QStringLiteral("/receipt.png")));
     }
 
+    void everyAmountTakesTheChosenSign() {
+        PriceConverter::setCurrencySign(QStringLiteral("€"));
+        QStringList values;
+        const Receipt receipt(sampleBill());
+        for (const Receipt::Row &row : receipt.rows())
+            if (row.label == QLatin1String("Tax:") || row.label == QLatin1String("Extras:") ||
+                row.label == QLatin1String("Total:"))
+                values << row.value;
+        const QString bill = BillCardTexts::amount(14.5);
+        PriceConverter::setCurrencySign(QString::fromUtf16(PriceConverter::kDefaultCurrencySign));
+        QCOMPARE(values, (QStringList{QStringLiteral("€1.50"), QStringLiteral("€2"), QStringLiteral("€14.50")}));
+        QCOMPARE(bill, QStringLiteral("€14.50"));
+    }
+
     void absentValues_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no total") << 0 << "Total: $0.00";
-        QTest::newRow("no tax") << 1 << "Tax: $0.00";
+        QTest::newRow("no extras") << 0 << "Extras: £0";
+        QTest::newRow("no tax") << 1 << "Tax: £0";
         QTest::newRow("no order id") << 2 << "Order ID:";
         QTest::newRow("no item count") << 3 << "Item count:";
         QTest::newRow("no date") << 4 << "Order Date:";
@@ -274,7 +291,7 @@ private slots:
         QVERIFY2(result.outcome == PrintResult::Outcome::SavedToFile, qPrintable(seen + result.error));
         QCOMPARE(result.destination, target);
         QCOMPARE(pageSize(target).width(), 300.0);
-        QVERIFY(textLines(target).contains(QStringLiteral("Total: $2.0")));
+        QVERIFY(textLines(target).contains(QStringLiteral("Total: £14.50")));
     }
 
     void printDialogCancelled() {

@@ -16,6 +16,7 @@
 #include "provider/localization_provider.h"
 #include "provider/order_provider.h"
 #include "provider/config_provider.h"
+#include "provider/currency_setting.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/reservation_provider.h"
@@ -117,6 +118,7 @@ private slots:
             {typeid(QNetworkAccessManager), K::LazySingleton},
             {typeid(LoggingInterceptor), K::LazySingleton},
             {typeid(Connectivity), K::LazySingleton},
+            {typeid(CurrencySetting), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
         QCOMPARE(order.size(), expected.size());

@@ -21,8 +21,11 @@ QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse respon
         qCInfo(lcNet) << "the server no longer accepts this sign-in; clearing the stored session";
         if (context.splash)
             co_await context.splash->removeSharedData();
-        if (context.navigator)
-            context.navigator->pop();
+        // Close the calling screen; when it is the last page (the dashboard)
+        // there is nothing to go back to, and a signed-out dashboard is dead:
+        // the login page replaces it.
+        if (context.navigator && !context.navigator->pop())
+            context.navigator->setHome(QStringLiteral("LoginScreen"));
         co_return;
     }
     qCDebug(lcNet).noquote() << QStringLiteral("checkApi---->") + response.message();

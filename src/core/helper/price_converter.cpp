@@ -24,14 +24,34 @@ double PriceConverter::convertWithDiscount(const QString &discountType, double p
         result = price - discount;
     else if (discountType == QLatin1String("percent"))
         result = price - (discount / 100) * price;
+    // A discount above the price sells the product for nothing, never below.
+    if (result < 0 && price >= 0)
+        result = 0;
     return roundedForDisplay(result);
 }
 
+namespace {
+QString &sign() {
+    static QString value = QString::fromUtf16(PriceConverter::kDefaultCurrencySign);
+    return value;
+}
+} // namespace
+
+QString PriceConverter::currencySign() { return sign(); }
+
+void PriceConverter::setCurrencySign(const QString &value) { sign() = value; }
+
 QString PriceConverter::convertPrice(double amount) {
-    return QStringLiteral("£") + QString::fromStdString(Helpers::formatTextWithNum(numberText(amount)));
+    return sign() + QString::fromStdString(Helpers::formatTextWithNum(numberText(amount)));
 }
 
+QString PriceConverter::convertPriceText(const QString &amount) { return sign() + Helpers::formatTextWithNum(amount); }
+
 double calculateDiscount(double price, double discount, const QString &discountType, qint64 quantity) {
+    // A unit is never discounted by more than its price.
+    const double ofOneUnit = discountType == QLatin1String("amount") ? discount : price * discount / 100;
+    if (price >= 0 && ofOneUnit > price)
+        return price * double(quantity);
     if (discountType == QLatin1String("amount"))
         return discount * double(quantity);
     return price * discount / 100 * double(quantity);

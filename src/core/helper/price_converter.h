@@ -12,8 +12,16 @@ struct PriceConverter {
     /// discount; "percent": price − discount ÷ 100 × price; other types: price),
     /// rounded to two decimals through Helpers::formatTextWithNum.
     [[nodiscard]] static double convertWithDiscount(const QString &discountType, double price, double discount);
-    /// "£" + Helpers::formatTextWithNum of the amount's text form.
+    /// Money as every screen and receipt shows it: the currency sign, then
+    /// Helpers::formatTextWithNum of the amount's text form ("£8.50", "£12").
     [[nodiscard]] static QString convertPrice(double amount);
+    /// The same for an amount that arrives as text ("1.50" → "£1.50").
+    [[nodiscard]] static QString convertPriceText(const QString &amount);
+
+    /// The sign in front of every amount: "£" unless the counter chose another.
+    static constexpr const char16_t *kDefaultCurrencySign = u"£";
+    [[nodiscard]] static QString currencySign();
+    static void setCurrencySign(const QString &sign);
 };
 
 /// The discount of a whole line: discount × quantity for "amount", for any

@@ -21,6 +21,12 @@ QString Navigator::currentPage() const {
 QString Navigator::topRoute() const { return m_stack.isEmpty() ? QString() : m_stack.constLast().name; }
 
 void Navigator::setHome(const QString &page, const QVariantMap &arguments) {
+    // Dialogs and sheets close with the pages they stood on.
+    while (!m_stack.isEmpty()) {
+        const Kind kind = m_stack.takeLast().kind;
+        if (kind != Kind::Page)
+            emit popped(kind);
+    }
     m_stack = {{page, Kind::Page}};
     emit homeSet(page, arguments);
     emit changed();

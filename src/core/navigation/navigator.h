@@ -30,7 +30,8 @@ public:
     [[nodiscard]] QString topRoute() const;
     [[nodiscard]] int depth() const { return int(m_stack.size()); }
 
-    /// Replaces every route by `page` (the app's first page).
+    /// Replaces every route by `page` (the app's first page, or the login
+    /// page at sign-out): every page, dialog and sheet closes.
     Q_INVOKABLE void setHome(const QString &page, const QVariantMap &arguments = {});
     Q_INVOKABLE void push(const QString &page, const QVariantMap &arguments = {});
     /// Removes the topmost page (and any dialog above it) and puts `page` there.

@@ -54,13 +54,17 @@ void CartProvider::resetCartList() {
     emit changed();
 }
 
-void CartProvider::setQuantity(bool increase) {
-    m_quantity += increase ? 1 : -1;
+bool CartProvider::setQuantity(bool increase) {
+    const int next = m_quantity + (increase ? 1 : -1);
+    if (next < 1 || next > kMaxQuantity)
+        return false;
+    m_quantity = next;
     emit changed();
+    return true;
 }
 
 void CartProvider::initQuantity(int value) {
-    m_quantity = value;
+    m_quantity = std::clamp(value, 1, kMaxQuantity);
     emit changed();
 }
 
@@ -145,14 +149,16 @@ CartModel CartProvider::lineFromSelection(const ProductModel &product, std::opti
     return line;
 }
 
-void CartProvider::changeLineQuantity(qint64 id, bool increase) {
+bool CartProvider::changeLineQuantity(qint64 id, bool increase) {
     const auto line = std::find_if(m_cartList.begin(), m_cartList.end(), [id](const CartModel &l) { return l.id == id; });
     if (line == m_cartList.end())
-        return;
+        return false;
     if (!increase && line->quantity < 2) {
         deleteFromCartList(id);
-        return;
+        return true;
     }
+    if (increase && line->quantity >= kMaxQuantity)
+        return false;
     CartModel copy = *line;
     copy.quantity += increase ? 1 : -1;
     double extrasOfOne = 0;
@@ -161,6 +167,7 @@ void CartProvider::changeLineQuantity(qint64 id, bool increase) {
             extrasOfOne += chosen.additionalPrice;
     copy.variantsPrice = textOf(extrasOfOne * double(copy.quantity));
     saveToCartList(std::move(copy));
+    return true;
 }
 
 } // namespace brimvale

@@ -48,7 +48,12 @@ public:
     /// Removes every line with `id`.
     Q_INVOKABLE void deleteFromCartList(qint64 id);
     Q_INVOKABLE void resetCartList();
-    Q_INVOKABLE void setQuantity(bool increase);
+    /// The most units one line holds.
+    static constexpr int kMaxQuantity = 999;
+
+    /// One unit more or less in the working quantity, which stays within
+    /// 1 … kMaxQuantity; false (and nothing changes) when that bound is hit.
+    Q_INVOKABLE bool setQuantity(bool increase);
     Q_INVOKABLE void initQuantity(int value);
     Q_INVOKABLE void clearVariant();
     /// Chooses or unchooses a variant in the working selection: "single"
@@ -71,8 +76,9 @@ public:
     /// keeps an edited line's id, otherwise the line gets a new one.
     [[nodiscard]] CartModel lineFromSelection(const ProductModel &product, std::optional<qint64> editedId) const;
     /// The line with `id` one unit more or less (at 1, "less" removes it);
-    /// its extras follow the new quantity.
-    Q_INVOKABLE void changeLineQuantity(qint64 id, bool increase);
+    /// its extras follow the new quantity. False when "more" is refused at
+    /// kMaxQuantity.
+    Q_INVOKABLE bool changeLineQuantity(qint64 id, bool increase);
 
 signals:
     void changed();

@@ -29,12 +29,15 @@ template <typename T> nlohmann::ordered_json orNull(const std::optional<T> &valu
 // price; a missing discount is none and a missing type counts as an amount.
 double unitDiscount(const ProductModel &product) {
     const double discount = product.discount.value_or(0.0);
+    const double price = product.price.value_or(0.0);
     const QString type = product.discountType.value_or(QStringLiteral("amount"));
+    double ofOneUnit = 0.0;
     if (type == QLatin1String("amount"))
-        return discount;
-    if (type == QLatin1String("percent"))
-        return discount / 100 * product.price.value_or(0.0);
-    return 0.0;
+        ofOneUnit = discount;
+    else if (type == QLatin1String("percent"))
+        ofOneUnit = discount / 100 * price;
+    // A unit is never discounted by more than its price.
+    return price >= 0 && ofOneUnit > price ? price : ofOneUnit;
 }
 
 constexpr const char *kDeleteConfig = "DELETE FROM config";

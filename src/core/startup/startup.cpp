@@ -6,6 +6,7 @@
 #include "platform/data_folder.h"
 #include "platform/method_channel.h"
 #include "platform/push_messaging.h"
+#include "provider/currency_setting.h"
 #include "sql/sqlite_binding.h"
 #include "utill/app_constants.h"
 #include "utill/http_connection_settings.h"
@@ -35,6 +36,9 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
     } catch (const std::exception &e) {
         fail("service registry", e);
     }
+
+    // The chosen currency sign is in force before the first amount is drawn.
+    (void)sl().get<CurrencySetting>();
 
     const QString documents = co_await DataFolder::documentsDirectory();
     DataFolder::setOverride(options.dataDir);

@@ -1,5 +1,6 @@
 #include "receipt.h"
 
+#include "helper/price_converter.h"
 #include "order_lists.h"
 
 #include <QBuffer>
@@ -34,9 +35,7 @@ QFont receiptFont(double points, bool bold) {
     return font;
 }
 
-QString money(const std::optional<double> &value) {
-    return value ? BillCardTexts::amount(*value) : QStringLiteral("$0.00");
-}
+QString money(const std::optional<double> &value) { return PriceConverter::convertPrice(value.value_or(0)); }
 
 } // namespace
 
@@ -49,9 +48,10 @@ Receipt::Receipt(const BillModel &bill, std::optional<QByteArray> logo) {
         {QStringLiteral("Phone:"), bill.customerPhone.value_or(QString())},
         {QStringLiteral("Item count:"), bill.detailsCount ? QString::number(*bill.detailsCount) : QString()},
         {QStringLiteral("Order Date:"), BillCardTexts::date(bill.createdAt)},
-        {QStringLiteral("Tax:"), QStringLiteral("$") + bill.totalTaxAmount.value_or(QStringLiteral("0.00"))},
-        {QStringLiteral("Total:"), money(bill.totalVariantAmount), true},
-        {QStringLiteral("Subtotal:"), money(bill.orderAmount)},
+        {QStringLiteral("Tax:"), PriceConverter::convertPriceText(bill.totalTaxAmount.value_or(QStringLiteral("0")))},
+        // The extras, then the amount due in bold: the total the customer pays.
+        {QStringLiteral("Extras:"), money(bill.totalVariantAmount)},
+        {QStringLiteral("Total:"), money(bill.orderAmount), true},
     };
 }
 

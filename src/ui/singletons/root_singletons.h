@@ -5,9 +5,11 @@
 // the root's holders lazy: a holder no screen uses is never built.
 
 #include "app_root.h"
+#include "di_container.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
+#include "provider/currency_setting.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/localization_provider.h"
@@ -151,6 +153,15 @@ struct NavigatorForeign {
     QML_SINGLETON
 public:
     static Navigator *create(QQmlEngine *, QJSEngine *) { return rootService(AppRoot::current()->navigator()); }
+};
+
+struct CurrencySettingForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::CurrencySetting)
+    QML_NAMED_ELEMENT(CurrencySetting)
+    QML_SINGLETON
+public:
+    static CurrencySetting *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<CurrencySetting>()); }
 };
 
 struct MessengerForeign {

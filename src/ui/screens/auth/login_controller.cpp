@@ -91,16 +91,7 @@ void SignOutController::clearSession(CustomAuthProvider &auth) {
 
 void SignOutController::signOut() {
     clearSession(*m_links.auth);
-    Navigator *navigator = m_links.navigator;
-    // The confirmation dialog closes before the login page goes above it.
-    if (navigator->topRoute() == QLatin1String("SignOutConfirmationDialog"))
-        navigator->pop();
-    navigator->push(QStringLiteral("LoginScreen"));
-}
-
-void SignOutController::signOutReplacing() {
-    clearSession(*m_links.auth);
-    m_links.navigator->replace(QStringLiteral("LoginScreen"));
+    m_links.navigator->setHome(QStringLiteral("LoginScreen"));
 }
 
 } // namespace brimvale

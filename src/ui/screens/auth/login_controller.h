@@ -63,11 +63,9 @@ public:
     explicit SignOutController(QObject *parent = nullptr);
     SignOutController(Links links, QObject *parent = nullptr);
 
-    /// Signs out and opens the login page above the current pages (closing
-    /// the confirmation dialog first).
+    /// Signs out and makes the login page the only page: the dashboard and
+    /// everything above it close, with their timers and requests.
     Q_INVOKABLE void signOut();
-    /// Signs out and makes the login page replace the current page.
-    Q_INVOKABLE void signOutReplacing();
 
     /// The shared part: token removed, "myBox" emptied.
     static void clearSession(CustomAuthProvider &auth);

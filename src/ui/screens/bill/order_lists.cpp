@@ -5,6 +5,7 @@
 #include "data/helper/number_text.h"
 #include "di_container.h"
 #include "helper/date_converter.h"
+#include "helper/price_converter.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
 #include "order_details.h"
@@ -32,13 +33,7 @@ QCoro::Task<void> tellingFailure(QCoro::Task<void> page, QPointer<Messenger> mes
 
 } // namespace
 
-namespace {
-
-QString text(double value) { return QString::fromStdString(numberText(value)); }
-
-} // namespace
-
-QString BillCardTexts::amount(double value) { return QStringLiteral("$") + text(value); }
+QString BillCardTexts::amount(double value) { return PriceConverter::convertPrice(value); }
 
 QString BillCardTexts::date(const std::optional<QString> &createdAt) {
     if (!createdAt)
@@ -54,7 +49,7 @@ QString HistoryCardTexts::items(const OrderModel &order) {
 }
 
 QString HistoryCardTexts::total(const OrderModel &order) {
-    return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") + Helpers::formatTextWithNum(text(order.orderAmount));
+    return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
 }
 
 QString HistoryCardTexts::date(const OrderModel &order) {

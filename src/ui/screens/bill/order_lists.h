@@ -15,7 +15,7 @@ class OrderProvider;
 struct BillModel;
 struct OrderModel;
 
-/// A bill card's texts: "$" amounts as number text, the date as
+/// A bill card's texts: amounts as money text (PriceConverter::convertPrice), the date as
 /// "dd MMM yyyy, hh:mm a" (a zoned time in UTC, an unzoned one as local).
 struct BillCardTexts {
     [[nodiscard]] static QString amount(double value);
@@ -26,7 +26,7 @@ struct BillCardTexts {
 struct HistoryCardTexts {
     /// "N item" / "N items": the order's line count (no lines: 0 items).
     [[nodiscard]] static QString items(const OrderModel &order);
-    /// "Total: £" + the amount through formatTextWithNum.
+    /// "Total: " + the amount as money text.
     [[nodiscard]] static QString total(const OrderModel &order);
     /// "Order date dd/MM/yy" (a zoned time in UTC, an unzoned one as local;
     /// unreadable text as received).

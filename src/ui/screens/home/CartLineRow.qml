@@ -62,7 +62,10 @@ AbstractButton {
             objectName: "lineStepper"
             quantity: row.quantity
             onDecreased: CartProvider.changeLineQuantity(row.lineId, false)
-            onIncreased: CartProvider.changeLineQuantity(row.lineId, true)
+            onIncreased: {
+                if (!CartProvider.changeLineQuantity(row.lineId, true))
+                    Messenger.showCustomSnackBar(Translations.get("quantity_limit"), true)
+            }
         }
     }
 }

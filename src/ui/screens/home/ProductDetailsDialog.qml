@@ -184,7 +184,10 @@ RoutePopup {
                 quantity: details.quantity
                 canDecrease: details.quantity > 1
                 onDecreased: details.decrease()
-                onIncreased: details.increase()
+                onIncreased: {
+                    if (!details.increase())
+                        Messenger.showCustomSnackBar(Translations.get("quantity_limit"), true)
+                }
             }
         }
     }

@@ -24,12 +24,19 @@ Row {
     Label {
         objectName: "quantityText"
         anchors.verticalCenter: parent.verticalCenter
-        width: 28
+        // Room for the largest quantity, so the digits never run under a button.
+        width: Math.max(28, largest.advanceWidth + 4)
         horizontalAlignment: Text.AlignHCenter
         text: root.quantity
         color: ColorResources.textColor
         font.pixelSize: 16
         font.bold: true
+    }
+    TextMetrics {
+        id: largest
+        font.pixelSize: 16
+        font.bold: true
+        text: "999"
     }
     StepButton {
         objectName: "plusButton"

@@ -82,8 +82,7 @@ QVariantList ProductDetailsController::attributes() const {
                 variants.append(QVariantMap{
                     {QStringLiteral("label"), label},
                     {QStringLiteral("extraText"),
-                     QStringLiteral("(+£") +
-                         Helpers::formatTextWithNum(QString::fromStdString(numberText(variant.additionalPrice.value_or(0)))) +
+                     QStringLiteral("(+") + PriceConverter::convertPrice(variant.additionalPrice.value_or(0)) +
                          QLatin1Char(')')},
                     {QStringLiteral("chosen"), m_links.cart->isChosen(name, label)}});
             }
@@ -121,7 +120,7 @@ void ProductDetailsController::toggle(int attributeIndex, int variantIndex) {
                                 attribute.selectionType.value_or(QString()), variant.additionalPrice.value_or(0));
 }
 
-void ProductDetailsController::increase() { m_links.cart->setQuantity(true); }
+bool ProductDetailsController::increase() { return m_links.cart->setQuantity(true); }
 
 void ProductDetailsController::decrease() {
     if (m_links.cart->quantity() > 1)

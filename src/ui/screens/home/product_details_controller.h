@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool restoring() const { return m_restoring; }
     [[nodiscard]] QVariantList attributes() const;
     [[nodiscard]] int quantity() const;
-    /// (discounted unit price + chosen extras) × quantity, as "£…".
+    /// (discounted unit price + chosen extras) × quantity, as money text.
     [[nodiscard]] double total() const;
     [[nodiscard]] QString totalText() const;
 
@@ -54,7 +54,8 @@ public:
     /// line's choices with their stored prices).
     Q_INVOKABLE void open();
     Q_INVOKABLE void toggle(int attributeIndex, int variantIndex);
-    Q_INVOKABLE void increase();
+    /// False when the quantity is already the most a line holds.
+    Q_INVOKABLE bool increase();
     /// Lowers the quantity, never below 1.
     Q_INVOKABLE void decrease();
     /// Puts the line into the cart (in place of the edited one) and closes.

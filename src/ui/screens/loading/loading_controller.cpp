@@ -36,7 +36,7 @@ void LoadingController::retry() {
 
 void LoadingController::signOut() {
     SignOutController::clearSession(*m_links.auth);
-    m_links.navigator->replace(QStringLiteral("LoginScreen"));
+    m_links.navigator->setHome(QStringLiteral("LoginScreen"));
 }
 
 void LoadingController::setRunning(bool running) {

@@ -98,7 +98,7 @@ QVariantList OrderDetailsTexts::variants(const OrderDetailsModel &line) {
                 rows.append(QVariantMap{
                     {QStringLiteral("label"), textOf(variant, "variant")},
                     {QStringLiteral("price"),
-                     QStringLiteral("(+£") + formatted(price != variant.end() ? numberOf(*price) : 0) +
+                     QStringLiteral("(+") + PriceConverter::convertPrice(price != variant.end() ? numberOf(*price) : 0) +
                          QLatin1Char(')')}});
             }
         }
@@ -206,7 +206,7 @@ QString OrderDetailsController::itemsPriceText() const {
 }
 
 QString OrderDetailsController::taxText() const {
-    return QStringLiteral("(+) £") + Helpers::formatTextWithNum(m_input.order.totalTaxAmount.value_or(QStringLiteral("0")));
+    return QStringLiteral("(+) ") + PriceConverter::convertPriceText(m_input.order.totalTaxAmount.value_or(QStringLiteral("0")));
 }
 
 QString OrderDetailsController::extrasText() const {

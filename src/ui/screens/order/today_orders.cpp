@@ -3,6 +3,7 @@
 #include "app_root.h"
 #include "data/helper/helpers.h"
 #include "data/helper/number_text.h"
+#include "helper/price_converter.h"
 #include "di_container.h"
 #include "localization/app_localization.h"
 #include "logging.h"
@@ -73,8 +74,7 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
     case OrderIdRole: return order.id ? QVariant(*order.id) : QVariant();
     case ItemsTextRole: return OrderDetailsTexts::itemCount(linesOf(order).size());
     case TotalTextRole:
-        return getTranslated(QStringLiteral("total")) + QStringLiteral(": £") +
-               Helpers::formatTextWithNum(QString::fromStdString(numberText(order.orderAmount)));
+        return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
     case PictureRole: {
         const auto lines = linesOf(order);
         if (!lines.empty() && lines.front().productDetails && lines.front().productDetails->imageLocalPath &&

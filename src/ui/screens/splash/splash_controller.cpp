@@ -40,10 +40,19 @@ void SplashController::start() {
     m_started = true;
     // The subscription ends with this controller, i.e. with the page.
     m_subscription = m_links.connectivity->listen(this, [this](const ConnectionKinds &kinds) { _onConnectivity(kinds); });
-    QTimer::singleShot(m_startDelay, this, [this] {
-        detach(_checkLoginStatus(), "the login check");
-        detach(m_links.config->getConfigInfoGeneral(), "the general configuration fetch");
-    });
+    QTimer::singleShot(m_startDelay, this, [this] { detach(_startChecks(), "the start-up checks"); });
+}
+
+QCoro::Task<void> SplashController::_startChecks() {
+    QPointer<SplashController> self(this);
+    // The token of a kept sign-in lives in the secret store, which answers
+    // later; the first request must not leave before the client carries it.
+    if (m_links.auth->isLoggedIn())
+        (void)co_await m_links.auth->restoreSession();
+    if (!self)
+        co_return;
+    detach(_checkLoginStatus(), "the login check");
+    detach(m_links.config->getConfigInfoGeneral(), "the general configuration fetch");
 }
 
 void SplashController::_onConnectivity(const ConnectionKinds &kinds) {

@@ -58,6 +58,9 @@ signals:
 private:
     void _onConnectivity(const ConnectionKinds &kinds);
     void _handleConnectivityChange(ConnectionKind kind);
+    /// Puts a kept sign-in's token on the client, then starts the login check
+    /// and the general configuration fetch side by side.
+    [[nodiscard]] QCoro::Task<void> _startChecks();
     [[nodiscard]] QCoro::Task<void> _checkLoginStatus();
     void _navigate(const QString &page);
 
