@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Brimvale.Ui
 
 // Text field of the app's forms: hint, optional outline and fill, password
-// obscuring with a visibility toggle, phone filter with the "+44 " prefix,
-// and focus handed on to `nextFocus` when the field is submitted.
+// obscuring with a visibility toggle, phone filter with the dial code shown
+// in front ("+44 " unless the form picked another country), and focus handed
+// on to `nextFocus` when the field is submitted.
 // One line by default; `maxLines` above 1 gives a wrapping field of that many lines.
 FocusScope {
     id: root
@@ -24,10 +25,12 @@ FocusScope {
     property bool isShowBorder: false
     property real radius: 25
     property bool dontEdit: false
+    // The dial code a phone field shows in front of its text (display only).
+    property string dialCode: "+44"
 
     // Whether a password is hidden; the toggle flips it.
     property bool obscured: true
-    readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? "+44 " : ""
+    readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? root.dialCode + " " : ""
     readonly property bool showsToggle: root.isShowSuffixIcon && root.isPassword
     readonly property Item editor: loader.item as Item
     readonly property color outlineColor: root.isShowBorder

@@ -63,6 +63,7 @@ Item {
 
                     CountryCodePicker {
                         id: picker
+                        objectName: "checkoutCountryPicker"
                         selection: checkout.dialCode
                         onCountryPicked: (dialCode) => checkout.dialCode = dialCode
                     }
@@ -72,6 +73,7 @@ Item {
                         Layout.fillWidth: true
                         hintText: Translations.get("customer_phone")
                         inputType: "phone"
+                        dialCode: checkout.dialCode
                         inputAction: "done"
                     }
                 }

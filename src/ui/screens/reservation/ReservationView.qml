@@ -143,6 +143,7 @@ Item {
                         Layout.fillWidth: true
                         hintText: Translations.get("customer_phone")
                         inputType: "phone"
+                        dialCode: form.dialCode
                         nextFocus: guestsField
                     }
                 }
