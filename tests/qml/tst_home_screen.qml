@@ -14,6 +14,7 @@ Item {
     Component { id: home; HomeScreen { width: 1440; height: 900 } }
     Component { id: details; ProductDetailsDialog { productId: 1 } }
 
+
     TestCase {
         name: "HomeScreen"
         when: windowShown
@@ -101,6 +102,30 @@ Item {
             compare(CartProvider.lineCount, 0)
             verify(!section.visible)
             compare(name.text, "Ann") // reset keeps the customer
+        }
+
+        // Tab walks the customer form in its order: the name, the phone
+        // number, then the cart; typed digits never reach the menu's search.
+        function test_tabFollowsTheCheckoutForm() {
+            const page = createTemporaryObject(home, top)
+            mouseClick(tile(page, 2))
+            const name = findChild(page, "customerNameField")
+            const phone = findChild(page, "customerPhoneField")
+            const search = findChild(page, "searchField")
+            name.forceActiveFocus()
+            keyClick("A")
+            keyClick(Qt.Key_Tab)
+            verify(phone.activeFocus)
+            keyClick("7")
+            compare(phone.text, "7")
+            compare(search.text, "")
+            keyClick(Qt.Key_Tab)
+            verify(top.Window.activeFocusItem.objectName.startsWith("cartLine_"),
+                   top.Window.activeFocusItem.objectName)
+            phone.forceActiveFocus()
+            keyClick(Qt.Key_Backtab)
+            verify(name.activeFocus)
+            compare(name.text, "A")
         }
 
         function test_typingWithoutFocusGoesToTheSearch() {

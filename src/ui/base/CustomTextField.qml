@@ -27,6 +27,10 @@ FocusScope {
     property bool dontEdit: false
     // The dial code a phone field shows in front of its text (display only).
     property string dialCode: "+44"
+    // Where Tab and Shift+Tab take the focus: an item, or a function giving
+    // one at the time of the key. Without one the window's tab chain decides.
+    property var tabFocus: root.nextFocus
+    property var backtabFocus: null
 
     // Whether a password is hidden; the toggle flips it.
     property bool obscured: true
@@ -48,6 +52,16 @@ FocusScope {
             root.changed(filtered)
         }
         return filtered
+    }
+
+    function _moveFocus(event, target) {
+        const item = typeof target === "function" ? target() : target
+        if (item && item.visible && item.enabled) {
+            item.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        } else {
+            event.accepted = false
+        }
     }
 
     function _submit() {
@@ -137,6 +151,8 @@ FocusScope {
                 }
             }
             onAccepted: root._submit()
+            Keys.onTabPressed: event => root._moveFocus(event, root.tabFocus)
+            Keys.onBacktabPressed: event => root._moveFocus(event, root.backtabFocus)
 
             ToolButton {
                 objectName: "visibilityToggle"
@@ -190,12 +206,8 @@ FocusScope {
                     if (kept !== text)
                         text = kept
                 }
-                Keys.onTabPressed: event => {
-                    if (root.nextFocus)
-                        root.nextFocus.forceActiveFocus()
-                    else
-                        event.accepted = false
-                }
+                Keys.onTabPressed: event => root._moveFocus(event, root.tabFocus)
+                Keys.onBacktabPressed: event => root._moveFocus(event, root.backtabFocus)
             }
         }
     }

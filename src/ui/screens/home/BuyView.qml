@@ -20,6 +20,11 @@ Item {
     }
     CartLinesModel { id: lines }
 
+    // Tab from the phone number goes on to the cart's first line.
+    function firstCartLine() {
+        return linesRepeater.count > 0 ? linesRepeater.itemAt(0) : null
+    }
+
     ScrollView {
         id: scroller
         anchors.fill: parent
@@ -74,6 +79,8 @@ Item {
                         hintText: Translations.get("customer_phone")
                         inputType: "phone"
                         dialCode: checkout.dialCode
+                        tabFocus: () => root.firstCartLine()
+                        backtabFocus: nameField
                         inputAction: "done"
                     }
                 }
@@ -111,6 +118,7 @@ Item {
                     spacing: 15
 
                     Repeater {
+                        id: linesRepeater
                         model: lines
 
                         delegate: CartLineRow {
