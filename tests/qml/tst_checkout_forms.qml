@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtTest
 import Brimvale.Ui
 
-// The customer fields of the checkout panel and of the reservation form.
+// The customer fields of the checkout panel and of the reservation form, and
+// the reservation form's hour picker.
 Item {
     id: top
     width: 400
@@ -11,6 +12,8 @@ Item {
 
     Component { id: buyView; BuyView { width: 400; height: 800 } }
     Component { id: reservationView; ReservationView { width: 400; height: 800 } }
+    Component { id: hourDialog; HourPickerDialog {} }
+    Component { id: spyComponent; SignalSpy {} }
 
     TestCase {
         name: "CheckoutForms"
@@ -45,6 +48,36 @@ Item {
             picker.selection = "+1"
             compare(prefix.text, "+1 ")
             compare(phone.text, "612345678") // the prefix never enters the text
+        }
+
+        // The mouse wheel turns the hour wheel, one hour a notch; AM or PM
+        // stays as the cashier chose it, whichever way the wheel goes.
+        function test_hourWheelKeepsTheHalfOfTheDay_data() {
+            return [
+                { tag: "4 pm, three notches down", openedAt: 16, notches: -3, hour: 7, chosen: 19 },
+                { tag: "11 am, two notches down past 12", openedAt: 11, notches: -2, hour: 1, chosen: 1 },
+                { tag: "1 pm, two notches up past 12", openedAt: 13, notches: 2, hour: 11, chosen: 23 },
+                { tag: "9 pm, three notches down to 12", openedAt: 21, notches: -3, hour: 12, chosen: 12 }
+            ]
+        }
+        function test_hourWheelKeepsTheHalfOfTheDay(data) {
+            const dialog = createTemporaryObject(hourDialog, top)
+            dialog.openNow()
+            tryCompare(dialog, "opened", true)
+            const picker = findChild(dialog.contentItem, "hourPicker")
+            const wheel = findChild(dialog.contentItem, "hourWheel")
+            picker.openAtHour(data.openedAt)
+            wheel.currentIndex = picker.initialIndex()
+            const am = picker.isAM
+            const step = data.notches < 0 ? -120 : 120
+            for (let i = 0; i < Math.abs(data.notches); ++i)
+                mouseWheel(wheel, wheel.width / 2, wheel.height / 2, 0, step)
+            compare(picker.selectedHour, data.hour)
+            compare(picker.isAM, am)
+            const spy = createTemporaryObject(spyComponent, top, { target: dialog, signalName: "hourChosen" })
+            mouseClick(findChild(dialog.contentItem, "hourOkButton"))
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], data.chosen)
         }
     }
 }

@@ -31,7 +31,7 @@ Popup {
         radius: 16
     }
 
-    HourPicker { id: picker }
+    HourPicker { id: picker; objectName: "hourPicker" }
 
     component Chip: AbstractButton {
         id: chip
@@ -83,6 +83,24 @@ Popup {
                 visibleItemCount: 3
                 wrap: true
                 onMovingChanged: if (!moving) picker.wheelStopped(currentIndex)
+
+                // One hour per notch of a mouse wheel (or the equivalent
+                // travel of a touchpad); down turns to the later hours.
+                property real _wheelTravel: 0
+                WheelHandler {
+                    objectName: "hourWheelHandler"
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: (event) => {
+                        wheel._wheelTravel += event.angleDelta.y
+                        const steps = Math.trunc(wheel._wheelTravel / 120)
+                        if (steps === 0)
+                            return
+                        wheel._wheelTravel -= steps * 120
+                        const count = picker.openingHoursList.length
+                        wheel.currentIndex = ((wheel.currentIndex - steps) % count + count) % count
+                        picker.wheelStopped(wheel.currentIndex)
+                    }
+                }
 
                 delegate: Label {
                     required property string modelData
