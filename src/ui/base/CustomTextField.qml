@@ -43,7 +43,33 @@ FocusScope {
     signal changed(string value)
     signal submitted()
 
-    function toggle() { root.obscured = !root.obscured }
+    function toggle() {
+        root.obscured = !root.obscured
+        if (root.editor)
+            root.editor.text = root._shownText()
+    }
+
+    readonly property bool _masked: root.isPassword && root.obscured
+    function _dots(count) { return "\u2022".repeat(count) }
+    function _shownText() { return root._masked ? root._dots(root.text.length) : root.text }
+
+    // The password after an edit of its dots. The edit replaced a run of
+    // characters with what lies just before the cursor (none of it dots)
+    // and kept the characters after the cursor.
+    function _unmask(shown, cursor) {
+        let typed = 0
+        while (cursor - typed > 0 && shown[cursor - typed - 1] !== "\u2022")
+            ++typed
+        const start = cursor - typed
+        const end = Math.max(start, root.text.length - (shown.length - cursor))
+        return root.text.slice(0, start) + shown.slice(start, cursor) + root.text.slice(end)
+    }
+
+    // A password set from outside (a remembered one) reaches the editor as dots.
+    onTextChanged: {
+        if (root._masked && root.editor && root.editor.text !== root._dots(root.text.length))
+            root.editor.text = root._dots(root.text.length)
+    }
 
     function _accept(newText) {
         const filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
@@ -74,7 +100,11 @@ FocusScope {
     implicitHeight: loader.implicitHeight
     Layout.fillWidth: true
     activeFocusOnTab: true
-    Accessible.role: Accessible.EditableText
+    // A password is never readable through the accessibility interface.
+    // Only this item holds it: the editor holds a "•" for each character
+    // while the password is hidden, and is what assistive technology reads.
+    Accessible.role: root.isPassword ? Accessible.Client : Accessible.EditableText
+    Accessible.ignored: root.isPassword
     Accessible.name: root.hintText
 
     Rectangle {
@@ -112,7 +142,7 @@ FocusScope {
         TextField {
             objectName: "editor"
             focus: true
-            text: root.text
+            text: root._shownText()
             placeholderText: root.hintText
             placeholderTextColor: ThemeProvider.hintColor
             color: ColorResources.textColor
@@ -143,6 +173,15 @@ FocusScope {
             background: null
 
             onTextChanged: {
+                if (root._masked) {
+                    if (text === root._dots(root.text.length))
+                        return
+                    const cursor = cursorPosition
+                    root._accept(root._unmask(text, cursor))
+                    text = root._dots(root.text.length)
+                    cursorPosition = Math.min(cursor, text.length)
+                    return
+                }
                 const kept = root._accept(text)
                 if (kept !== text) {
                     const cursor = Math.max(0, cursorPosition - (text.length - kept.length))

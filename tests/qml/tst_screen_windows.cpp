@@ -1,0 +1,163 @@
+#include "../support/mounted_root.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+
+namespace {
+
+/// A window holding one screen of the module, for its accessibility tree.
+class ScreenWindow {
+public:
+    /// `screen` is a type of the module, or a whole object declaration.
+    ScreenWindow(const QString &screen, QSize size) {
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        const QString object = screen.contains(QLatin1Char('{'))
+                                   ? screen
+                                   : screen + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent }");
+        const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Brimvale.Ui\n"
+                                           "ApplicationWindow { visible: true; width: %1; height: %2\n"
+                                           "  Item { anchors.fill: parent\n %3 } }\n")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(object);
+        m_engine.loadData(qml.toUtf8());
+        if (!m_engine.rootObjects().isEmpty())
+            m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        refreshAccessibility();
+    }
+
+    /// Tells the items made since the last call that a client listens (the
+    /// offscreen platform has no bridge that would say so).
+    static void refreshAccessibility() { QAccessible::setActive(true); }
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    /// The item named `name` in the window's item tree.
+    [[nodiscard]] QQuickItem *find(const QString &name) const {
+        return m_window ? findIn(m_window->contentItem(), name) : nullptr;
+    }
+
+private:
+    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+public:
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+/// Every item below `item`, itself included.
+void items(QQuickItem *item, QList<QQuickItem *> &all) {
+    all << item;
+    for (QQuickItem *child : item->childItems())
+        items(child, all);
+}
+
+/// Every text an accessibility client can read from `iface`.
+QStringList readableTexts(QAccessibleInterface *iface) {
+    QStringList texts;
+    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
+        texts << iface->text(kind);
+    if (QAccessibleTextInterface *text = iface->textInterface())
+        texts << text->text(0, text->characterCount());
+    if (QAccessibleValueInterface *value = iface->valueInterface())
+        texts << value->currentValue().toString();
+    return texts;
+}
+
+/// Walks the accessibility tree below `iface`.
+void walk(QAccessibleInterface *iface, const std::function<void(QAccessibleInterface *)> &visit, int depth = 0) {
+    if (!iface || !iface->isValid() || depth > 200)
+        return;
+    visit(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), visit, depth + 1);
+}
+
+} // namespace
+
+class TstScreenWindows final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QAccessible::setActive(true);
+    }
+
+    // A password, typed or filled in from the remembered one, is read only
+    // as dots: from the field's own item, from any item inside it, and from
+    // anywhere in the window's accessibility tree.
+    void passwordIsReadOnlyAsDots_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("remembered") << false;
+    }
+    void passwordIsReadOnlyAsDots() {
+        QFETCH(bool, typed);
+        test::MountedRoot mounted;
+        ScreenWindow screen(QStringLiteral("LoginScreen"), {1024, 768});
+        QVERIFY(screen.window());
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+        QQuickItem *field = screen.find(QStringLiteral("passwordField"));
+        QVERIFY(field);
+        const QString secret = QStringLiteral("Hunter2-secret");
+        if (typed) {
+            field->forceActiveFocus();
+            for (const QChar c : secret)
+                QTest::keyClick(screen.window(), c.toLatin1());
+        } else {
+            field->setProperty("text", secret);
+        }
+        QCOMPARE(field->property("text").toString(), secret);
+
+        QList<QQuickItem *> inside;
+        items(field, inside);
+        for (QQuickItem *item : inside) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            if (!iface)
+                continue; // not exposed at all
+            for (const QString &text : readableTexts(iface))
+                QVERIFY2(!text.contains(QStringLiteral("Hunter")),
+                         qPrintable(item->objectName() + QStringLiteral(" reads ") + text));
+        }
+
+        QAccessibleInterface *face = nullptr;
+        walk(QAccessible::queryAccessibleInterface(screen.window()), [&](QAccessibleInterface *iface) {
+            for (const QString &text : readableTexts(iface))
+                QVERIFY2(!text.contains(QStringLiteral("Hunter")), qPrintable(text));
+            if (iface->role() == QAccessible::EditableText && iface->state().passwordEdit)
+                face = iface;
+        });
+        QVERIFY(face);
+        // Named by its hint (Qt Quick gives a field's placeholder as its description).
+        const QString hint = field->property("hintText").toString();
+        QVERIFY(face->text(QAccessible::Name) == hint || face->text(QAccessible::Description) == hint);
+        const QString dots(secret.size(), QChar(0x2022));
+        QCOMPARE(face->text(QAccessible::Value), dots);
+        QVERIFY(face->textInterface());
+        QCOMPARE(face->textInterface()->text(0, face->textInterface()->characterCount()), dots);
+        QCOMPARE(face->state().focused, field->hasActiveFocus());
+    }
+};
+
+QTEST_MAIN(TstScreenWindows)
+#include "tst_screen_windows.moc"
