@@ -50,6 +50,50 @@ Item {
             compare(phone.text, "612345678") // the prefix never enters the text
         }
 
+        // A customer name takes 100 characters; more, typed or pasted, is cut
+        // and the form says why until the name is shorter again.
+        function test_customerNameTakesAtMost100Characters_data() {
+            return [
+                { tag: "checkout, typed", view: buyView, name: "customerNameField",
+                  message: "customerNameLimitText", pasted: false },
+                { tag: "checkout, pasted", view: buyView, name: "customerNameField",
+                  message: "customerNameLimitText", pasted: true },
+                { tag: "reservation, typed", view: reservationView, name: "reservationNameField",
+                  message: "reservationNameLimitText", pasted: false },
+                { tag: "reservation, pasted", view: reservationView, name: "reservationNameField",
+                  message: "reservationNameLimitText", pasted: true }
+            ]
+        }
+        function test_customerNameTakesAtMost100Characters(data) {
+            const view = createTemporaryObject(data.view, top)
+            const name = findChild(view, data.name)
+            const message = findChild(view, data.message)
+            verify(!message.visible)
+            name.editor.text = "n".repeat(100)
+            compare(name.text.length, 100)
+            verify(!message.visible) // exactly the limit is fine
+            if (data.pasted) {
+                name.editor.text = ""
+                name.editor.insert(0, "w".repeat(314))
+                compare(name.text, "w".repeat(100))
+            } else {
+                name.forceActiveFocus()
+                name.editor.cursorPosition = 100
+                keyClick("x")
+                compare(name.text, "n".repeat(100))
+            }
+            compare(name.editor.text.length, 100)
+            verify(name.limitReached)
+            // Shown with its form (the reservation form hides while offline).
+            compare(message.visible, message.parent.visible)
+            compare(message.Accessible.role, Accessible.AlertMessage)
+            name.forceActiveFocus()
+            name.editor.cursorPosition = 100
+            keyClick(Qt.Key_Backspace)
+            compare(name.text.length, 99)
+            verify(!message.visible)
+        }
+
         // The mouse wheel turns the hour wheel, one hour a notch; AM or PM
         // stays as the cashier chose it, whichever way the wheel goes.
         function test_hourWheelKeepsTheHalfOfTheDay_data() {

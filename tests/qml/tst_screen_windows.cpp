@@ -1,4 +1,5 @@
 #include "../support/mounted_root.h"
+#include "screens/order/order_details.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -64,6 +65,13 @@ private:
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };
+
+/// Whether `item` lies across the width of `frame`, in scene coordinates.
+bool withinWidth(QQuickItem *item, QQuickItem *frame) {
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF bounds = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    return box.left() >= bounds.left() - 0.5 && box.right() <= bounds.right() + 0.5 && box.width() > 0;
+}
 
 /// Every item below `item`, itself included.
 void items(QQuickItem *item, QList<QQuickItem *> &all) {
@@ -156,6 +164,55 @@ private slots:
         QVERIFY(face->textInterface());
         QCOMPARE(face->textInterface()->text(0, face->textInterface()->characterCount()), dots);
         QCOMPARE(face->state().focused, field->hasActiveFocus());
+    }
+
+    // A very long customer name, phone or product name is cut or wrapped on
+    // its own side of the page; every amount stays whole inside the card.
+    void longTextsLeaveTheAmountsInView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void longTextsLeaveTheAmountsInView() {
+        QFETCH(QSize, size);
+        test::MountedRoot mounted;
+        ScreenWindow screen(QStringLiteral("OrderDetailsScreen"), size);
+        QVERIFY(screen.window());
+        OrderDetailsInput input;
+        input.order.id = 7;
+        input.order.orderAmount = 12.5;
+        input.order.totalTaxAmount = QStringLiteral("1.5");
+        input.order.totalVariantAmount = 1;
+        input.order.customerName = QString(314, QLatin1Char('W'));
+        input.order.customerPhone = QStringLiteral("+44") + QString(60, QLatin1Char('7'));
+        OrderDetailsModel line;
+        line.productId = 1;
+        line.quantity = 2;
+        ProductModel product;
+        product.id = 1;
+        product.name = QStringLiteral("Very long product ").repeated(12);
+        product.price = 5.75;
+        line.productDetails = product;
+        input.lines = {line};
+        screen.find(QStringLiteral("screenUnderTest"))->setProperty("order", QVariant::fromValue(input));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+
+        QQuickItem *card = screen.find(QStringLiteral("orderDetailsCard"));
+        QVERIFY(card);
+        for (const char *name : {"summary_items_price", "summary_total_tax", "summary_extras", "summary_total_amount",
+                                 "orderLineUnitPrice", "orderLineQuantity", "customerNameText", "customerPhoneText",
+                                 "orderLineName"}) {
+            QQuickItem *item = screen.find(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            QVERIFY2(withinWidth(item, card), name);
+        }
+        for (const char *name : {"summary_total_amount", "orderLineUnitPrice"}) {
+            QQuickItem *amount = screen.find(QString::fromLatin1(name));
+            QVERIFY2(!amount->property("truncated").toBool(), name);
+        }
+        // The name takes three lines at most.
+        QVERIFY(screen.find(QStringLiteral("customerNameText"))->property("lineCount").toInt() <= 3);
     }
 };
 

@@ -31,6 +31,11 @@ FocusScope {
     // one at the time of the key. Without one the window's tab chain decides.
     property var tabFocus: root.nextFocus
     property var backtabFocus: null
+    // The longest text the field takes (-1: no limit). Longer input, typed
+    // or pasted, is cut to it, and `limitReached` stays set until the text
+    // is shorter again, so the form can say why.
+    property int maximumLength: -1
+    property bool limitReached: false
 
     // Whether a password is hidden; the toggle flips it.
     property bool obscured: true
@@ -72,7 +77,19 @@ FocusScope {
     }
 
     function _accept(newText) {
-        const filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
+        let filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
+        if (root.maximumLength >= 0) {
+            if (filtered.length > root.maximumLength) {
+                // Never split a pair of surrogates at the cut.
+                let cut = root.maximumLength
+                if (cut > 0 && filtered.charCodeAt(cut - 1) >= 0xD800 && filtered.charCodeAt(cut - 1) <= 0xDBFF)
+                    --cut
+                filtered = filtered.slice(0, cut)
+                root.limitReached = true
+            } else if (filtered.length < root.maximumLength) {
+                root.limitReached = false
+            }
+        }
         if (root.text !== filtered) {
             root.text = filtered
             root.changed(filtered)

@@ -51,6 +51,18 @@ Item {
                 inputType: "name"
                 isShowBorder: true
                 nextFocus: phoneField
+                maximumLength: checkout.maxNameLength
+            }
+            Text {
+                objectName: "customerNameLimitText"
+                visible: nameField.limitReached
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("A customer name can be at most %1 characters long.").arg(checkout.maxNameLength)
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 13
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
             Rectangle {
                 objectName: "phoneBox"

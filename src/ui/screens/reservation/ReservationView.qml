@@ -119,6 +119,18 @@ Item {
                 inputType: "name"
                 isShowBorder: true
                 nextFocus: phoneField
+                maximumLength: 100
+            }
+            Text {
+                objectName: "reservationNameLimitText"
+                visible: nameField.limitReached
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("A customer name can be at most %1 characters long.").arg(100)
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 13
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
             Rectangle {
                 Layout.fillWidth: true
