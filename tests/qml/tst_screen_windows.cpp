@@ -1,15 +1,20 @@
 #include "../support/mounted_root.h"
+#include "provider/main_provider.h"
 #include "screens/order/order_details.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QRegularExpression>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
@@ -78,6 +83,79 @@ void items(QQuickItem *item, QList<QQuickItem *> &all) {
     all << item;
     for (QQuickItem *child : item->childItems())
         items(child, all);
+}
+
+/// Whether `item` takes input: a button or other control, a text input, a
+/// mouse area, or an item with a tap handler.
+bool isInteractive(QQuickItem *item) {
+    for (const char *kind : {"QQuickAbstractButton", "QQuickTextInput", "QQuickTextEdit", "QQuickComboBox",
+                             "QQuickTumbler", "QQuickSlider", "QQuickSpinBox", "QQuickSwitch", "QQuickMouseArea"})
+        if (item->inherits(kind))
+            return true;
+    const QObjectList children = item->children();
+    return std::any_of(children.begin(), children.end(),
+                       [](QObject *child) { return child->inherits("QQuickTapHandler"); });
+}
+
+/// The items of `root` and of every popup found below it, open or not.
+void itemsWithPopups(QQuickItem *root, QList<QQuickItem *> &all) {
+    QList<QQuickItem *> own;
+    items(root, own);
+    for (QQuickItem *item : own) {
+        if (all.contains(item))
+            continue;
+        all << item;
+        for (QObject *child : item->children()) {
+            if (!child->inherits("QQuickPopup"))
+                continue;
+            auto *content = child->property("contentItem").value<QQuickItem *>();
+            if (content)
+                itemsWithPopups(content->parentItem() ? content->parentItem() : content, all);
+        }
+    }
+}
+
+/// "objectName (Class)" of an item and its named ancestors, for a failure.
+QString describe(QQuickItem *item) {
+    QStringList path;
+    for (QQuickItem *at = item; at; at = at->parentItem())
+        if (!at->objectName().isEmpty() || at == item)
+            path.prepend(at->objectName() + QStringLiteral(" (") + QString::fromLatin1(at->metaObject()->className()) +
+                         QLatin1Char(')'));
+    return path.join(QStringLiteral(" > "));
+}
+
+/// The interactive items below `root` (popups included) that an
+/// accessibility client would find without a name.
+QStringList unnamedControls(QQuickItem *root) {
+    QList<QQuickItem *> all;
+    itemsWithPopups(root, all);
+    QStringList unnamed;
+    for (QQuickItem *item : all) {
+        if (!isInteractive(item))
+            continue;
+        QQmlContext *context = qmlContext(item);
+        if (context && QQmlProperty::read(item, QStringLiteral("Accessible.ignored"), context).toBool())
+            continue;
+        QString name = context ? QQmlProperty::read(item, QStringLiteral("Accessible.name"), context).toString()
+                               : QString();
+        // A button without a name of its own is named by its text once a
+        // client listens (Qt Quick Controls do that).
+        if (name.trimmed().isEmpty() && item->inherits("QQuickAbstractButton"))
+            name = item->property("text").toString();
+        if (name.trimmed().isEmpty())
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item)) {
+                name = iface->text(QAccessible::Name);
+                // A text field's hint is read out as its description.
+                if (name.trimmed().isEmpty() && iface->role() == QAccessible::EditableText)
+                    name = iface->text(QAccessible::Description);
+            }
+        // A glyph such as "‹" or "+" alone says nothing when read out.
+        static const QRegularExpression words(QStringLiteral("[\\p{L}\\p{N}]"));
+        if (!name.contains(words))
+            unnamed << describe(item);
+    }
+    return unnamed;
 }
 
 /// Every text an accessibility client can read from `iface`.
@@ -164,6 +242,58 @@ private slots:
         QVERIFY(face->textInterface());
         QCOMPARE(face->textInterface()->text(0, face->textInterface()->characterCount()), dots);
         QCOMPARE(face->state().focused, field->hasActiveFocus());
+    }
+
+    // Every control of every screen and dialog has a name for assistive
+    // technology: buttons, fields, the calendar's days, the hour wheel and
+    // its AM/PM chips, tappable cards and links.
+    void everyControlHasAName_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("page"); // dashboard page, -1 for others
+        QTest::newRow("login") << QStringLiteral("LoginScreen") << -1;
+        // The history and bills pages (2 and 3) ask the server as they open
+        // and show their cards only with one; here they would only wait.
+        for (int page : {0, 1, 4})
+            QTest::newRow(qPrintable(QStringLiteral("dashboard page %1").arg(page)))
+                << QStringLiteral("DashboardScreen") << page;
+        QTest::newRow("order details") << QStringLiteral("OrderDetailsScreen") << -1;
+        QTest::newRow("reservations") << QStringLiteral("AllReservationScreen") << -1;
+        QTest::newRow("hour picker") << QStringLiteral("HourPickerDialog { Component.onCompleted: openNow() }") << -1;
+        QTest::newRow("date picker") << QStringLiteral("DatePickerDialog { firstDate: \"2026-12-10\"; "
+                                                       "lastDate: \"2027-05-10\"; initialDate: \"2026-12-15\"; "
+                                                       "Component.onCompleted: openOn() }")
+                                     << -1;
+        QTest::newRow("product details") << QStringLiteral("ProductDetailsDialog { Component.onCompleted: open() }") << -1;
+        QTest::newRow("sign out") << QStringLiteral("SignOutConfirmationDialog { Component.onCompleted: open() }") << -1;
+    }
+    void everyControlHasAName() {
+        QFETCH(QString, screen);
+        QFETCH(int, page);
+        test::MountedRoot mounted;
+        if (page >= 0)
+            mounted.root().providers().get<MainProvider>()->setDashboardPageIndex(page);
+        ScreenWindow window(screen, {1280, 800});
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        if (QQuickItem *tabs = window.find(QStringLiteral("panelTabs")))
+            tabs->setProperty("currentIndex", 1); // the reservation form is built when shown
+        ScreenWindow::refreshAccessibility();
+        const QStringList unnamed = unnamedControls(window.window()->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("\n") + unnamed.join(QLatin1Char('\n'))));
+    }
+
+    // The reservation form's notices are alerts, announced when they show.
+    void formNoticesAreAlerts() {
+        test::MountedRoot mounted;
+        ScreenWindow window(QStringLiteral("ReservationView"), {400, 800});
+        QVERIFY(window.window());
+        QQuickItem *notice = window.find(QStringLiteral("reservationNameLimitText"));
+        QVERIFY(notice);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(notice);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::AlertMessage);
+        QCOMPARE(iface->text(QAccessible::Name), notice->property("text").toString());
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
     }
 
     // A very long customer name, phone or product name is cut or wrapped on

@@ -43,6 +43,11 @@ Popup {
 
         implicitWidth: 64
         implicitHeight: 36
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.RadioButton
+        Accessible.checkable: true
+        Accessible.checked: chip.selected
+        Accessible.name: chip.label
         onClicked: picker.isAM = value
         background: Rectangle {
             radius: 18
@@ -77,6 +82,7 @@ Popup {
             Tumbler {
                 id: wheel
                 objectName: "hourWheel"
+                Accessible.name: qsTr("Hour")
                 Layout.preferredWidth: 100
                 Layout.preferredHeight: 150
                 model: picker.openingHoursList

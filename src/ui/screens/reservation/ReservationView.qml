@@ -59,8 +59,12 @@ Item {
 
         required property string placeholder
         required property string value
+        // What the box is for, for assistive technology.
+        property string label
 
         Layout.fillWidth: true
+        Accessible.role: Accessible.Button
+        Accessible.name: box.label + ": " + (box.value.length > 0 ? box.value : box.placeholder)
         Layout.preferredHeight: 50
         background: Rectangle {
             radius: 25
@@ -102,6 +106,8 @@ Item {
                     objectName: "showReservationsArea"
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.Link
+                    Accessible.name: parent.text
                     onClicked: Navigator.push("AllReservationScreen")
                 }
             }
@@ -174,6 +180,7 @@ Item {
             FieldLabel { text: Translations.get("reservation_day") }
             PickerBox {
                 objectName: "reservationDayBox"
+                label: Translations.get("reservation_day")
                 placeholder: Translations.get("select_date")
                 value: form.dayText
                 onClicked: {
@@ -189,6 +196,7 @@ Item {
 
                 PickerBox {
                     objectName: "reservationTimeBox"
+                    label: Translations.get("reservation_time")
                     placeholder: Translations.get("select_reservation_time")
                     value: form.hourText
                     onClicked: hourPicker.openNow()
