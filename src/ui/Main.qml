@@ -58,6 +58,8 @@ ApplicationWindow {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
+        // Only the mouse's back button: nothing for a screen reader to name.
+        Accessible.ignored: true
         onClicked: Navigator.systemBack()
         z: -1
     }

@@ -288,22 +288,43 @@ private slots:
         QCOMPARE(picker.selectedHour(), 1);
         QVERIFY(!picker.isAM());
         QCOMPARE(picker.initialIndex(), 1);
-        picker.wheelStopped(3);
-        QCOMPARE(picker.selectedHour(), 3);
-        QVERIFY(picker.isAM());
-        QCOMPARE(picker.hourOfDay(), 3);
-        picker.setAM(false);
-        QCOMPARE(picker.hourOfDay(), 15);
-
-        picker.wheelStopped(0); // 12 on the wheel means noon
-        QVERIFY(!picker.isAM());
-        QCOMPARE(picker.hourOfDay(), 12);
         picker.setAM(true);
-        QCOMPARE(picker.hourOfDay(), 0);
+        QCOMPARE(picker.hourOfDay(), 1);
         picker.wheelStopped(11);
         QCOMPARE(picker.hourOfDay(), 11);
         picker.setAM(false);
         QCOMPARE(picker.hourOfDay(), 23);
+    }
+
+    // Turning the wheel changes the hour only; AM or PM changes when the
+    // cashier taps a chip.
+    void hourPickerWheelKeepsTheHalfOfTheDay_data() {
+        QTest::addColumn<int>("openedAt");
+        QTest::addColumn<int>("wheelIndex");
+        QTest::addColumn<int>("chip"); // -1 none, 0 PM, 1 AM
+        QTest::addColumn<int>("hourOfDay");
+        QTest::newRow("4 pm turned to 7") << 16 << 7 << -1 << 19;
+        QTest::newRow("1 pm turned to 3") << 13 << 3 << -1 << 15;
+        QTest::newRow("1 pm turned to 3, AM tapped") << 13 << 3 << 1 << 3;
+        QTest::newRow("11 pm turned past 12 to 1") << 23 << 1 << -1 << 13;
+        QTest::newRow("9 am turned to 12") << 9 << 0 << -1 << 0;
+        QTest::newRow("9 am turned to 12, PM tapped") << 9 << 0 << 0 << 12;
+        QTest::newRow("noon turned to 11") << 12 << 11 << -1 << 23;
+        QTest::newRow("midnight turned to 6") << 0 << 6 << -1 << 6;
+    }
+    void hourPickerWheelKeepsTheHalfOfTheDay() {
+        QFETCH(int, openedAt);
+        QFETCH(int, wheelIndex);
+        QFETCH(int, chip);
+        QFETCH(int, hourOfDay);
+        HourPicker picker;
+        picker.openAtHour(openedAt);
+        const bool am = picker.isAM();
+        picker.wheelStopped(wheelIndex);
+        QCOMPARE(picker.isAM(), am);
+        if (chip >= 0)
+            picker.setAM(chip == 1);
+        QCOMPARE(picker.hourOfDay(), hourOfDay);
     }
 
     void formBooksAndClears() {

@@ -13,6 +13,17 @@ Item {
 
     Component { id: home; HomeScreen { width: 1440; height: 900 } }
     Component { id: details; ProductDetailsDialog { productId: 1 } }
+    Component { id: dashboard; DashboardScreen {} }
+
+    // The bar above the pages takes 64; the selling page has the rest.
+    function tillSizes() {
+        return [
+            { tag: "1024x768", width: 1024, height: 768 },
+            { tag: "1280x800", width: 1280, height: 800 },
+            { tag: "1440x900", width: 1440, height: 900 },
+            { tag: "1920x1080", width: 1920, height: 1080 }
+        ]
+    }
 
     TestCase {
         name: "HomeScreen"
@@ -101,6 +112,87 @@ Item {
             compare(CartProvider.lineCount, 0)
             verify(!section.visible)
             compare(name.text, "Ann") // reset keeps the customer
+        }
+
+        // Tab walks the customer form in its order: the name, the phone
+        // number, then the cart; typed digits never reach the menu's search.
+        function test_tabFollowsTheCheckoutForm() {
+            const page = createTemporaryObject(home, top)
+            mouseClick(tile(page, 2))
+            const name = findChild(page, "customerNameField")
+            const phone = findChild(page, "customerPhoneField")
+            const search = findChild(page, "searchField")
+            name.forceActiveFocus()
+            keyClick("A")
+            keyClick(Qt.Key_Tab)
+            verify(phone.activeFocus)
+            keyClick("7")
+            compare(phone.text, "7")
+            compare(search.text, "")
+            keyClick(Qt.Key_Tab)
+            verify(top.Window.activeFocusItem.objectName.startsWith("cartLine_"),
+                   top.Window.activeFocusItem.objectName)
+            phone.forceActiveFocus()
+            keyClick(Qt.Key_Backtab)
+            verify(name.activeFocus)
+            compare(name.text, "A")
+        }
+
+        // However many lines the cart holds, the lines scroll and the total
+        // and "place order" stay inside the panel.
+        function test_totalsAndPlaceOrderStayInView_data() { return top.tillSizes() }
+        function test_totalsAndPlaceOrderStayInView(data) {
+            const page = createTemporaryObject(home, top, { width: data.width, height: data.height - 64,
+                                                            windowWidth: data.width })
+            for (let i = 0; i < 8; ++i)
+                mouseClick(tile(page, 2))
+            compare(CartProvider.lineCount, 8)
+            const panel = findChild(page, "rightPanel")
+            const lines = findChild(page, "cartLines")
+            // At least one whole line shows, once the panel's layout has run.
+            tryVerify(() => lines.height >= 65, 5000, "lines " + lines.height)
+            for (const name of ["totalAmountText", "placeOrderButton", "itemsPriceText", "customerNameField"]) {
+                const item = findChild(page, name)
+                const box = item.mapToItem(panel, 0, 0, item.width, item.height)
+                verify(box.y >= 0 && box.y + box.height <= panel.height + 0.5, name + " at " + box.y)
+            }
+            if (data.height <= 900)
+                verify(lines.contentHeight > lines.height) // eight lines do not fit: they scroll
+        }
+
+        // The search bar stays where it is while the products scroll.
+        function test_searchBarStaysAboveTheGrid() {
+            const page = createTemporaryObject(home, top)
+            const search = findChild(page, "searchField")
+            const grid = findChild(page, "productGrid")
+            const before = search.mapToItem(page, 0, 0).y
+            grid.contentY = grid.originY + 150
+            compare(search.mapToItem(page, 0, 0).y, before)
+        }
+
+        // The dashboard's bar fits at every till width: the clock whole and
+        // the theme switch inside the window.
+        function test_dashboardBarFits_data() { return top.tillSizes() }
+        function test_dashboardBarFits(data) {
+            const screen = createTemporaryObject(dashboard, top, { width: data.width, height: data.height })
+            const bar = findChild(screen, "dashboardBar")
+            // A branch with a long name, as a real configuration gives.
+            findChild(bar, "branchNameText").text = "Brimvale Riverside Kitchen and Bar"
+            waitForItemPolished(findChild(bar, "themeSwitch").parent)
+            for (const name of ["dashboardLogo", "pageButtons", "onlineBadge", "clock", "themeSwitch"]) {
+                const item = findChild(bar, name)
+                const box = item.mapToItem(bar, 0, 0, item.width, item.height)
+                verify(box.x >= 0 && box.x + box.width <= bar.width + 0.5, name + " ends at " + (box.x + box.width))
+                verify(box.y >= 0 && box.y + box.height <= bar.height + 0.5, name)
+            }
+            const clock = findChild(bar, "clock")
+            const clockText = findChild(bar, "clockText")
+            verify(clockText.width <= clock.width && clockText.contentWidth <= clock.width - 8,
+                   clockText.contentWidth + " in " + clock.width)
+            // The page buttons do not overlap the badge.
+            const buttons = findChild(bar, "pageButtons")
+            const badge = findChild(bar, "onlineBadge")
+            verify(buttons.mapToItem(bar, buttons.width, 0).x <= badge.mapToItem(bar, 0, 0).x)
         }
 
         function test_typingWithoutFocusGoesToTheSearch() {

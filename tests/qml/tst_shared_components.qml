@@ -69,6 +69,34 @@ Item {
             compare(field.editor.echoMode, TextInput.Password)
         }
 
+        // A hidden password's editor holds only dots; edits anywhere in it
+        // change the password in the same place.
+        function test_hiddenPasswordEditsKeepTheirPlace() {
+            const field = createTemporaryObject(passwordField, top)
+            typeInto(field, "abcd")
+            compare(field.text, "abcd")
+            compare(field.editor.text, "\u2022\u2022\u2022\u2022")
+            field.editor.cursorPosition = 2
+            keyClick(Qt.Key_Backspace)
+            compare(field.text, "acd")
+            keyClick("X")
+            compare(field.text, "aXcd")
+            keyClick(Qt.Key_Delete)
+            compare(field.text, "aXd")
+            field.editor.select(1, 3)
+            field.editor.insert(field.editor.cursorPosition, "")
+            keyClick("q")
+            compare(field.text, "aq")
+            field.text = "remembered"
+            compare(field.editor.text, "\u2022".repeat(10))
+            field.isShowSuffixIcon = true
+            mouseClick(findChild(field, "visibilityToggle"))
+            compare(field.editor.text, "remembered")
+            mouseClick(findChild(field, "visibilityToggle"))
+            compare(field.editor.text, "\u2022".repeat(10))
+            compare(field.text, "remembered")
+        }
+
         function test_submitMovesFocusToNext() {
             const first = createTemporaryObject(phoneField, top)
             const second = createTemporaryObject(passwordField, top, { y: 80 })

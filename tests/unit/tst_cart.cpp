@@ -177,6 +177,30 @@ private slots:
         QCOMPARE(shop.cart.totals().amountToPay(), 0.0);
     }
 
+    // However the name reaches the checkout, an order keeps at most 100
+    // characters of it.
+    void customerNameIsCutToItsLimit_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        const QString hundred(100, QLatin1Char('n'));
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("short") << QStringLiteral("Ann") << QStringLiteral("Ann");
+        QTest::newRow("exactly 100") << hundred << hundred;
+        QTest::newRow("101") << hundred + QLatin1Char('x') << hundred;
+        QTest::newRow("314") << QString(314, QLatin1Char('w')) << QString(100, QLatin1Char('w'));
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("a pair of surrogates across the limit")
+            << QString(99, QLatin1Char('n')) + smile + QStringLiteral("tail") << QString(99, QLatin1Char('n'));
+    }
+    void customerNameIsCutToItsLimit() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        Shop shop;
+        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        QCOMPARE(checkout.buildOrder(name, {}, QDateTime(QDate(2026, 12, 15), QTime(9, 0))).customerName, stored);
+        QCOMPARE(CheckoutController::maxNameLength(), 100);
+    }
+
     void toggleVariantRules() {
         CartProvider cart;
         const QString size = QStringLiteral("Size"), extras = QStringLiteral("Extras");

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Brimvale.Ui
 
 // Text field of the app's forms: hint, optional outline and fill, password
-// obscuring with a visibility toggle, phone filter with the "+44 " prefix,
-// and focus handed on to `nextFocus` when the field is submitted.
+// obscuring with a visibility toggle, phone filter with the dial code shown
+// in front ("+44 " unless the form picked another country), and focus handed
+// on to `nextFocus` when the field is submitted.
 // One line by default; `maxLines` above 1 gives a wrapping field of that many lines.
 FocusScope {
     id: root
@@ -24,10 +25,21 @@ FocusScope {
     property bool isShowBorder: false
     property real radius: 25
     property bool dontEdit: false
+    // The dial code a phone field shows in front of its text (display only).
+    property string dialCode: "+44"
+    // Where Tab and Shift+Tab take the focus: an item, or a function giving
+    // one at the time of the key. Without one the window's tab chain decides.
+    property var tabFocus: root.nextFocus
+    property var backtabFocus: null
+    // The longest text the field takes (-1: no limit). Longer input, typed
+    // or pasted, is cut to it, and `limitReached` stays set until the text
+    // is shorter again, so the form can say why.
+    property int maximumLength: -1
+    property bool limitReached: false
 
     // Whether a password is hidden; the toggle flips it.
     property bool obscured: true
-    readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? "+44 " : ""
+    readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? root.dialCode + " " : ""
     readonly property bool showsToggle: root.isShowSuffixIcon && root.isPassword
     readonly property Item editor: loader.item as Item
     readonly property color outlineColor: root.isShowBorder
@@ -36,15 +48,63 @@ FocusScope {
     signal changed(string value)
     signal submitted()
 
-    function toggle() { root.obscured = !root.obscured }
+    function toggle() {
+        root.obscured = !root.obscured
+        if (root.editor)
+            root.editor.text = root._shownText()
+    }
+
+    readonly property bool _masked: root.isPassword && root.obscured
+    function _dots(count) { return "\u2022".repeat(count) }
+    function _shownText() { return root._masked ? root._dots(root.text.length) : root.text }
+
+    // The password after an edit of its dots. The edit replaced a run of
+    // characters with what lies just before the cursor (none of it dots)
+    // and kept the characters after the cursor.
+    function _unmask(shown, cursor) {
+        let typed = 0
+        while (cursor - typed > 0 && shown[cursor - typed - 1] !== "\u2022")
+            ++typed
+        const start = cursor - typed
+        const end = Math.max(start, root.text.length - (shown.length - cursor))
+        return root.text.slice(0, start) + shown.slice(start, cursor) + root.text.slice(end)
+    }
+
+    // A password set from outside (a remembered one) reaches the editor as dots.
+    onTextChanged: {
+        if (root._masked && root.editor && root.editor.text !== root._dots(root.text.length))
+            root.editor.text = root._dots(root.text.length)
+    }
 
     function _accept(newText) {
-        const filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
+        let filtered = root.inputType === "phone" ? InputFilters.phone(newText) : newText
+        if (root.maximumLength >= 0) {
+            if (filtered.length > root.maximumLength) {
+                // Never split a pair of surrogates at the cut.
+                let cut = root.maximumLength
+                if (cut > 0 && filtered.charCodeAt(cut - 1) >= 0xD800 && filtered.charCodeAt(cut - 1) <= 0xDBFF)
+                    --cut
+                filtered = filtered.slice(0, cut)
+                root.limitReached = true
+            } else if (filtered.length < root.maximumLength) {
+                root.limitReached = false
+            }
+        }
         if (root.text !== filtered) {
             root.text = filtered
             root.changed(filtered)
         }
         return filtered
+    }
+
+    function _moveFocus(event, target) {
+        const item = typeof target === "function" ? target() : target
+        if (item && item.visible && item.enabled) {
+            item.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        } else {
+            event.accepted = false
+        }
     }
 
     function _submit() {
@@ -57,7 +117,11 @@ FocusScope {
     implicitHeight: loader.implicitHeight
     Layout.fillWidth: true
     activeFocusOnTab: true
-    Accessible.role: Accessible.EditableText
+    // A password is never readable through the accessibility interface.
+    // Only this item holds it: the editor holds a "•" for each character
+    // while the password is hidden, and is what assistive technology reads.
+    Accessible.role: root.isPassword ? Accessible.Client : Accessible.EditableText
+    Accessible.ignored: root.isPassword
     Accessible.name: root.hintText
 
     Rectangle {
@@ -95,7 +159,7 @@ FocusScope {
         TextField {
             objectName: "editor"
             focus: true
-            text: root.text
+            text: root._shownText()
             placeholderText: root.hintText
             placeholderTextColor: ThemeProvider.hintColor
             color: ColorResources.textColor
@@ -126,6 +190,15 @@ FocusScope {
             background: null
 
             onTextChanged: {
+                if (root._masked) {
+                    if (text === root._dots(root.text.length))
+                        return
+                    const cursor = cursorPosition
+                    root._accept(root._unmask(text, cursor))
+                    text = root._dots(root.text.length)
+                    cursorPosition = Math.min(cursor, text.length)
+                    return
+                }
                 const kept = root._accept(text)
                 if (kept !== text) {
                     const cursor = Math.max(0, cursorPosition - (text.length - kept.length))
@@ -134,6 +207,8 @@ FocusScope {
                 }
             }
             onAccepted: root._submit()
+            Keys.onTabPressed: event => root._moveFocus(event, root.tabFocus)
+            Keys.onBacktabPressed: event => root._moveFocus(event, root.backtabFocus)
 
             ToolButton {
                 objectName: "visibilityToggle"
@@ -187,12 +262,8 @@ FocusScope {
                     if (kept !== text)
                         text = kept
                 }
-                Keys.onTabPressed: event => {
-                    if (root.nextFocus)
-                        root.nextFocus.forceActiveFocus()
-                    else
-                        event.accepted = false
-                }
+                Keys.onTabPressed: event => root._moveFocus(event, root.tabFocus)
+                Keys.onBacktabPressed: event => root._moveFocus(event, root.backtabFocus)
             }
         }
     }

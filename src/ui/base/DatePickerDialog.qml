@@ -96,6 +96,7 @@ Popup {
             ToolButton {
                 objectName: "datePickerPrevious"
                 text: "‹"
+                Accessible.name: qsTr("Previous month")
                 font.pixelSize: 22
                 enabled: root.shownYear * 12 + root.shownMonth > root.monthIndex(root.firstDate)
                 onClicked: root.step(-1)
@@ -103,6 +104,7 @@ Popup {
             ToolButton {
                 objectName: "datePickerNext"
                 text: "›"
+                Accessible.name: qsTr("Next month")
                 font.pixelSize: 22
                 enabled: root.shownYear * 12 + root.shownMonth < root.monthIndex(root.lastDate)
                 onClicked: root.step(1)
@@ -138,6 +140,10 @@ Popup {
 
                 objectName: "day_" + model.year + "_" + (model.month + 1) + "_" + model.day
                 implicitHeight: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: new Date(model.year, model.month, model.day)
+                                 .toLocaleDateString(Qt.locale(), "d MMMM yyyy")
+                Accessible.selected: chosen
                 enabled: allowed
                 opacity: inMonth ? 1 : 0
                 onClicked: {

@@ -98,30 +98,21 @@ Item {
                     anchors.margins: 14
                     spacing: 8
 
+                    // The name beside the print button and the order number;
+                    // the phone below them across the whole card.
                     RowLayout {
                         Layout.fillWidth: true
+                        spacing: 6
 
-                        ColumnLayout {
+                        Label {
+                            objectName: "billCustomerName"
                             Layout.fillWidth: true
-                            spacing: 2
-
-                            Label {
-                                Layout.fillWidth: true
-                                visible: cell.customerName.length > 0
-                                text: cell.customerName
-                                elide: Text.ElideRight
-                                color: ColorResources.textColor
-                                font.pixelSize: 17
-                                font.bold: true
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                visible: cell.customerPhone.length > 0
-                                text: cell.customerPhone
-                                elide: Text.ElideRight
-                                color: ColorResources.hintColor
-                                font.pixelSize: 13
-                            }
+                            text: cell.customerName
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: ColorResources.textColor
+                            font.pixelSize: 17
+                            font.bold: true
                         }
                         ToolButton {
                             objectName: "printButton"
@@ -142,6 +133,7 @@ Item {
                         Rectangle {
                             objectName: "orderIdChip"
                             visible: cell.orderIdText.length > 0
+                            Layout.maximumWidth: 90
                             implicitWidth: chipText.implicitWidth + 16
                             implicitHeight: 26
                             radius: 13
@@ -150,12 +142,23 @@ Item {
                             Label {
                                 id: chipText
                                 anchors.centerIn: parent
+                                width: Math.min(implicitWidth, parent.width - 12)
                                 text: cell.orderIdText
+                                elide: Text.ElideRight
                                 color: "white"
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
                             }
                         }
+                    }
+                    Label {
+                        objectName: "billCustomerPhone"
+                        Layout.fillWidth: true
+                        visible: cell.customerPhone.length > 0
+                        text: cell.customerPhone
+                        elide: Text.ElideRight
+                        color: ColorResources.hintColor
+                        font.pixelSize: 13
                     }
                     CustomDivider { Layout.fillWidth: true }
 
@@ -168,22 +171,36 @@ Item {
                             { key: "order_date", value: cell.dateText }
                         ]
 
-                        delegate: RowLayout {
-                            required property var modelData
+                        // Label and value side by side while both fit whole;
+                        // otherwise the value goes under its label.
+                        delegate: GridLayout {
+                            id: billRow
 
+                            required property var modelData
+                            readonly property bool stacked: keyText.implicitWidth + valueText.implicitWidth + columnSpacing
+                                                            > width
+
+                            objectName: "billRow_" + modelData.key
                             Layout.fillWidth: true
+                            columns: stacked ? 1 : 2
+                            columnSpacing: 8
+                            rowSpacing: 0
 
                             Label {
+                                id: keyText
+                                objectName: "billKey_" + billRow.modelData.key
                                 Layout.fillWidth: true
-                                Layout.minimumWidth: 40
                                 elide: Text.ElideRight
-                                text: Translations.get(parent.modelData.key)
+                                text: Translations.get(billRow.modelData.key)
                                 color: ColorResources.hintColor
                                 font.pixelSize: 13
                             }
                             Label {
-                                objectName: "billValue_" + parent.modelData.key
-                                text: parent.modelData.value
+                                id: valueText
+                                objectName: "billValue_" + billRow.modelData.key
+                                Layout.maximumWidth: billRow.width
+                                elide: Text.ElideRight
+                                text: billRow.modelData.value
                                 color: ColorResources.textColor
                                 font.pixelSize: 13
                                 font.bold: true

@@ -16,7 +16,9 @@ Page {
         { icon: "qrc:/assets/icon/settings_icon.png", key: "settings", page: "screens/settings/SettingsScreen.qml" }
     ]
     readonly property int pageIndex: MainProvider.dashboardPageIndex
-
+    // Below 1280 the bar tightens (shorter branch name, the clock on two
+    // lines) so that everything fits at 1024.
+    readonly property bool compact: root.width < 1280
 
     objectName: "dashboardScreen"
     background: Rectangle { color: ColorResources.secondaryScaffoldBackgroundColor }
@@ -39,9 +41,9 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 20
-            spacing: 12
+            anchors.leftMargin: root.compact ? 12 : 20
+            anchors.rightMargin: root.compact ? 12 : 20
+            spacing: root.compact ? 8 : 12
 
             Image {
                 objectName: "dashboardLogo"
@@ -53,7 +55,7 @@ Page {
             }
             Label {
                 objectName: "branchNameText"
-                Layout.maximumWidth: 260
+                Layout.maximumWidth: root.compact ? 120 : 260
                 text: ConfigProvider.branchName
                 color: ColorResources.primaryColor
                 font.pixelSize: 16
@@ -61,7 +63,7 @@ Page {
                 elide: Text.ElideRight
             }
 
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
 
             Row {
                 objectName: "pageButtons"
@@ -79,7 +81,7 @@ Page {
 
                         objectName: "pageButton_" + modelData.key
                         implicitHeight: 40
-                        implicitWidth: (contentItem ? contentItem.children[0].implicitWidth : 80) + 20
+                        implicitWidth: (contentItem ? contentItem.children[0].implicitWidth : 80) + (root.compact ? 12 : 20)
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.PageTab
                         Accessible.name: Translations.get(modelData.key)
@@ -117,7 +119,7 @@ Page {
                 }
             }
 
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
 
             Rectangle {
                 objectName: "onlineBadge"
@@ -140,8 +142,8 @@ Page {
             }
             Rectangle {
                 objectName: "clock"
-                implicitWidth: clockText.implicitWidth + 24
-                implicitHeight: 32
+                implicitWidth: clockText.implicitWidth + (root.compact ? 16 : 24)
+                implicitHeight: Math.max(32, clockText.implicitHeight + 6)
                 radius: 8
                 color: Qt.rgba(ColorResources.textColor.r, ColorResources.textColor.g, ColorResources.textColor.b, 0.02)
 
@@ -149,7 +151,10 @@ Page {
                     id: clockText
                     objectName: "clockText"
                     anchors.centerIn: parent
-                    text: controller.clockText
+                    // The time above the date when the bar is compact.
+                    text: root.compact ? controller.clockText.replace(" ", "\n") : controller.clockText
+                    horizontalAlignment: Text.AlignHCenter
+                    lineHeight: root.compact ? 0.95 : 1
                     color: ColorResources.textColor
                     font.pixelSize: 16
                     font.weight: Font.Medium

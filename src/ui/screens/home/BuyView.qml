@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Brimvale.Ui
 
 // The "buy" tab: the optional customer, the cart lines, the totals and
-// "place order".
+// "place order". The lines scroll between the customer fields and the
+// totals, so the total and "place order" stay in view however long the cart.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
 
     CheckoutController {
         id: checkout
+        objectName: "checkoutController"
         onFieldsCleared: {
             nameField.editor.text = ""
             phoneField.editor.text = ""
@@ -20,151 +22,183 @@ Item {
     }
     CartLinesModel { id: lines }
 
-    ScrollView {
-        id: scroller
+    // Tab from the phone number goes on to the cart's first line.
+    function firstCartLine() {
+        if (cartList.count === 0)
+            return null
+        cartList.positionViewAtBeginning()
+        return cartList.itemAtIndex(0)
+    }
+
+    ColumnLayout {
         anchors.fill: parent
-        contentWidth: availableWidth
-        clip: true
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 20
+        anchors.bottomMargin: 16
+        spacing: 14
 
-        ColumnLayout {
-            width: scroller.availableWidth - 40
-            x: 20
-            spacing: 14
+        Label {
+            text: Translations.get("customer_info")
+            color: ColorResources.textColor
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        CustomTextField {
+            id: nameField
+            objectName: "customerNameField"
+            hintText: Translations.get("customer_name")
+            inputType: "name"
+            isShowBorder: true
+            nextFocus: phoneField
+            maximumLength: checkout.maxNameLength
+        }
+        Text {
+            objectName: "customerNameLimitText"
+            visible: nameField.limitReached
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: qsTr("A customer name can be at most %1 characters long.").arg(checkout.maxNameLength)
+            color: ColorResources.dark ? "#FF8A80" : "#C62828"
+            font.pixelSize: 13
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+        Rectangle {
+            objectName: "phoneBox"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            radius: 25
+            color: "transparent"
+            border.color: ColorResources.borderColor
+            border.width: 1
 
-            Item { Layout.preferredHeight: 6 }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                spacing: 0
+
+                CountryCodePicker {
+                    id: picker
+                    objectName: "checkoutCountryPicker"
+                    selection: checkout.dialCode
+                    onCountryPicked: (dialCode) => checkout.dialCode = dialCode
+                }
+                CustomTextField {
+                    id: phoneField
+                    objectName: "customerPhoneField"
+                    Layout.fillWidth: true
+                    hintText: Translations.get("customer_phone")
+                    inputType: "phone"
+                    dialCode: checkout.dialCode
+                    inputAction: "done"
+                    tabFocus: () => root.firstCartLine()
+                    backtabFocus: nameField
+                }
+            }
+        }
+        CustomDivider { Layout.fillWidth: true }
+
+        RowLayout {
+            visible: checkout.hasLines
+            Layout.fillWidth: true
 
             Label {
-                text: Translations.get("customer_info")
+                Layout.fillWidth: true
+                text: Translations.get("order_details")
                 color: ColorResources.textColor
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
             }
-            CustomTextField {
-                id: nameField
-                objectName: "customerNameField"
-                hintText: Translations.get("customer_name")
-                inputType: "name"
-                isShowBorder: true
-                nextFocus: phoneField
+            Button {
+                objectName: "resetCartButton"
+                text: Translations.get("reset")
+                flat: true
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: 36
+                Material.foreground: ColorResources.primaryColor
+                Accessible.name: text
+                onClicked: CartProvider.resetCartList()
             }
-            Rectangle {
-                objectName: "phoneBox"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 50
-                radius: 25
-                color: "transparent"
-                border.color: ColorResources.borderColor
-                border.width: 1
+        }
 
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 8
-                    spacing: 0
+        // The lines take the room left between the fields and the totals.
+        ListView {
+            id: cartList
+            objectName: "cartLines"
+            visible: checkout.hasLines
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 65
+            clip: true
+            spacing: 15
+            model: lines
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { objectName: "cartLinesScrollBar" }
 
-                    CountryCodePicker {
-                        id: picker
-                        selection: checkout.dialCode
-                        onCountryPicked: (dialCode) => checkout.dialCode = dialCode
-                    }
-                    CustomTextField {
-                        id: phoneField
-                        objectName: "customerPhoneField"
-                        Layout.fillWidth: true
-                        hintText: Translations.get("customer_phone")
-                        inputType: "phone"
-                        inputAction: "done"
-                    }
-                }
+            delegate: CartLineRow {
+                width: ListView.view ? ListView.view.width - 8 : 0
             }
+        }
+        Item {
+            visible: !checkout.hasLines
+            Layout.fillHeight: true
+        }
+
+        ColumnLayout {
+            objectName: "cartSection"
+            visible: checkout.hasLines
+            Layout.fillWidth: true
+            spacing: 14
+
             CustomDivider { Layout.fillWidth: true }
 
-            ColumnLayout {
-                objectName: "cartSection"
-                visible: checkout.hasLines
+            GridLayout {
+                objectName: "cartTotals"
                 Layout.fillWidth: true
-                spacing: 14
+                columns: 2
+                rowSpacing: 8
 
-                RowLayout {
+                Label { text: Translations.get("items_price"); color: ColorResources.textColor; Layout.fillWidth: true }
+                Label { objectName: "itemsPriceText"; Layout.alignment: Qt.AlignRight; text: checkout.itemsPriceText; color: ColorResources.textColor }
+                Label { text: Translations.get("extras"); color: ColorResources.textColor; Layout.fillWidth: true }
+                Label { objectName: "extrasText"; Layout.alignment: Qt.AlignRight; text: checkout.extrasText; color: ColorResources.textColor }
+                Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
+                Label { objectName: "discountText"; Layout.alignment: Qt.AlignRight; text: checkout.discountText; color: ColorResources.textColor }
+                CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
+                Label {
+                    text: Translations.get("total_amount")
+                    color: ColorResources.primaryColor
+                    font.weight: Font.DemiBold
                     Layout.fillWidth: true
-
-                    Label {
-                        Layout.fillWidth: true
-                        text: Translations.get("order_details")
-                        color: ColorResources.textColor
-                        font.pixelSize: 17
-                        font.weight: Font.DemiBold
-                    }
-                    Button {
-                        objectName: "resetCartButton"
-                        text: Translations.get("reset")
-                        flat: true
-                        Material.foreground: ColorResources.primaryColor
-                        onClicked: CartProvider.resetCartList()
-                    }
                 }
-
-                Column {
-                    objectName: "cartLines"
-                    Layout.fillWidth: true
-                    spacing: 15
-
-                    Repeater {
-                        model: lines
-
-                        delegate: CartLineRow {
-                            width: parent ? parent.width : 0
-                        }
-                    }
-                }
-
-                CustomDivider { Layout.fillWidth: true }
-
-                GridLayout {
-                    objectName: "cartTotals"
-                    Layout.fillWidth: true
-                    columns: 2
-                    rowSpacing: 8
-
-                    Label { text: Translations.get("items_price"); color: ColorResources.textColor; Layout.fillWidth: true }
-                    Label { objectName: "itemsPriceText"; text: checkout.itemsPriceText; color: ColorResources.textColor }
-                    Label { text: Translations.get("extras"); color: ColorResources.textColor; Layout.fillWidth: true }
-                    Label { objectName: "extrasText"; text: checkout.extrasText; color: ColorResources.textColor }
-                    Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
-                    Label { objectName: "discountText"; text: checkout.discountText; color: ColorResources.textColor }
-                    CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
-                    Label {
-                        text: Translations.get("total_amount")
-                        color: ColorResources.primaryColor
-                        font.weight: Font.DemiBold
-                        Layout.fillWidth: true
-                    }
-                    Label {
-                        objectName: "totalAmountText"
-                        text: checkout.totalText
-                        color: ColorResources.primaryColor
-                        font.weight: Font.DemiBold
-                    }
-                }
-
-                Item {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 50
-
-                    CustomCircularIndicator {
-                        objectName: "placingIndicator"
-                        anchors.centerIn: parent
-                        visible: checkout.placing
-                    }
-                    CustomButton {
-                        objectName: "placeOrderButton"
-                        anchors.fill: parent
-                        visible: !checkout.placing
-                        label: Translations.get("place_order")
-                        callback: () => checkout.placeOrder(nameField.text, phoneField.text)
-                    }
+                Label {
+                    objectName: "totalAmountText"
+                    Layout.alignment: Qt.AlignRight
+                    text: checkout.totalText
+                    color: ColorResources.primaryColor
+                    font.weight: Font.DemiBold
                 }
             }
-            Item { Layout.preferredHeight: 20 }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+
+                CustomCircularIndicator {
+                    objectName: "placingIndicator"
+                    anchors.centerIn: parent
+                    visible: checkout.placing
+                }
+                CustomButton {
+                    objectName: "placeOrderButton"
+                    anchors.fill: parent
+                    visible: !checkout.placing
+                    label: Translations.get("place_order")
+                    callback: () => checkout.placeOrder(nameField.text, phoneField.text)
+                }
+            }
         }
     }
 }

@@ -118,11 +118,72 @@ FocusScope {
             }
         }
 
-        // Search bar and product grid, scrolling together.
+        // The search bar above the product grid; only the grid scrolls.
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: ColorResources.secondaryScaffoldBackgroundColor
+
+            Item {
+                id: searchBar
+                objectName: "searchBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 20
+                anchors.rightMargin: 5
+                height: 80
+
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.topMargin: 15
+                    anchors.bottomMargin: 15
+                    anchors.rightMargin: grid.gap
+                    radius: 25
+                    color: ColorResources.scaffoldBackgroundColor
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 8
+                        spacing: 8
+
+                        TintedIcon {
+                            Layout.preferredWidth: 25
+                            Layout.preferredHeight: 25
+                            source: "qrc:/assets/icon/search_icon.png"
+                            color: Qt.rgba(ColorResources.textColor.r, ColorResources.textColor.g,
+                                           ColorResources.textColor.b, 0.8)
+                        }
+                        CustomTextField {
+                            id: search
+                            objectName: "searchField"
+                            Layout.fillWidth: true
+                            hintText: Translations.get("search_menu")
+                            inputAction: "search"
+                            onChanged: (value) => controller.search(value)
+                            onSubmitted: controller.submitSearch()
+                            Component.onCompleted: root.searchField = search
+                        }
+                        AbstractButton {
+                            objectName: "clearSearchButton"
+                            visible: search.text.length > 0
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Clear search"
+                            onClicked: {
+                                search.editor.text = ""
+                                search.forceActiveFocus()
+                            }
+                            contentItem: PathIcon {
+                                path: Icons.close
+                                color: ColorResources.textColor
+                            }
+                        }
+                    }
+                }
+            }
 
             GridView {
                 id: grid
@@ -131,6 +192,7 @@ FocusScope {
                 readonly property real gap: 15
 
                 anchors.fill: parent
+                anchors.topMargin: searchBar.height
                 anchors.leftMargin: 20
                 anchors.rightMargin: 5
                 clip: true
@@ -143,62 +205,6 @@ FocusScope {
                 keyNavigationEnabled: false
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-
-                header: Item {
-                    width: grid.width
-                    height: 80
-
-                    Rectangle {
-                        anchors.fill: parent
-                        anchors.topMargin: 15
-                        anchors.bottomMargin: 15
-                        anchors.rightMargin: grid.gap
-                        radius: 25
-                        color: ColorResources.scaffoldBackgroundColor
-
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 8
-                            spacing: 8
-
-                            TintedIcon {
-                                Layout.preferredWidth: 25
-                                Layout.preferredHeight: 25
-                                source: "qrc:/assets/icon/search_icon.png"
-                                color: Qt.rgba(ColorResources.textColor.r, ColorResources.textColor.g,
-                                               ColorResources.textColor.b, 0.8)
-                            }
-                            CustomTextField {
-                                id: search
-                                objectName: "searchField"
-                                Layout.fillWidth: true
-                                hintText: Translations.get("search_menu")
-                                inputAction: "search"
-                                onChanged: (value) => controller.search(value)
-                                onSubmitted: controller.submitSearch()
-                                Component.onCompleted: root.searchField = search
-                            }
-                            AbstractButton {
-                                objectName: "clearSearchButton"
-                                visible: search.text.length > 0
-                                Layout.preferredWidth: 32
-                                Layout.preferredHeight: 32
-                                focusPolicy: Qt.StrongFocus
-                                Accessible.role: Accessible.Button
-                                Accessible.name: "Clear search"
-                                onClicked: {
-                                    search.editor.text = ""
-                                    search.forceActiveFocus()
-                                }
-                                contentItem: PathIcon {
-                                    path: Icons.close
-                                    color: ColorResources.textColor
-                                }
-                            }
-                        }
-                    }
-                }
 
                 delegate: Item {
                     id: cell

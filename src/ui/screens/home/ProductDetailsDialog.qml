@@ -81,6 +81,8 @@ RoutePopup {
 
                         Label {
                             objectName: "attributeTitle"
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
                             text: block.modelData.name + " :"
                             color: ColorResources.textColor
                             font.pixelSize: 16
@@ -99,6 +101,9 @@ RoutePopup {
 
                                 Label {
                                     Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
                                     text: variantRow.modelData.label
                                     color: ColorResources.textColor
                                     font.pixelSize: 15

@@ -55,12 +55,19 @@ QVariantMap CheckoutController::totalsTexts(const CartTotals &totals) {
             {QStringLiteral("totalText"), PriceConverter::convertPrice(totals.amountToPay())}};
 }
 
+QString CheckoutController::limitedName(const QString &name) {
+    if (name.size() <= kMaxNameLength)
+        return name;
+    const bool splitsAPair = name.at(kMaxNameLength - 1).isHighSurrogate();
+    return name.left(splitsAPair ? kMaxNameLength - 1 : kMaxNameLength);
+}
+
 OrderModel CheckoutController::buildOrder(const QString &name, const QString &phone, const QDateTime &now) const {
     const CartTotals totals = m_links.cart->totals();
     OrderModel order;
     order.orderAmount = totals.amountToPay();
     order.totalTaxAmount = QString::fromStdString(numberText(totals.tax));
-    order.customerName = name;
+    order.customerName = limitedName(name);
     const QString trimmed = phone.trimmed();
     order.customerPhone = phone.isEmpty() ? QString() : m_dialCode + trimmed;
     order.totalVariantAmount = totals.extras;

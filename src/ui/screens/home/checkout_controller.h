@@ -29,7 +29,11 @@ class CheckoutController : public QObject {
     Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
 public:
+    /// The longest customer name an order keeps, in characters.
+    static constexpr int kMaxNameLength = 100;
+
     using Clock = std::function<QDateTime()>;
     struct Links {
         CartProvider *cart = nullptr;
@@ -50,8 +54,13 @@ public:
     [[nodiscard]] QString extrasText() const;
     [[nodiscard]] QString discountText() const;
     [[nodiscard]] QString totalText() const;
+    [[nodiscard]] static int maxNameLength() { return kMaxNameLength; }
+    /// `name` cut to kMaxNameLength characters (a pair of surrogates is
+    /// never split).
+    [[nodiscard]] static QString limitedName(const QString &name);
 
-    /// The order record for the current cart and the customer fields.
+    /// The order record for the current cart and the customer fields; a name
+    /// longer than kMaxNameLength is cut to it.
     [[nodiscard]] OrderModel buildOrder(const QString &name, const QString &phone, const QDateTime &now) const;
 
     /// Writes the order; on success shows the success view, which closes

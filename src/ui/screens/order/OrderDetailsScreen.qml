@@ -89,6 +89,7 @@ Page {
                     Label {
                         objectName: "orderIdText"
                         Layout.fillWidth: true
+                        elide: Text.ElideRight
                         text: Translations.get("order_id") + ": " + controller.orderIdText
                         color: ColorResources.textColor
                         font.pixelSize: 18
@@ -217,6 +218,8 @@ Page {
 
                                 Label {
                                     objectName: "variantHeading"
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
                                     text: group.modelData.heading
                                     color: ColorResources.hintColor
                                     font.pixelSize: 12
@@ -235,6 +238,9 @@ Page {
                                         Label {
                                             objectName: "variantLabel"
                                             Layout.fillWidth: true
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
                                             text: variantRow.modelData.label
                                             color: ColorResources.textColor
                                             font.pixelSize: 13
@@ -269,14 +275,23 @@ Page {
                     CustomDivider {}
                     RowLayout {
                         visible: controller.hasCustomerName
+                        Layout.fillWidth: true
+                        spacing: 12
+
                         Label {
-                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
                             text: Translations.get("customer_name")
                             color: ColorResources.hintColor
                             font.pixelSize: 15
                         }
+                        // A long value wraps (three lines at most) on its own side.
                         Label {
                             objectName: "customerNameText"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WrapAnywhere
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
                             text: controller.customerName
                             color: ColorResources.textColor
                             font.pixelSize: 15
@@ -284,14 +299,23 @@ Page {
                     }
                     RowLayout {
                         visible: controller.hasCustomerPhone
+                        Layout.fillWidth: true
+                        spacing: 12
+
                         Label {
-                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
                             text: Translations.get("customer_phone")
                             color: ColorResources.hintColor
                             font.pixelSize: 15
                         }
+                        // A long value wraps (three lines at most) on its own side.
                         Label {
                             objectName: "customerPhoneText"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WrapAnywhere
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
                             text: controller.customerPhone
                             color: ColorResources.textColor
                             font.pixelSize: 15

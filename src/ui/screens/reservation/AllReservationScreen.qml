@@ -139,6 +139,8 @@ Page {
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.customerName + ", " + cell.timeText
                     onClicked: reservations.openDetails(cell.index)
                 }
 

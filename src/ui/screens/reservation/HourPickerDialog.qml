@@ -31,7 +31,7 @@ Popup {
         radius: 16
     }
 
-    HourPicker { id: picker }
+    HourPicker { id: picker; objectName: "hourPicker" }
 
     component Chip: AbstractButton {
         id: chip
@@ -43,6 +43,11 @@ Popup {
 
         implicitWidth: 64
         implicitHeight: 36
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.RadioButton
+        Accessible.checkable: true
+        Accessible.checked: chip.selected
+        Accessible.name: chip.label
         onClicked: picker.isAM = value
         background: Rectangle {
             radius: 18
@@ -77,12 +82,31 @@ Popup {
             Tumbler {
                 id: wheel
                 objectName: "hourWheel"
+                Accessible.name: qsTr("Hour")
                 Layout.preferredWidth: 100
                 Layout.preferredHeight: 150
                 model: picker.openingHoursList
                 visibleItemCount: 3
                 wrap: true
                 onMovingChanged: if (!moving) picker.wheelStopped(currentIndex)
+
+                // One hour per notch of a mouse wheel (or the equivalent
+                // travel of a touchpad); down turns to the later hours.
+                property real _wheelTravel: 0
+                WheelHandler {
+                    objectName: "hourWheelHandler"
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: (event) => {
+                        wheel._wheelTravel += event.angleDelta.y
+                        const steps = Math.trunc(wheel._wheelTravel / 120)
+                        if (steps === 0)
+                            return
+                        wheel._wheelTravel -= steps * 120
+                        const count = picker.openingHoursList.length
+                        wheel.currentIndex = ((wheel.currentIndex - steps) % count + count) % count
+                        picker.wheelStopped(wheel.currentIndex)
+                    }
+                }
 
                 delegate: Label {
                     required property string modelData

@@ -59,8 +59,12 @@ Item {
 
         required property string placeholder
         required property string value
+        // What the box is for, for assistive technology.
+        property string label
 
         Layout.fillWidth: true
+        Accessible.role: Accessible.Button
+        Accessible.name: box.label + ": " + (box.value.length > 0 ? box.value : box.placeholder)
         Layout.preferredHeight: 50
         background: Rectangle {
             radius: 25
@@ -102,6 +106,8 @@ Item {
                     objectName: "showReservationsArea"
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
+                    Accessible.role: Accessible.Link
+                    Accessible.name: parent.text
                     onClicked: Navigator.push("AllReservationScreen")
                 }
             }
@@ -119,6 +125,18 @@ Item {
                 inputType: "name"
                 isShowBorder: true
                 nextFocus: phoneField
+                maximumLength: 100
+            }
+            Text {
+                objectName: "reservationNameLimitText"
+                visible: nameField.limitReached
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("A customer name can be at most %1 characters long.").arg(100)
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 13
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
             Rectangle {
                 Layout.fillWidth: true
@@ -143,6 +161,7 @@ Item {
                         Layout.fillWidth: true
                         hintText: Translations.get("customer_phone")
                         inputType: "phone"
+                        dialCode: form.dialCode
                         nextFocus: guestsField
                     }
                 }
@@ -161,6 +180,7 @@ Item {
             FieldLabel { text: Translations.get("reservation_day") }
             PickerBox {
                 objectName: "reservationDayBox"
+                label: Translations.get("reservation_day")
                 placeholder: Translations.get("select_date")
                 value: form.dayText
                 onClicked: {
@@ -176,6 +196,7 @@ Item {
 
                 PickerBox {
                     objectName: "reservationTimeBox"
+                    label: Translations.get("reservation_time")
                     placeholder: Translations.get("select_reservation_time")
                     value: form.hourText
                     onClicked: hourPicker.openNow()

@@ -80,8 +80,8 @@ void HourPicker::wheelStopped(int index) {
     const QStringList hours = openingHoursList();
     if (index < 0 || index >= hours.size())
         return;
+    // Only the hour moves: the half of the day stays what the cashier chose.
     m_selectedHour = hours[index].section(QLatin1Char(':'), 0, 0).toInt();
-    m_isAM = m_selectedHour != 12;
     emit changed();
 }
 

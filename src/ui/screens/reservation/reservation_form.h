@@ -64,8 +64,10 @@ public:
     Q_INVOKABLE void open() { openAt(QTime::currentTime()); }
     /// The wheel index to start on.
     Q_INVOKABLE int initialIndex() const { return _getInitialIndex(m_selectedHour); }
-    /// The wheel came to rest on `index`: 12 means PM, 1–11 AM.
+    /// The wheel came to rest on `index`; AM or PM stays as chosen.
     Q_INVOKABLE void wheelStopped(int index);
+    /// Starts on `hourOfDay` (0–23), as `openAt` does.
+    Q_INVOKABLE void openAtHour(int hourOfDay) { openAt(QTime(hourOfDay, 0)); }
     /// The chosen hour of the day, 0–23.
     Q_INVOKABLE int hourOfDay() const;
 

@@ -1,0 +1,350 @@
+#include "../support/mounted_root.h"
+#include "provider/main_provider.h"
+#include "screens/order/order_details.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QRegularExpression>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
+
+using namespace brimvale;
+
+namespace {
+
+/// A window holding one screen of the module, for its accessibility tree.
+class ScreenWindow {
+public:
+    /// `screen` is a type of the module, or a whole object declaration.
+    ScreenWindow(const QString &screen, QSize size) {
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        const QString object = screen.contains(QLatin1Char('{'))
+                                   ? screen
+                                   : screen + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent }");
+        const QString qml = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Brimvale.Ui\n"
+                                           "ApplicationWindow { visible: true; width: %1; height: %2\n"
+                                           "  Item { anchors.fill: parent\n %3 } }\n")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(object);
+        m_engine.loadData(qml.toUtf8());
+        if (!m_engine.rootObjects().isEmpty())
+            m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+        refreshAccessibility();
+    }
+
+    /// Tells the items made since the last call that a client listens (the
+    /// offscreen platform has no bridge that would say so).
+    static void refreshAccessibility() { QAccessible::setActive(true); }
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    /// The item named `name` in the window's item tree.
+    [[nodiscard]] QQuickItem *find(const QString &name) const {
+        return m_window ? findIn(m_window->contentItem(), name) : nullptr;
+    }
+
+private:
+    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+public:
+
+private:
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+/// Whether `item` lies across the width of `frame`, in scene coordinates.
+bool withinWidth(QQuickItem *item, QQuickItem *frame) {
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF bounds = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    return box.left() >= bounds.left() - 0.5 && box.right() <= bounds.right() + 0.5 && box.width() > 0;
+}
+
+/// Every item below `item`, itself included.
+void items(QQuickItem *item, QList<QQuickItem *> &all) {
+    all << item;
+    for (QQuickItem *child : item->childItems())
+        items(child, all);
+}
+
+/// Whether `item` takes input: a button or other control, a text input, a
+/// mouse area, or an item with a tap handler.
+bool isInteractive(QQuickItem *item) {
+    for (const char *kind : {"QQuickAbstractButton", "QQuickTextInput", "QQuickTextEdit", "QQuickComboBox",
+                             "QQuickTumbler", "QQuickSlider", "QQuickSpinBox", "QQuickSwitch", "QQuickMouseArea"})
+        if (item->inherits(kind))
+            return true;
+    const QObjectList children = item->children();
+    return std::any_of(children.begin(), children.end(),
+                       [](QObject *child) { return child->inherits("QQuickTapHandler"); });
+}
+
+/// The items of `root` and of every popup found below it, open or not.
+void itemsWithPopups(QQuickItem *root, QList<QQuickItem *> &all) {
+    QList<QQuickItem *> own;
+    items(root, own);
+    for (QQuickItem *item : own) {
+        if (all.contains(item))
+            continue;
+        all << item;
+        for (QObject *child : item->children()) {
+            if (!child->inherits("QQuickPopup"))
+                continue;
+            auto *content = child->property("contentItem").value<QQuickItem *>();
+            if (content)
+                itemsWithPopups(content->parentItem() ? content->parentItem() : content, all);
+        }
+    }
+}
+
+/// "objectName (Class)" of an item and its named ancestors, for a failure.
+QString describe(QQuickItem *item) {
+    QStringList path;
+    for (QQuickItem *at = item; at; at = at->parentItem())
+        if (!at->objectName().isEmpty() || at == item)
+            path.prepend(at->objectName() + QStringLiteral(" (") + QString::fromLatin1(at->metaObject()->className()) +
+                         QLatin1Char(')'));
+    return path.join(QStringLiteral(" > "));
+}
+
+/// The interactive items below `root` (popups included) that an
+/// accessibility client would find without a name.
+QStringList unnamedControls(QQuickItem *root) {
+    QList<QQuickItem *> all;
+    itemsWithPopups(root, all);
+    QStringList unnamed;
+    for (QQuickItem *item : all) {
+        if (!isInteractive(item))
+            continue;
+        QQmlContext *context = qmlContext(item);
+        if (context && QQmlProperty::read(item, QStringLiteral("Accessible.ignored"), context).toBool())
+            continue;
+        QString name = context ? QQmlProperty::read(item, QStringLiteral("Accessible.name"), context).toString()
+                               : QString();
+        // A button without a name of its own is named by its text once a
+        // client listens (Qt Quick Controls do that).
+        if (name.trimmed().isEmpty() && item->inherits("QQuickAbstractButton"))
+            name = item->property("text").toString();
+        if (name.trimmed().isEmpty())
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item)) {
+                name = iface->text(QAccessible::Name);
+                // A text field's hint is read out as its description.
+                if (name.trimmed().isEmpty() && iface->role() == QAccessible::EditableText)
+                    name = iface->text(QAccessible::Description);
+            }
+        // A glyph such as "‹" or "+" alone says nothing when read out.
+        static const QRegularExpression words(QStringLiteral("[\\p{L}\\p{N}]"));
+        if (!name.contains(words))
+            unnamed << describe(item);
+    }
+    return unnamed;
+}
+
+/// Every text an accessibility client can read from `iface`.
+QStringList readableTexts(QAccessibleInterface *iface) {
+    QStringList texts;
+    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
+        texts << iface->text(kind);
+    if (QAccessibleTextInterface *text = iface->textInterface())
+        texts << text->text(0, text->characterCount());
+    if (QAccessibleValueInterface *value = iface->valueInterface())
+        texts << value->currentValue().toString();
+    return texts;
+}
+
+/// Walks the accessibility tree below `iface`.
+void walk(QAccessibleInterface *iface, const std::function<void(QAccessibleInterface *)> &visit, int depth = 0) {
+    if (!iface || !iface->isValid() || depth > 200)
+        return;
+    visit(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), visit, depth + 1);
+}
+
+} // namespace
+
+class TstScreenWindows final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QAccessible::setActive(true);
+    }
+
+    // A password, typed or filled in from the remembered one, is read only
+    // as dots: from the field's own item, from any item inside it, and from
+    // anywhere in the window's accessibility tree.
+    void passwordIsReadOnlyAsDots_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("remembered") << false;
+    }
+    void passwordIsReadOnlyAsDots() {
+        QFETCH(bool, typed);
+        test::MountedRoot mounted;
+        ScreenWindow screen(QStringLiteral("LoginScreen"), {1024, 768});
+        QVERIFY(screen.window());
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+        QQuickItem *field = screen.find(QStringLiteral("passwordField"));
+        QVERIFY(field);
+        const QString secret = QStringLiteral("Hunter2-secret");
+        if (typed) {
+            field->forceActiveFocus();
+            for (const QChar c : secret)
+                QTest::keyClick(screen.window(), c.toLatin1());
+        } else {
+            field->setProperty("text", secret);
+        }
+        QCOMPARE(field->property("text").toString(), secret);
+
+        QList<QQuickItem *> inside;
+        items(field, inside);
+        for (QQuickItem *item : inside) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            if (!iface)
+                continue; // not exposed at all
+            for (const QString &text : readableTexts(iface))
+                QVERIFY2(!text.contains(QStringLiteral("Hunter")),
+                         qPrintable(item->objectName() + QStringLiteral(" reads ") + text));
+        }
+
+        QAccessibleInterface *face = nullptr;
+        walk(QAccessible::queryAccessibleInterface(screen.window()), [&](QAccessibleInterface *iface) {
+            for (const QString &text : readableTexts(iface))
+                QVERIFY2(!text.contains(QStringLiteral("Hunter")), qPrintable(text));
+            if (iface->role() == QAccessible::EditableText && iface->state().passwordEdit)
+                face = iface;
+        });
+        QVERIFY(face);
+        // Named by its hint (Qt Quick gives a field's placeholder as its description).
+        const QString hint = field->property("hintText").toString();
+        QVERIFY(face->text(QAccessible::Name) == hint || face->text(QAccessible::Description) == hint);
+        const QString dots(secret.size(), QChar(0x2022));
+        QCOMPARE(face->text(QAccessible::Value), dots);
+        QVERIFY(face->textInterface());
+        QCOMPARE(face->textInterface()->text(0, face->textInterface()->characterCount()), dots);
+        QCOMPARE(face->state().focused, field->hasActiveFocus());
+    }
+
+    // Every control of every screen and dialog has a name for assistive
+    // technology: buttons, fields, the calendar's days, the hour wheel and
+    // its AM/PM chips, tappable cards and links.
+    void everyControlHasAName_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("page"); // dashboard page, -1 for others
+        QTest::newRow("login") << QStringLiteral("LoginScreen") << -1;
+        // The history and bills pages (2 and 3) ask the server as they open
+        // and show their cards only with one; here they would only wait.
+        for (int page : {0, 1, 4})
+            QTest::newRow(qPrintable(QStringLiteral("dashboard page %1").arg(page)))
+                << QStringLiteral("DashboardScreen") << page;
+        QTest::newRow("order details") << QStringLiteral("OrderDetailsScreen") << -1;
+        QTest::newRow("reservations") << QStringLiteral("AllReservationScreen") << -1;
+        QTest::newRow("hour picker") << QStringLiteral("HourPickerDialog { Component.onCompleted: openNow() }") << -1;
+        QTest::newRow("date picker") << QStringLiteral("DatePickerDialog { firstDate: \"2026-12-10\"; "
+                                                       "lastDate: \"2027-05-10\"; initialDate: \"2026-12-15\"; "
+                                                       "Component.onCompleted: openOn() }")
+                                     << -1;
+        QTest::newRow("product details") << QStringLiteral("ProductDetailsDialog { Component.onCompleted: open() }") << -1;
+        QTest::newRow("sign out") << QStringLiteral("SignOutConfirmationDialog { Component.onCompleted: open() }") << -1;
+    }
+    void everyControlHasAName() {
+        QFETCH(QString, screen);
+        QFETCH(int, page);
+        test::MountedRoot mounted;
+        if (page >= 0)
+            mounted.root().providers().get<MainProvider>()->setDashboardPageIndex(page);
+        ScreenWindow window(screen, {1280, 800});
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        if (QQuickItem *tabs = window.find(QStringLiteral("panelTabs")))
+            tabs->setProperty("currentIndex", 1); // the reservation form is built when shown
+        ScreenWindow::refreshAccessibility();
+        const QStringList unnamed = unnamedControls(window.window()->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("\n") + unnamed.join(QLatin1Char('\n'))));
+    }
+
+    // The reservation form's notices are alerts, announced when they show.
+    void formNoticesAreAlerts() {
+        test::MountedRoot mounted;
+        ScreenWindow window(QStringLiteral("ReservationView"), {400, 800});
+        QVERIFY(window.window());
+        QQuickItem *notice = window.find(QStringLiteral("reservationNameLimitText"));
+        QVERIFY(notice);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(notice);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::AlertMessage);
+        QCOMPARE(iface->text(QAccessible::Name), notice->property("text").toString());
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    }
+
+    // A very long customer name, phone or product name is cut or wrapped on
+    // its own side of the page; every amount stays whole inside the card.
+    void longTextsLeaveTheAmountsInView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void longTextsLeaveTheAmountsInView() {
+        QFETCH(QSize, size);
+        test::MountedRoot mounted;
+        ScreenWindow screen(QStringLiteral("OrderDetailsScreen"), size);
+        QVERIFY(screen.window());
+        OrderDetailsInput input;
+        input.order.id = 7;
+        input.order.orderAmount = 12.5;
+        input.order.totalTaxAmount = QStringLiteral("1.5");
+        input.order.totalVariantAmount = 1;
+        input.order.customerName = QString(314, QLatin1Char('W'));
+        input.order.customerPhone = QStringLiteral("+44") + QString(60, QLatin1Char('7'));
+        OrderDetailsModel line;
+        line.productId = 1;
+        line.quantity = 2;
+        ProductModel product;
+        product.id = 1;
+        product.name = QStringLiteral("Very long product ").repeated(12);
+        product.price = 5.75;
+        line.productDetails = product;
+        input.lines = {line};
+        screen.find(QStringLiteral("screenUnderTest"))->setProperty("order", QVariant::fromValue(input));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+
+        QQuickItem *card = screen.find(QStringLiteral("orderDetailsCard"));
+        QVERIFY(card);
+        for (const char *name : {"summary_items_price", "summary_total_tax", "summary_extras", "summary_total_amount",
+                                 "orderLineUnitPrice", "orderLineQuantity", "customerNameText", "customerPhoneText",
+                                 "orderLineName"}) {
+            QQuickItem *item = screen.find(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            QVERIFY2(withinWidth(item, card), name);
+        }
+        for (const char *name : {"summary_total_amount", "orderLineUnitPrice"}) {
+            QQuickItem *amount = screen.find(QString::fromLatin1(name));
+            QVERIFY2(!amount->property("truncated").toBool(), name);
+        }
+        // The name takes three lines at most.
+        QVERIFY(screen.find(QStringLiteral("customerNameText"))->property("lineCount").toInt() <= 3);
+    }
+};
+
+QTEST_MAIN(TstScreenWindows)
+#include "tst_screen_windows.moc"
