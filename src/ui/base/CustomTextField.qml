@@ -42,6 +42,8 @@ FocusScope {
     readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? root.dialCode + " " : ""
     readonly property bool showsToggle: root.isShowSuffixIcon && root.isPassword
     readonly property Item editor: loader.item as Item
+    // The loaded text field, for its text (typed loosely: it is built by the loader).
+    readonly property var _field: loader.item
     readonly property color outlineColor: root.isShowBorder
         ? (ColorResources.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.54)) : "transparent"
 
@@ -50,8 +52,8 @@ FocusScope {
 
     function toggle() {
         root.obscured = !root.obscured
-        if (root.editor)
-            root.editor.text = root._shownText()
+        if (root._field)
+            root._field.text = root._shownText()
     }
 
     readonly property bool _masked: root.isPassword && root.obscured
@@ -72,8 +74,8 @@ FocusScope {
 
     // A password set from outside (a remembered one) reaches the editor as dots.
     onTextChanged: {
-        if (root._masked && root.editor && root.editor.text !== root._dots(root.text.length))
-            root.editor.text = root._dots(root.text.length)
+        if (root._masked && root._field && root._field.text !== root._dots(root.text.length))
+            root._field.text = root._dots(root.text.length)
     }
 
     function _accept(newText) {

@@ -58,7 +58,7 @@ Item {
             visible: nameField.limitReached
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            text: qsTr("A customer name can be at most %1 characters long.").arg(checkout.maxNameLength)
+            text: Translations.get("customer_name_too_long").arg(checkout.maxNameLength)
             color: ColorResources.dark ? "#FF8A80" : "#C62828"
             font.pixelSize: 13
             Accessible.role: Accessible.AlertMessage
