@@ -3,8 +3,9 @@
 // orders, history and bills with a printed receipt, reservations, the themes,
 // a restart without the back-end, and sign-out; then nothing the program
 // wrote may hold the password or the token. Screenshots of every page and
-// dialog, light and dark, go to <build>/screenshots/journeys and are listed at
-// the end of the run.
+// dialog, light and dark, go to <build>/screenshots/journeys (on an X window;
+// journeys-offscreen on the offscreen platform) and are listed at the end of
+// the run.
 
 #include "../support/backend_process.h"
 #include "../support/mounted_root.h"
@@ -78,6 +79,14 @@ private:
     qint64 m_orderId = 0;
     QString m_token; // the session's token, to look for where it must not be
 
+    /// The pictures of a run on a real X window go to screenshots/journeys
+    /// (the README's come from there); others to journeys-<platform>.
+    static QString screenshotFolder() {
+        const QString platform = QGuiApplication::platformName();
+        return QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/journeys") +
+               (platform == QLatin1String("xcb") ? QString() : QLatin1Char('-') + platform);
+    }
+
     void shot(const QString &name) {
         const QString path = m_ui->screenshot(name);
         if (!path.isEmpty())
@@ -97,7 +106,7 @@ private:
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
-        m_ui = std::make_unique<WindowDriver>(m_window, QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/journeys"));
+        m_ui = std::make_unique<WindowDriver>(m_window, screenshotFolder());
         return true;
     }
 
@@ -189,9 +198,8 @@ private slots:
         // The first choice of the first ("single") attribute and the last of
         // the last ("multiple") one.
         QVERIFY(ui.findAll(QStringLiteral("variantSelector")).size() >= 2);
-        ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).first());
-        QTest::qWait(100); // the choices are drawn again
-        ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).last());
+        QVERIFY(ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).first()));
+        QVERIFY(ui.clickItem(ui.findAll(QStringLiteral("variantSelector")).last()));
         QVERIFY(ui.click(QStringLiteral("plusButton")));
         shot(QStringLiteral("05a-product-details"));
         QVERIFY(ui.click(QStringLiteral("addItemBar")));
@@ -218,17 +226,16 @@ private slots:
         // Plus and minus on the first line's stepper.
         QQuickItem *firstRow = ui.find(QStringLiteral("cartLine_%1").arg(cart->cartList().front().id));
         QVERIFY(firstRow);
-        ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("plusButton")));
+        QVERIFY(ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("plusButton"))));
         QTRY_COMPARE(cart->cartList().front().quantity, qint64(3));
         firstRow = ui.find(QStringLiteral("cartLine_%1").arg(cart->cartList().front().id));
-        ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("minusButton")));
+        QVERIFY(ui.clickItem(WindowDriver::findInside(firstRow, QStringLiteral("minusButton"))));
         QTRY_COMPARE(cart->cartList().front().quantity, qint64(2));
         // The first line edited through the dialog: one more.
         const qint64 firstLine = cart->cartList().front().id;
         QVERIFY(ui.click(QStringLiteral("cartLine_%1").arg(firstLine)));
         QVERIFY(ui.waitFor(QStringLiteral("dialogStepper")));
-        QTest::qWait(300); // the dialog's opening transition
-        ui.clickItem(WindowDriver::findInside(ui.find(QStringLiteral("dialogStepper")), QStringLiteral("plusButton")));
+        QVERIFY(ui.clickItem(WindowDriver::findInside(ui.find(QStringLiteral("dialogStepper")), QStringLiteral("plusButton"))));
         QVERIFY(ui.click(QStringLiteral("addItemBar")));
         QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
         QCOMPARE(cart->lineCount(), 3);
@@ -323,7 +330,6 @@ private slots:
         QTemporaryDir printed;
         const QString receipt = printed.filePath(QStringLiteral("receipt.pdf"));
         QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
-        QTest::qWait(200);
         QVERIFY(ui.click(QStringLiteral("printButton")));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
         auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -381,7 +387,6 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
         QVERIFY(ui.click(QStringLiteral("reservationTimeBox")));
         QVERIFY(ui.waitFor(QStringLiteral("hourWheel")));
-        QTest::qWait(300);
         shot(QStringLiteral("05i-hour-picker"));
         QVERIFY(ui.click(QStringLiteral("pmChip")));
         QVERIFY(ui.click(QStringLiteral("hourOkButton")));
@@ -401,7 +406,6 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("reservationFilterMenuButton")));
         QVERIFY(ui.waitFor(QStringLiteral("todayReservationItem")));
         QVERIFY(ui.click(QStringLiteral("todayReservationItem")));
-        QTest::qWait(300); // the menu's closing transition
         QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(QDate::currentDate()));
         QTRY_COMPARE(ui.findAll(QStringLiteral("reservationCard")).size(),
                      qsizetype(reservations->filteredReservationList().size()));
@@ -419,12 +423,11 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("datePickerOk")));
         QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(tomorrow));
         QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
-        QTest::qWait(300); // the calendar's closing transition
         QQuickItem *mine = nullptr;
         QTRY_VERIFY((mine = ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee"))));
 
         // Its sheet, and the cancellation from there: dialog and sheet close.
-        ui.clickItem(mine);
+        QVERIFY(ui.clickItem(mine));
         QVERIFY(ui.waitFor(QStringLiteral("reservationDetailsBottomSheet")));
         QCOMPARE(ui.find(QStringLiteral("detail_reservation_by_name"))->property("text").toString(), QStringLiteral("Ann Lee"));
         shot(QStringLiteral("05l-reservation-details"));
@@ -498,7 +501,6 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("datePickerGrid")));
         QVERIFY(ui.click(QStringLiteral("reservationTimeBox")));
         QVERIFY(ui.waitFor(QStringLiteral("hourWheel")));
-        QTest::qWait(300);
         shot(QStringLiteral("06e2-hour-picker-dark"));
         QVERIFY(ui.click(QStringLiteral("hourCancelButton")));
         QTRY_VERIFY(!ui.find(QStringLiteral("hourWheel")));
@@ -533,8 +535,8 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("logoutButton")));
         QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
         shot(QStringLiteral("09-sign-out-dialog"));
-        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, window->height() - 10));
-        QTest::qWait(300);
+        QVERIFY(ui.clickAt(QPoint(10, window->height() - 10)));
+        // A close would have started at the click; the look-up waits for its end.
         QVERIFY(ui.find(QStringLiteral("signOutConfirmationDialog")));
         QVERIFY(ui.click(QStringLiteral("signOutNoButton")));
         QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -116,6 +117,67 @@ private slots:
             inFirst += std::count(product["category_ids"].begin(), product["category_ids"].end(), Json(1));
         QVERIFY(inFirst > 0);
         QCOMPARE(client.products.filteredProductList().size(), inFirst);
+    }
+
+    // A holder destroyed while its download's steps are still out: each step
+    // and re-read must end without touching it, and the database and picture
+    // store it shared are left as usable as before.
+    void holderDestroyedMidDownloadLeavesNothingDangling_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("products, pictures on their way") << QStringLiteral("products") << QStringLiteral("pictures");
+        QTest::newRow("products, a record waiting to be written") << QStringLiteral("products") << QStringLiteral("write");
+        QTest::newRow("products, the table re-read in flight") << QStringLiteral("products") << QStringLiteral("re-read");
+        QTest::newRow("categories, icons on their way") << QStringLiteral("categories") << QStringLiteral("pictures");
+        QTest::newRow("categories, a record waiting to be written") << QStringLiteral("categories") << QStringLiteral("write");
+    }
+    void holderDestroyedMidDownloadLeavesNothingDangling() {
+        QFETCH(QString, holder);
+        QFETCH(QString, moment);
+        CounterFiles files;
+        CounterClient client(files, m_backend.baseUrl().toString());
+        QVERIFY(client.signIn(m_token));
+        // The picture addresses come with the configuration.
+        QVERIFY(blockOn(client.config.getConfigInfo(client.context(), client.profile.branchName())).isSuccess);
+        QSignalSpy fetchesEnded(&client.images, &ImageStore::fetchEnded);
+
+        QEventLoop reached;
+        QTimer::singleShot(60000, &reached, &QEventLoop::quit);
+        QPointer<QObject> doomed;
+        if (holder == QLatin1String("products")) {
+            auto *products = new ProductProvider(std::make_shared<ProductRepo>(client.api), client.links());
+            doomed = products;
+            connect(products, &ProductProvider::changed, &reached, [&reached, products] {
+                if (products->productReadCount() > 0 && products->isLoading())
+                    reached.quit();
+            });
+            QVERIFY(blockOn(products->getProductList()).isSuccess);
+        } else {
+            auto *categories = new CategoryProvider(std::make_shared<CategoryRepo>(client.api), client.links());
+            doomed = categories;
+            QVERIFY(blockOn(categories->getCategoryList()).isSuccess);
+        }
+        if (moment == QLatin1String("write")) {
+            // Queued: the step whose picture arrived has gone on to its write by then.
+            connect(&client.images, &ImageStore::fetchEnded, &reached, &QEventLoop::quit, Qt::QueuedConnection);
+            reached.exec();
+        } else if (moment == QLatin1String("re-read")) {
+            reached.exec();
+        }
+        QVERIFY(doomed);
+        if (moment == QLatin1String("re-read"))
+            QVERIFY(static_cast<ProductProvider *>(doomed.data())->isLoading());
+        delete doomed.data();
+
+        // Every picture fetch ends, then whatever the database still had queued.
+        QTRY_COMPARE_WITH_TIMEOUT(fetchesEnded.count(), client.images.fetchCount(), 60000);
+        (void)client.rowCount("products");
+        // The shared database queue and picture store still serve a whole download.
+        QVERIFY(client.download());
+        QCOMPARE(client.rowCount("products"), qint64(m_products.size()));
+        QCOMPARE(client.rowCount("categories"), qint64(m_categories.size()));
+        QCOMPARE(client.products.productList().size(), m_products.size());
+        QCOMPARE(client.categories.categoryList().size(), m_categories.size());
     }
 
     void secondDownloadKeepsOneRowPerIdAndFetchesOnlyMissingPictures() {

@@ -2,13 +2,23 @@
 
 // Drives the real window by objectName: find items (pages, popups), click
 // them, type into the focused field, wait for a page, save screenshots.
+//
+// Every look-up, click and screenshot first lets the window settle: no popup
+// in its opening or closing transition, no page transition, and no item
+// waiting for its polish. Item views lay out new rows at their polish (until
+// then a row just made by a model reset sits at y = 0), and on a real window
+// the polish comes with the next frame, not at once: a point mapped before it
+// can belong to another row.
 
 #include <QDir>
-#include <algorithm>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 
 namespace brimvale::test {
 
@@ -23,11 +33,23 @@ public:
 
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
 
+    /// Waits until the window has settled (see above); whether it did
+    /// within `timeoutMs`.
+    bool settle(int timeoutMs = 15000) const {
+        if (!QTest::qWaitFor([this] { return !inTransition(); }, timeoutMs))
+            return false;
+        return QQuickTest::qWaitForPolish(m_window, timeoutMs);
+    }
+
     /// The visible item named `name`, anywhere in the window (popups included).
-    [[nodiscard]] QQuickItem *find(const QString &name) const { return findIn(m_window->contentItem(), name); }
+    [[nodiscard]] QQuickItem *find(const QString &name) const {
+        (void)settle();
+        return findIn(m_window->contentItem(), name);
+    }
 
     /// Every visible item named `name` (popups not included), in tree order.
     [[nodiscard]] QList<QQuickItem *> findAll(const QString &name) const {
+        (void)settle();
         QList<QQuickItem *> found;
         collect(m_window->contentItem(), name, found);
         return found;
@@ -47,10 +69,15 @@ public:
     /// Whether `item` or a descendant shows `text`.
     [[nodiscard]] static bool contains(QQuickItem *item, const QString &text) { return hasText(item, text); }
 
-    /// Clicks the centre of `item`.
-    void clickItem(QQuickItem *item) const {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    /// Clicks the centre of `item` once the window has settled; false when
+    /// it did not settle or the item is gone or hidden by then.
+    [[nodiscard]] bool clickItem(QQuickItem *item) const {
+        const QPointer<QQuickItem> target(item);
+        if (!target || !settle() || !target || !target->isVisible())
+            return false;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
     }
 
     /// Waits until `name` is visible.
@@ -70,14 +97,16 @@ public:
         return page;
     }
 
-    bool click(const QString &name) const {
-        QQuickItem *item = find(name);
-        if (!item)
+    /// Clicks the window at `point` (scene coordinates) once it has settled.
+    [[nodiscard]] bool clickAt(QPoint point) const {
+        if (!settle())
             return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, point);
         return true;
     }
+
+    /// Clicks the visible item named `name`; false when there is none.
+    bool click(const QString &name) const { return clickItem(find(name)); }
 
     /// Clicks `name` and types `text` into what then has the focus.
     bool typeInto(const QString &name, const QString &text) const {
@@ -93,16 +122,37 @@ public:
             QTest::keyClick(m_window, c.toLatin1());
     }
 
-    /// Saves the window as `<dir>/<name>.png`; the path, or empty.
+    /// Saves the settled window as `<dir>/<name>.png`; the path, or empty.
     QString screenshot(const QString &name) const {
-        if (m_screenshotDir.isEmpty())
+        if (m_screenshotDir.isEmpty() || !settle())
             return {};
-        QTest::qWait(400); // let animations settle
         const QString path = m_screenshotDir + QLatin1Char('/') + name + QStringLiteral(".png");
         return m_window->grabWindow().save(path) ? path : QString();
     }
 
 private:
+    /// A popup of the window is opening or closing, or the page stack is
+    /// moving between pages.
+    [[nodiscard]] bool inTransition() const {
+        if (QQuickItem *stack = findIn(m_window->contentItem(), QStringLiteral("pageStack")))
+            if (stack->property("busy").toBool())
+                return true;
+        const auto moving = [](QObject *object) {
+            return object->inherits("QQuickPopup") &&
+                   object->property("visible").toBool() != object->property("opened").toBool();
+        };
+        const auto windowChildren = m_window->children();
+        return std::any_of(windowChildren.begin(), windowChildren.end(), moving) ||
+               popupMoving(m_window->contentItem(), moving);
+    }
+    template <class Test> static bool popupMoving(QQuickItem *item, const Test &moving) {
+        const auto children = item->children();
+        if (std::any_of(children.begin(), children.end(), moving))
+            return true;
+        const auto items = item->childItems();
+        return std::any_of(items.begin(), items.end(), [&](QQuickItem *child) { return popupMoving(child, moving); });
+    }
+
     static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
         if (!item || !item->isVisible())
             return;

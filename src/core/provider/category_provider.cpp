@@ -18,7 +18,8 @@ CategoryProvider::CategoryProvider(std::shared_ptr<CategoryRepo> repo, Catalogue
     : QObject(parent)
     , m_repo(std::move(repo))
     , m_links(std::move(links))
-    , m_reads([this]() -> QCoro::Task<void> { (void)co_await getCategoriesSQL(); }) {
+    // Not a coroutine lambda: its closure dies with the holder, the read may not.
+    , m_reads([this] { return discardResult(getCategoriesSQL()); }) {
     connect(&m_reads, &CoalescedRun::idle, this, &CategoryProvider::checkSettled);
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
 }
@@ -70,9 +71,12 @@ QCoro::Task<void> CategoryProvider::categoryStep(nlohmann::ordered_json element,
                 throw ImageDownloadError("Failed to download image: the configuration holds no category picture address");
             category.icon =
                 co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
+            if (!self)
+                co_return;
         }
-        co_await m_writes->wait();
-        if (!self)
+        // Not open when the holder is being destroyed (its window goes with it).
+        const bool open = co_await m_writes->wait();
+        if (!open || !self)
             co_return;
         co_await m_links.database->insertCategory(std::move(category));
         if (self)

@@ -5,6 +5,8 @@
 #include "logging.h"
 #include "sql/database_helper.h"
 
+#include <QPointer>
+
 namespace brimvale {
 
 ConfigProvider::ConfigProvider(std::shared_ptr<ConfigRepo> repo, DatabaseHelper &database, QObject *parent)
@@ -27,7 +29,10 @@ QString ConfigProvider::posTestPassword() const {
 QCoro::Task<ResponseModel> ConfigProvider::getConfigInfo(ScreenContext context, QString branch) {
     emit changed();
     ResponseModel result;
+    QPointer<ConfigProvider> self(this);
     const ApiResponse response = co_await m_repo->getConfigInfo();
+    if (!self)
+        co_return result;
     if (response.isOk()) {
         const ConfigModel fetched = ConfigModel::fromJson(response.response->body);
         ConfigModel stored;
@@ -37,10 +42,16 @@ QCoro::Task<ResponseModel> ConfigProvider::getConfigInfo(ScreenContext context, 
         stored.baseUrls = fetched.baseUrls;
         stored.branchName = branch; // the user's branch, whatever the answer named
         co_await saveConfigToDatabase(std::move(stored));
+        if (!self)
+            co_return result;
         co_await getConfigFromDatabase();
+        if (!self)
+            co_return result;
         result.isSuccess = true;
     } else {
         co_await ApiChecker::checkApi(context, response);
+        if (!self)
+            co_return result;
     }
     emit changed();
     co_return result;
@@ -48,7 +59,10 @@ QCoro::Task<ResponseModel> ConfigProvider::getConfigInfo(ScreenContext context, 
 
 QCoro::Task<ResponseModel> ConfigProvider::getConfigInfoGeneral() {
     ResponseModel result;
+    QPointer<ConfigProvider> self(this);
     const ApiResponse response = co_await m_repo->getConfigInfo();
+    if (!self)
+        co_return result;
     if (response.isOk()) {
         try {
             m_generalConfigModel = ConfigModel::fromJson(response.response->body);
@@ -66,7 +80,11 @@ QCoro::Task<void> ConfigProvider::saveConfigToDatabase(ConfigModel model) {
 }
 
 QCoro::Task<void> ConfigProvider::getConfigFromDatabase() {
-    m_configModel = co_await m_database.getConfig();
+    QPointer<ConfigProvider> self(this);
+    std::optional<ConfigModel> stored = co_await m_database.getConfig();
+    if (!self)
+        co_return;
+    m_configModel = std::move(stored);
     if (m_configModel)
         emit changed();
 }

@@ -3,6 +3,8 @@
 #include "data/repository/auth_repo.h"
 #include "logging.h"
 
+#include <QPointer>
+
 namespace brimvale {
 
 CustomAuthProvider::CustomAuthProvider(std::shared_ptr<AuthRepo> repo, QObject *parent)
@@ -15,14 +17,21 @@ QCoro::Task<ResponseModel> CustomAuthProvider::login(QString email, QString pass
     emit changed();
 
     ResponseModel result;
+    QPointer<CustomAuthProvider> self(this);
     const ApiResponse response = co_await m_repo->login(email, password);
+    if (!self)
+        co_return result;
     const auto *body = response.isOk() ? &response.response->body : nullptr;
     const auto token = body && body->is_object() ? body->find("token") : nlohmann::ordered_json::const_iterator();
     if (body && body->is_object() && token != body->end() && token->is_string()) {
         const SecretStore::Result kept = co_await m_repo->saveUserToken(QString::fromStdString(token->get<std::string>()));
+        if (!self)
+            co_return result;
         m_tokenStoreError = kept.ok ? QString() : kept.error;
         // The registration's outcome does not decide the sign-in.
         co_await m_repo->updateToken();
+        if (!self)
+            co_return result;
         result.isSuccess = true;
     } else if (response.isOk()) {
         m_loginErrorMessage = QStringLiteral("Unable to process the data");

@@ -13,12 +13,6 @@
 
 namespace brimvale {
 
-namespace {
-
-template <class T> QCoro::Task<void> discardResult(QCoro::Task<T> task) { (void)co_await std::move(task); }
-
-} // namespace
-
 MainProvider::MainProvider(MainLinks links, QObject *parent)
     : QObject(parent)
     , m_links(std::move(links)) {}

@@ -40,14 +40,12 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     : QObject(parent)
     , m_repo(std::move(repo))
     , m_links(std::move(links))
-    , m_productReads([this]() -> QCoro::Task<void> {
-        (void)co_await getProductsSQL();
-        // A download's re-read also refreshes the selected category's
-        // products, so the page never keeps a list made from part of them.
-        filterProductsByCategory();
-    })
-    , m_attributeReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributesSQL(); })
-    , m_variantReads([this]() -> QCoro::Task<void> { (void)co_await getAllProductAttributeVariantsSQL(); }) {
+    // Each run starts a member coroutine that checks its own guard: a
+    // coroutine lambda would reach `this` through a closure that dies with
+    // the holder while the read is still in flight.
+    , m_productReads([this] { return rereadProducts(); })
+    , m_attributeReads([this] { return discardResult(getAllProductAttributesSQL()); })
+    , m_variantReads([this] { return discardResult(getAllProductAttributeVariantsSQL()); }) {
     // A re-read of the whole table at most every 250 ms while records arrive.
     m_productReads.setSpacing(std::chrono::milliseconds(250));
     // Records stored within 25 ms of each other share one commit.
@@ -105,10 +103,13 @@ QCoro::Task<void> ProductProvider::productStep(nlohmann::ordered_json element, Q
                 throw ImageDownloadError("Failed to download image: the configuration holds no product picture address");
             product.imageLocalPath =
                 co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
+            if (!self)
+                co_return;
         }
         // A product without a picture name is kept, without a local picture.
-        co_await m_writes->wait();
-        if (!self)
+        // Not open when the holder is being destroyed (its window goes with it).
+        const bool open = co_await m_writes->wait();
+        if (!open || !self)
             co_return;
         co_await m_links.database->insertProduct(std::move(product));
         if (self)
@@ -201,6 +202,15 @@ bool ProductProvider::isSettled() const {
 void ProductProvider::checkSettled() {
     if (isSettled())
         emit settled();
+}
+
+QCoro::Task<void> ProductProvider::rereadProducts() {
+    QPointer<ProductProvider> self(this);
+    (void)co_await getProductsSQL();
+    // A download's re-read also refreshes the selected category's products,
+    // so the page never keeps a list made from part of them.
+    if (self)
+        filterProductsByCategory();
 }
 
 QCoro::Task<std::vector<ProductModel>> ProductProvider::getProductsSQL() {

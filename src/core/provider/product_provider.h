@@ -83,6 +83,8 @@ private:
     enum Table { Products, Attributes, Variants };
 
     [[nodiscard]] QString branchIdText() const;
+    /// The product re-read a download asks for, then the category's products.
+    [[nodiscard]] QCoro::Task<void> rereadProducts();
     [[nodiscard]] QCoro::Task<void> productStep(nlohmann::ordered_json element, QString baseUrl);
     [[nodiscard]] QCoro::Task<void> attributeStep(nlohmann::ordered_json element);
     [[nodiscard]] QCoro::Task<void> variantStep(nlohmann::ordered_json element);

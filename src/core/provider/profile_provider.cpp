@@ -5,6 +5,8 @@
 #include "logging.h"
 #include "platform/preference_store.h"
 
+#include <QPointer>
+
 namespace brimvale {
 
 ProfileProvider::ProfileProvider(std::shared_ptr<ProfileRepo> repo, std::shared_ptr<PreferenceStore> preferences,
@@ -19,7 +21,10 @@ QString ProfileProvider::branchName() const {
 
 QCoro::Task<ResponseModel> ProfileProvider::getUserInfo() {
     ResponseModel result;
+    QPointer<ProfileProvider> self(this);
     const ApiResponse response = co_await m_repo->getUserInfo();
+    if (!self)
+        co_return result;
     if (response.isOk()) {
         try {
             UserInfoModel user = UserInfoModel::fromJson(response.response->body);

@@ -33,11 +33,21 @@ public:
         });
     }
 
-    /// Resumes at the end of the current window (opening one if needed).
-    [[nodiscard]] QCoro::Task<void> wait() {
+    /// Waiters still waiting resume at once, with false.
+    ~WriteWindow() override {
+        *m_alive = false;
+        emit closed();
+    }
+
+    /// Resumes at the end of the current window (opening one if needed) with
+    /// true, or with false when the window is destroyed first: the waiter's
+    /// owner is then going away and the waiter must not touch it.
+    [[nodiscard]] QCoro::Task<bool> wait() {
         if (!m_timer.isActive())
             m_timer.start();
+        const std::shared_ptr<bool> alive = m_alive;
         co_await qCoro(this, &WriteWindow::closed);
+        co_return *alive;
     }
 
 signals:
@@ -48,6 +58,7 @@ private:
     DatabaseHelper &m_database;
     QTimer m_timer;
     std::unique_ptr<DatabaseHelper::QueueHold> m_hold;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace brimvale

@@ -9,6 +9,12 @@
 
 namespace brimvale {
 
+/// Awaits `task` and drops its result (an operation for CoalescedRun made
+/// of a read that returns what it read).
+template <class T> QCoro::Task<void> discardResult(QCoro::Task<T> task) {
+    (void)co_await std::move(task);
+}
+
 /// Runs an operation on request so that at most one run is in flight and at
 /// most one more is pending: requests that arrive during a run are merged
 /// into one run after it. Every request is therefore followed by a run that
@@ -18,6 +24,9 @@ class CoalescedRun final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CoalescedRun)
 public:
+    /// Called for each run. A coroutine lambda here would read its captures
+    /// from the closure, which dies with this holder while the run's task
+    /// may go on: let a plain lambda return a member coroutine instead.
     using Operation = std::function<QCoro::Task<void>()>;
 
     explicit CoalescedRun(Operation operation, QObject *parent = nullptr)
