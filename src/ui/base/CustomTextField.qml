@@ -50,11 +50,13 @@ FocusScope {
 
     function toggle() {
         root.obscured = !root.obscured
-        if (root.editor)
-            root.editor.text = root._shownText()
+        if (root._lineEditor)
+            root._lineEditor.text = root._shownText()
     }
 
     readonly property bool _masked: root.isPassword && root.obscured
+    // The one-line editor (a password is never a multi-line field).
+    readonly property TextInput _lineEditor: loader.item as TextInput
     function _dots(count) { return "\u2022".repeat(count) }
     function _shownText() { return root._masked ? root._dots(root.text.length) : root.text }
 
@@ -72,8 +74,8 @@ FocusScope {
 
     // A password set from outside (a remembered one) reaches the editor as dots.
     onTextChanged: {
-        if (root._masked && root.editor && root.editor.text !== root._dots(root.text.length))
-            root.editor.text = root._dots(root.text.length)
+        if (root._masked && root._lineEditor && root._lineEditor.text !== root._dots(root.text.length))
+            root._lineEditor.text = root._dots(root.text.length)
     }
 
     function _accept(newText) {
