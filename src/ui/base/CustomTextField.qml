@@ -42,8 +42,6 @@ FocusScope {
     readonly property string prefixText: root.inputType === "phone" && root.text.length > 0 ? root.dialCode + " " : ""
     readonly property bool showsToggle: root.isShowSuffixIcon && root.isPassword
     readonly property Item editor: loader.item as Item
-    // The loaded text field, for its text (typed loosely: it is built by the loader).
-    readonly property var _field: loader.item
     readonly property color outlineColor: root.isShowBorder
         ? (ColorResources.dark ? Qt.rgba(1, 1, 1, 0.54) : Qt.rgba(0, 0, 0, 0.54)) : "transparent"
 
@@ -52,11 +50,13 @@ FocusScope {
 
     function toggle() {
         root.obscured = !root.obscured
-        if (root._field)
-            root._field.text = root._shownText()
+        if (root._lineEditor)
+            root._lineEditor.text = root._shownText()
     }
 
     readonly property bool _masked: root.isPassword && root.obscured
+    // The one-line editor (a password is never a multi-line field).
+    readonly property TextInput _lineEditor: loader.item as TextInput
     function _dots(count) { return "\u2022".repeat(count) }
     function _shownText() { return root._masked ? root._dots(root.text.length) : root.text }
 
@@ -74,8 +74,8 @@ FocusScope {
 
     // A password set from outside (a remembered one) reaches the editor as dots.
     onTextChanged: {
-        if (root._masked && root._field && root._field.text !== root._dots(root.text.length))
-            root._field.text = root._dots(root.text.length)
+        if (root._masked && root._lineEditor && root._lineEditor.text !== root._dots(root.text.length))
+            root._lineEditor.text = root._dots(root.text.length)
     }
 
     function _accept(newText) {
