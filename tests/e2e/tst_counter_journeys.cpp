@@ -308,9 +308,21 @@ private slots:
         QQuickWindow *window = m_window;
         Q_UNUSED(window);
         Q_UNUSED(mounted);
-        // The server's bills and history, paged; a history order's details.
+        // The first page fails once: its error and "Try again", not the empty text.
+        QVERIFY(m_backend.addFault({{"path", "/api/v1/pos-system/customer/order/bills"}, {"kind", "status"},
+                                    {"status", 500}, {"times", 1}}));
         QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
+        QQuickItem *retry = ui.waitFor(QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("Try again")); // its accessible name too
+        QVERIFY(ui.find(QStringLiteral("loadErrorText")));
+        QVERIFY(!ui.find(QStringLiteral("noDataTitle")));
+        shot(QStringLiteral("05d0-bills-error"));
+        QVERIFY(ui.clickItem(retry));
+
+        // The server's bills and history, paged; a history order's details.
         QVERIFY(ui.waitFor(QStringLiteral("billCard")));
+        QVERIFY(!ui.find(QStringLiteral("retryButton")));
         QVERIFY(ui.find(QStringLiteral("printButton")));
         shot(QStringLiteral("05d-bills"));
 
@@ -395,8 +407,15 @@ private slots:
         shot(QStringLiteral("05j-reservation-filled"));
         QVERIFY(ui.click(QStringLiteral("reservationSaveButton")));
         QTRY_COMPARE(messenger.lastMessage(), QStringLiteral("Reservation saved"));
+        // The list fails once: its error and "Try again", not an endless spinner.
+        QVERIFY(m_backend.addFault({{"path", "/api/v1/pos-system/customer/restaurant_table/get-all-reservations"},
+                                    {"kind", "status"}, {"status", 500}, {"times", 1}}));
         QVERIFY(ui.click(QStringLiteral("showReservationsArea")));
         QVERIFY(ui.waitForPage(QStringLiteral("allReservationScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("retryButton")));
+        QVERIFY(!ui.find(QStringLiteral("noReservationsText")));
+        shot(QStringLiteral("05k0-reservations-error"));
+        QVERIFY(ui.click(QStringLiteral("retryButton")));
         QVERIFY(ui.waitFor(QStringLiteral("reservationCard")));
         shot(QStringLiteral("05k-reservations"));
         auto *reservations = mounted.root().providers().get<ReservationProvider>();

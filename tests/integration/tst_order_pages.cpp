@@ -123,6 +123,70 @@ private slots:
         QCOMPARE(history.items.size(), size_t(100));
     }
 
+    // A failed page keeps its error and its number until it is asked for
+    // again; the retry asks for that page once more: page 1 from an empty
+    // list, a later page after the rows already loaded.
+    void failedPageKeepsItsErrorAndRetryAsksAgain_data() {
+        QTest::addColumn<bool>("bills");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("fault");
+        for (const bool bills : {true, false}) {
+            const char *list = bills ? "bills" : "history";
+            for (const char *fault : {"status"}) {
+                QTest::addRow("%s, first page, %s", list, fault) << bills << QStringLiteral("1") << QString::fromLatin1(fault);
+                QTest::addRow("%s, page 2, %s", list, fault) << bills << QStringLiteral("2") << QString::fromLatin1(fault);
+            }
+        }
+    }
+    void failedPageKeepsItsErrorAndRetryAsksAgain() {
+        QFETCH(bool, bills);
+        QFETCH(QString, page);
+        QFETCH(QString, fault);
+        CounterFiles files;
+        auto client = signedIn(files);
+        OrderProvider &orders = client->orders;
+        const QString path = bills ? kBills : kHistory;
+        const auto list = [&]() -> std::pair<size_t, std::pair<QString, std::optional<QString>>> {
+            if (bills)
+                return {orders.bills().items.size(), {orders.bills().error, orders.bills().failedOffset}};
+            return {orders.historyOrders().items.size(), {orders.historyOrders().error, orders.historyOrders().failedOffset}};
+        };
+        const auto firstPage = [&] {
+            if (bills) {
+                orders.clearBillsOffset();
+                blockOn(orders.getAllBills(client->context(), QStringLiteral("1")));
+            } else {
+                orders.clearHistoryOrdersOffset();
+                blockOn(orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
+            }
+        };
+        if (page != QLatin1String("1"))
+            firstPage();
+        QVERIFY(m_backend.addFault({{"path", path.toStdString()}, {"kind", fault.toStdString()}, {"status", 500},
+                                    {"times", 1}}));
+        m_backend.clearState();
+        if (page == QLatin1String("1"))
+            firstPage();
+        else
+            QVERIFY(bills ? scrollToEnd(*client, orders.bills(), true) : scrollToEnd(*client, orders.historyOrders(), false));
+        const size_t kept = page == QLatin1String("1") ? 0 : 50;
+        QCOMPARE(list().first, kept);
+        QVERIFY(!list().second.first.isEmpty());
+        QCOMPARE(list().second.first, client->messenger.lastMessage());
+        QCOMPARE(list().second.second, std::optional<QString>(page));
+        QVERIFY(!orders.isBillsLoading() && !orders.isBillsBottomLoading());
+        QVERIFY(!orders.isHistoryOrdersLoading() && !orders.isHistoryOrdersBottomLoading());
+
+        blockOn(bills ? orders.retryBills(client->context()) : orders.retryHistoryOrders(client->context()));
+        QCOMPARE(m_backend.requestCount(path), qint64(2)); // the failed request, then the retry
+        QCOMPARE(list().first, kept + 50);
+        QCOMPARE(list().second.first, QString());
+        QCOMPARE(list().second.second, std::nullopt);
+        // Nothing failed: a retry asks for nothing.
+        blockOn(bills ? orders.retryBills(client->context()) : orders.retryHistoryOrders(client->context()));
+        QCOMPARE(m_backend.requestCount(path), qint64(2));
+    }
+
     void rejectedSessionDuringPagingSignsOutAndCloses() {
         CounterFiles files;
         auto client = signedIn(files);

@@ -458,6 +458,41 @@ private slots:
         QCOMPARE(client->navigator.topRoute(), QStringLiteral("AllReservationScreen"));
     }
 
+    // A failed load shows its error with a way to run it again, never an
+    // endless progress indicator or the empty-list text.
+    void failedLoadShowsItsErrorAndRetryLoadsAgain_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("first load, server error") << QStringLiteral("status") << false;
+        QTest::newRow("reload, server error") << QStringLiteral("status") << true;
+    }
+    void failedLoadShowsItsErrorAndRetryLoadsAgain() {
+        QFETCH(QString, kind);
+        QFETCH(bool, loadedBefore);
+        CounterFiles files;
+        auto client = signedIn(files);
+        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr};
+        ReservationListController page(links);
+        if (loadedBefore) {
+            page.start();
+            QTRY_VERIFY(!page.loading());
+            QVERIFY(page.showCards());
+        }
+        QVERIFY(m_backend.addFault({{"path", kAll}, {"kind", kind.toStdString()}, {"status", 500}, {"times", 1}}));
+        loadedBefore ? page.reload() : page.start();
+        QTRY_VERIFY(!client->reservations.isListLoading());
+        QVERIFY(!page.loading());
+        QVERIFY(!page.loadError().isEmpty());
+        QCOMPARE(page.loadError(), client->messenger.lastMessage());
+        QVERIFY(!page.showCards());
+
+        page.retry();
+        QTRY_VERIFY(!client->reservations.isListLoading());
+        QCOMPARE(page.loadError(), QString());
+        QVERIFY(!page.loading());
+        QVERIFY(page.showCards());
+    }
+
     void statusTexts() {
         ReservationModel reservation;
         reservation.status = QStringLiteral("in_progress");

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace brimvale {
 
 namespace {
@@ -41,6 +43,8 @@ QCoro::Task<void> loadPage(QPointer<OrderProvider> self, PagedList<Record> &list
     // The notice first, then the reaction to a rejected session, which may close the screen.
     list.isBottomLoading = false;
     list.isLoading = false;
+    list.error = response.message();
+    list.failedOffset = offset;
     if (context.messenger)
         context.messenger->showCustomSnackBar(response.message(), true);
     co_await ApiChecker::checkApi(context, response);
@@ -48,59 +52,86 @@ QCoro::Task<void> loadPage(QPointer<OrderProvider> self, PagedList<Record> &list
 
 } // namespace
 
-QCoro::Task<void> OrderProvider::getAllBills(ScreenContext context, QString offset) {
-    QPointer<OrderProvider> self(this);
+namespace {
+
+/// getAllBills and getAllHistoryOrders: one page of `list` through `request`.
+template <class Record, class Body>
+QCoro::Task<void> askForPage(OrderProvider *holder, PagedList<Record> &list,
+                             std::function<QCoro::Task<ApiResponse>(QString)> request, ScreenContext context,
+                             QString offset) {
+    QPointer<OrderProvider> self(holder);
     if (offset == QLatin1String("1"))
-        m_bills.isLoading = true;
-    if (m_bills.offsetList.contains(offset)) {
+        list.isLoading = true;
+    if (list.offsetList.contains(offset)) {
         // Asked for before: nothing is sent, and no loader stays up.
-        m_bills.isBottomLoading = false;
-        m_bills.isLoading = false;
+        list.isBottomLoading = false;
+        list.isLoading = false;
     } else {
-        m_bills.offsetList.append(offset);
-        emit changed();
+        list.offsetList.append(offset);
+        list.error.clear();
+        list.failedOffset.reset();
+        emit holder->changed();
         try {
-            co_await loadPage<BillModel, BillBody>(self, m_bills, m_repo->getAllBills(offset), context, offset);
+            co_await loadPage<Record, Body>(self, list, request(offset), context, offset);
         } catch (...) {
             if (self) {
-                m_bills.isBottomLoading = false;
-                m_bills.isLoading = false;
-                emit changed();
+                list.isBottomLoading = false;
+                list.isLoading = false;
+                list.error = QStringLiteral("Unable to process the data");
+                list.failedOffset = offset;
+                emit holder->changed();
             }
             throw;
         }
         if (!self)
             co_return;
     }
-    emit changed();
+    emit holder->changed();
+}
+
+/// Asks again for the page of `list` that failed: page "1" after clearing
+/// the list, a later page at the end of the rows already loaded.
+template <class Record>
+std::optional<QString> prepareRetry(PagedList<Record> &list) {
+    if (!list.failedOffset)
+        return std::nullopt;
+    const QString offset = *list.failedOffset;
+    if (offset == QLatin1String("1")) {
+        list.offsetList.clear();
+        list.items.clear();
+    } else {
+        list.offsetList.removeAll(offset);
+        list.isBottomLoading = true;
+    }
+    return offset;
+}
+
+} // namespace
+
+QCoro::Task<void> OrderProvider::getAllBills(ScreenContext context, QString offset) {
+    return askForPage<BillModel, BillBody>(
+        this, m_bills, [repo = m_repo](QString page) { return repo->getAllBills(std::move(page)); },
+        std::move(context), std::move(offset));
 }
 
 QCoro::Task<void> OrderProvider::getAllHistoryOrders(ScreenContext context, QString offset) {
-    QPointer<OrderProvider> self(this);
-    if (offset == QLatin1String("1"))
-        m_history.isLoading = true;
-    if (m_history.offsetList.contains(offset)) {
-        // Asked for before: nothing is sent, and no loader stays up.
-        m_history.isBottomLoading = false;
-        m_history.isLoading = false;
-    } else {
-        m_history.offsetList.append(offset);
+    return askForPage<OrderModel, OrderBody>(
+        this, m_history, [repo = m_repo](QString page) { return repo->getAllHistoryOrders(std::move(page)); },
+        std::move(context), std::move(offset));
+}
+
+QCoro::Task<void> OrderProvider::retryBills(ScreenContext context) {
+    if (const auto offset = prepareRetry(m_bills)) {
         emit changed();
-        try {
-            co_await loadPage<OrderModel, OrderBody>(self, m_history, m_repo->getAllHistoryOrders(offset), context,
-                                                     offset);
-        } catch (...) {
-            if (self) {
-                m_history.isBottomLoading = false;
-                m_history.isLoading = false;
-                emit changed();
-            }
-            throw;
-        }
-        if (!self)
-            co_return;
+        co_await getAllBills(std::move(context), *offset);
     }
-    emit changed();
+}
+
+QCoro::Task<void> OrderProvider::retryHistoryOrders(ScreenContext context) {
+    if (const auto offset = prepareRetry(m_history)) {
+        emit changed();
+        co_await getAllHistoryOrders(std::move(context), *offset);
+    }
 }
 
 void OrderProvider::showBottomBillsLoader() {
@@ -116,12 +147,16 @@ void OrderProvider::showBottomHistoryOrdersLoader() {
 void OrderProvider::clearBillsOffset() {
     m_bills.offsetList.clear();
     m_bills.items.clear();
+    m_bills.error.clear();
+    m_bills.failedOffset.reset();
     emit changed();
 }
 
 void OrderProvider::clearHistoryOrdersOffset() {
     m_history.offsetList.clear();
     m_history.items.clear();
+    m_history.error.clear();
+    m_history.failedOffset.reset();
     emit changed();
 }
 

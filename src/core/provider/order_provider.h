@@ -56,6 +56,10 @@ public:
     /// list. A failure goes through checkApi and is told as a notice.
     [[nodiscard]] QCoro::Task<void> getAllBills(ScreenContext context, QString offset);
     [[nodiscard]] QCoro::Task<void> getAllHistoryOrders(ScreenContext context, QString offset);
+    /// Asks again for the page whose request failed last (bills().failedOffset):
+    /// page "1" from an empty list, a later page after the rows loaded.
+    [[nodiscard]] QCoro::Task<void> retryBills(ScreenContext context);
+    [[nodiscard]] QCoro::Task<void> retryHistoryOrders(ScreenContext context);
     Q_INVOKABLE void showBottomBillsLoader();
     Q_INVOKABLE void showBottomHistoryOrdersLoader();
     Q_INVOKABLE void clearBillsOffset();

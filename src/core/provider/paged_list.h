@@ -17,6 +17,10 @@ template <class Record> struct PagedList {
     QStringList offsetList;          ///< page numbers already asked for
     bool isLoading = false;          ///< the first page is loading
     bool isBottomLoading = false;    ///< a further page is loading
+    /// Why the last page asked for failed; empty while none failed or once
+    /// a page is asked for again.
+    QString error;
+    std::optional<QString> failedOffset; ///< that page's number, for a retry
 
     /// The next page to ask for when the list is scrolled to its very end,
     /// or none: while a further page loads, or once the total is reached (an

@@ -71,6 +71,7 @@ QCoro::Task<ResponseModel> ReservationProvider::cancelReservation(ScreenContext 
 QCoro::Task<ResponseModel> ReservationProvider::getAllReservations(ScreenContext context) {
     QPointer<ReservationProvider> self(this);
     m_isListLoading = true;
+    m_listError.clear();
     emit changed();
     const ApiResponse response = co_await m_repo->getAllReservations();
     if (!self)
@@ -86,10 +87,12 @@ QCoro::Task<ResponseModel> ReservationProvider::getAllReservations(ScreenContext
             // The previous list stays; the cashier is told the new one could not be read.
             qCWarning(lcNet) << "unreadable reservations reply:" << error.what();
             result.message = QStringLiteral("The reservations could not be read: %1").arg(QString::fromUtf8(error.what()));
+            m_listError = result.message;
             notice(context, result.message);
         }
     } else {
         result.message = response.message();
+        m_listError = result.message;
         notice(context, result.message);
         co_await ApiChecker::checkApi(context, response);
         if (!self)

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] const std::optional<qint64> &capacity() const { return m_capacity; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool isListLoading() const { return m_isListLoading; }
+    /// Why the last load of the list failed; empty while loading and after a success.
+    [[nodiscard]] const QString &listError() const { return m_listError; }
     [[nodiscard]] bool isCancelLoading() const { return m_isCancelLoading; }
     /// Every reservation of the last successful load; none until one succeeded.
     [[nodiscard]] const std::optional<std::vector<ReservationModel>> &reservationList() const {
@@ -78,6 +80,7 @@ private:
     std::optional<qint64> m_capacity;
     bool m_isLoading = false;
     bool m_isListLoading = false;
+    QString m_listError;
     bool m_isCancelLoading = false;
     std::optional<std::vector<ReservationModel>> m_reservationList;
     std::vector<ReservationModel> m_filteredReservationList;

@@ -35,8 +35,16 @@ Item {
     }
     NoDataFoundView {
         anchors.fill: parent
-        visible: controller.online && !controller.loading && controller.count === 0
+        visible: controller.online && !controller.loading && controller.count === 0 && controller.loadError === ""
         title: "no_any_bills_yet"
+    }
+    // The first page failed: why, and a way to ask again; never the empty text.
+    LoadErrorView {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 420)
+        visible: controller.online && !controller.loading && controller.count === 0 && controller.loadError !== ""
+        message: controller.loadError
+        onRetry: controller.retry()
     }
 
     GridView {
@@ -60,12 +68,22 @@ Item {
             // The loader's room stays while pages remain, so the list never
             // shrinks under the reader when a page arrives (a shrink would
             // put the view at its end and ask for the next page unasked).
-            height: controller.bottomLoading || controller.hasMore ? 70 : 0
+            height: pageError.visible ? pageError.implicitHeight + 30
+                                      : controller.bottomLoading || controller.hasMore ? 70 : 0
 
             CustomCircularIndicator {
                 objectName: "bottomLoader"
                 anchors.centerIn: parent
                 visible: controller.bottomLoading
+            }
+            // A later page failed: the loaded rows stay, the error comes after them.
+            LoadErrorView {
+                id: pageError
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 40, 420)
+                visible: !controller.bottomLoading && controller.loadError !== "" && controller.count > 0
+                message: controller.loadError
+                onRetry: controller.retry()
             }
         }
 

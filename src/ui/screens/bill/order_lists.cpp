@@ -203,6 +203,18 @@ bool OrderListController::hasMore() const {
     return count() < total;
 }
 
+QString OrderListController::loadError() const {
+    return isBills() ? m_orders->bills().error : m_orders->historyOrders().error;
+}
+
+void OrderListController::retry() {
+    const ScreenContext context = ScreenContext::fromRoot();
+    if (isBills())
+        detach(tellingFailure(m_orders->retryBills(context), context.messenger), "the bills page");
+    else
+        detach(tellingFailure(m_orders->retryHistoryOrders(context), context.messenger), "the history page");
+}
+
 void OrderListController::start() {
     detach(_checkConnectivity(), "the connectivity check");
     const ScreenContext context = ScreenContext::fromRoot();

@@ -90,6 +90,9 @@ class OrderListController : public QObject {
     Q_PROPERTY(int count READ count NOTIFY changed)
     /// Fewer records are loaded than the server has.
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    /// Why the last page failed (the first: instead of the list; a later
+    /// one: after the loaded rows), with "Try again".
+    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
     explicit OrderListController(QObject *parent = nullptr);
 
@@ -100,11 +103,14 @@ public:
     [[nodiscard]] bool bottomLoading() const;
     [[nodiscard]] int count() const;
     [[nodiscard]] bool hasMore() const;
+    [[nodiscard]] QString loadError() const;
 
     /// Checks the network, asks for page "1" and starts the one-second check.
     Q_INVOKABLE void start();
     /// The list was scrolled to its very end: asks for the next page, if any.
     Q_INVOKABLE void scrolledToEnd();
+    /// Asks again for the page that failed.
+    Q_INVOKABLE void retry();
     /// Prints a loaded bill as a receipt (bills page).
     Q_INVOKABLE void printBill(int row);
     /// Opens the details page of a loaded history order (history page).

@@ -89,10 +89,19 @@ Page {
     Label {
         objectName: "noReservationsText"
         anchors.centerIn: parent
-        visible: controller.signedIn && !controller.loading && !controller.showCards
+        visible: controller.signedIn && !controller.loading && !controller.showCards && controller.loadError === ""
         text: Translations.get("no_any_reservations_yet")
         color: ColorResources.textColor
         font.pixelSize: 16
+    }
+
+    // The load failed: why, and a way to ask again; never the empty text.
+    LoadErrorView {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 420)
+        visible: controller.signedIn && controller.loadError !== ""
+        message: controller.loadError
+        onRetry: controller.retry()
     }
 
     GridView {

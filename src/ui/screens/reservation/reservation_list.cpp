@@ -145,11 +145,16 @@ ReservationListController::ReservationListController(ReservationLinks links, QOb
 bool ReservationListController::signedIn() const { return !m_links.auth || m_links.auth->isLoggedIn(); }
 
 bool ReservationListController::loading() const {
-    return m_links.reservations->isListLoading() || !m_links.reservations->reservationList();
+    return m_links.reservations->isListLoading() ||
+           (!m_links.reservations->reservationList() && m_links.reservations->listError().isEmpty());
+}
+
+QString ReservationListController::loadError() const {
+    return loading() ? QString() : m_links.reservations->listError();
 }
 
 bool ReservationListController::showCards() const {
-    if (loading())
+    if (loading() || !loadError().isEmpty())
         return false;
     const auto &all = *m_links.reservations->reservationList();
     return !all.empty() &&

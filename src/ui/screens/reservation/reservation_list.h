@@ -75,6 +75,8 @@ class ReservationListController : public QObject {
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool showCards READ showCards NOTIFY changed)
+    /// Why the last load failed (shown with "Try again" instead of the list).
+    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
     Q_PROPERTY(bool hasControls READ hasControls NOTIFY changed)
     /// The filter picker's start, as "yyyy-MM-dd".
     Q_PROPERTY(QString filterInitialDate READ filterInitialDateText NOTIFY changed)
@@ -83,8 +85,9 @@ public:
     explicit ReservationListController(ReservationLinks links, QObject *parent = nullptr);
 
     [[nodiscard]] bool signedIn() const;
-    /// A progress indicator: loading, or nothing loaded yet.
+    /// A progress indicator: loading, or nothing loaded and nothing failed yet.
     [[nodiscard]] bool loading() const;
+    [[nodiscard]] QString loadError() const;
     [[nodiscard]] bool showCards() const;
     /// The reload button and the filter menu: once a non-empty list was loaded.
     [[nodiscard]] bool hasControls() const;
@@ -93,6 +96,8 @@ public:
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void reload();
+    /// Runs the failed load again.
+    Q_INVOKABLE void retry() { reload(); }
     Q_INVOKABLE void filterToday();
     Q_INVOKABLE void filterDay(QDate day);
     Q_INVOKABLE void filterDate(int year, int month, int day) { filterDay(QDate(year, month, day)); }
