@@ -19,6 +19,25 @@ struct ColorResources {
     [[nodiscard]] static QColor getIconColor(bool dark) { return rgba(dark ? 0xFFFFFFFF : 0x8A000000); }
     [[nodiscard]] static QColor getHintColor(bool dark) { return rgba(dark ? 0xFF98A1AB : 0xFF52575C); }
 
+    // Text variants. The primary colour above stays the fill and icon colour;
+    // text in the primary hue uses these, which keep 4.5:1 on the scaffold,
+    // secondary scaffold, card and text-field fill of their theme.
+    [[nodiscard]] static QColor getPrimaryTextColor(bool dark) { return rgba(dark ? 0xFFFF6B33 : 0xFFB93A0A); }
+    /// Labels drawn on a primary-coloured fill (filled buttons, loading screen).
+    [[nodiscard]] static QColor getOnPrimaryTextColor(bool dark) { return rgba(dark ? 0xFFFFFFFF : 0xFF000000); }
+    /// The dashboard's selected page label (red) and grey text such as the
+    /// other page labels and struck-through old prices.
+    [[nodiscard]] static QColor getSelectedPageTextColor(bool dark) { return rgba(dark ? 0xFFFF8A80 : 0xFFC62828); }
+    [[nodiscard]] static QColor getGreyTextColor(bool dark) { return rgba(dark ? 0xFFA6A6A6 : 0xFF666666); }
+    /// Green text ("Online", "order placed") on the screen, a card, or the
+    /// online badge, which is the success fill at 20 % opacity.
+    [[nodiscard]] static QColor getSuccessTextColor(bool dark) { return rgba(dark ? 0xFF81C784 : 0xFF256D29); }
+    [[nodiscard]] static QColor getOnlineBadgeColor() { return rgba(0x334CAF50); }
+    /// The snack bar's and splash notice's fills, and the label drawn on them.
+    [[nodiscard]] static QColor getSuccessFillColor() { return rgba(0xFF4CAF50); }
+    [[nodiscard]] static QColor getErrorFillColor() { return rgba(0xFFF44336); }
+    [[nodiscard]] static QColor getOnStatusFillTextColor() { return rgba(0xFF000000); }
+
 private:
     static QColor rgba(QRgb value) { return QColor::fromRgba(value); }
 };

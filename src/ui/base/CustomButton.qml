@@ -14,7 +14,10 @@ Button {
     property real cornerRadius: 35
     property real fontSize: 16
     property color backgroundColor: ColorResources.primaryColor
-    property color textColor: isSignOutIcon ? ColorResources.scaffoldBackgroundColor : "white"
+    // On the primary fill the label takes the theme's on-primary text colour;
+    // a sign-out button on any other fill keeps the screen's base colour.
+    property color textColor: isSignOutIcon && !Qt.colorEqual(backgroundColor, ColorResources.primaryColor)
+                              ? ColorResources.scaffoldBackgroundColor : ColorResources.onPrimaryTextColor
     property color borderColor: "transparent"
     property bool isSignOutIcon: false
 

@@ -164,7 +164,7 @@ Popup {
                     text: dayCell.model.day
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: dayCell.chosen ? "white"
+                    color: dayCell.chosen ? ColorResources.onPrimaryTextColor
                            : dayCell.allowed ? ColorResources.textColor : ColorResources.hintColor
                     opacity: dayCell.allowed ? 1 : 0.45
                     font.pixelSize: 14

@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         opacity: 0
         visible: opacity > 0
-        color: root.isError ? "#F44336" : "#4CAF50"
+        color: root.isError ? ColorResources.errorFillColor : ColorResources.successFillColor
         Accessible.role: Accessible.AlertMessage
         Accessible.name: root.message
 
@@ -53,7 +53,7 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             text: root.message
-            color: "white"
+            color: ColorResources.onStatusFillTextColor
             font.pixelSize: 14
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -52,6 +52,15 @@ class ColorResourcesQml final : public QObject {
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY changed)
     Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
     Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
+    Q_PROPERTY(QColor primaryTextColor READ primaryTextColor NOTIFY changed)
+    Q_PROPERTY(QColor onPrimaryTextColor READ onPrimaryTextColor NOTIFY changed)
+    Q_PROPERTY(QColor selectedPageTextColor READ selectedPageTextColor NOTIFY changed)
+    Q_PROPERTY(QColor greyTextColor READ greyTextColor NOTIFY changed)
+    Q_PROPERTY(QColor successTextColor READ successTextColor NOTIFY changed)
+    Q_PROPERTY(QColor onlineBadgeColor READ onlineBadgeColor CONSTANT)
+    Q_PROPERTY(QColor successFillColor READ successFillColor CONSTANT)
+    Q_PROPERTY(QColor errorFillColor READ errorFillColor CONSTANT)
+    Q_PROPERTY(QColor onStatusFillTextColor READ onStatusFillTextColor CONSTANT)
 public:
     explicit ColorResourcesQml(QObject *parent = nullptr) : QObject(parent) {
         if (AppRoot *root = AppRoot::current()) {
@@ -72,6 +81,15 @@ public:
     [[nodiscard]] QColor borderColor() const { return ColorResources::getBorderColor(dark()); }
     [[nodiscard]] QColor iconColor() const { return ColorResources::getIconColor(dark()); }
     [[nodiscard]] QColor hintColor() const { return ColorResources::getHintColor(dark()); }
+    [[nodiscard]] QColor primaryTextColor() const { return ColorResources::getPrimaryTextColor(dark()); }
+    [[nodiscard]] QColor onPrimaryTextColor() const { return ColorResources::getOnPrimaryTextColor(dark()); }
+    [[nodiscard]] QColor selectedPageTextColor() const { return ColorResources::getSelectedPageTextColor(dark()); }
+    [[nodiscard]] QColor greyTextColor() const { return ColorResources::getGreyTextColor(dark()); }
+    [[nodiscard]] QColor successTextColor() const { return ColorResources::getSuccessTextColor(dark()); }
+    [[nodiscard]] static QColor onlineBadgeColor() { return ColorResources::getOnlineBadgeColor(); }
+    [[nodiscard]] static QColor successFillColor() { return ColorResources::getSuccessFillColor(); }
+    [[nodiscard]] static QColor errorFillColor() { return ColorResources::getErrorFillColor(); }
+    [[nodiscard]] static QColor onStatusFillTextColor() { return ColorResources::getOnStatusFillTextColor(); }
 
 signals:
     void changed();

@@ -195,7 +195,7 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             text: Translations.get("remember_me")
                             color: Qt.rgba(ColorResources.textColor.r, ColorResources.textColor.g,
-                                           ColorResources.textColor.b, 0.5)
+                                           ColorResources.textColor.b, 0.6)
                             font.pixelSize: 15
                         }
                     }
@@ -219,7 +219,7 @@ Page {
                         objectName: "loginErrorText"
                         Layout.fillWidth: true
                         text: CustomAuthProvider.loginErrorMessage
-                        color: ColorResources.primaryColor
+                        color: ColorResources.primaryTextColor
                         font.pixelSize: 15
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.AlertMessage

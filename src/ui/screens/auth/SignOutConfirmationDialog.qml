@@ -67,7 +67,7 @@ RoutePopup {
                 label: Translations.get("no")
                 backgroundColor: "transparent"
                 borderColor: ColorResources.primaryColor
-                textColor: ColorResources.primaryColor
+                textColor: ColorResources.primaryTextColor
                 callback: () => Navigator.pop()
             }
         }

@@ -78,7 +78,7 @@ Rectangle {
                     width: Math.min(implicitWidth, parent.width - 12)
                     text: cell.orderIdText
                     elide: Text.ElideRight
-                    color: "white"
+                    color: ColorResources.onPrimaryTextColor
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }

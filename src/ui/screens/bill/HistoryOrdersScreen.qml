@@ -149,7 +149,7 @@ Item {
                             text: cell.totalText
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
-                            color: ColorResources.primaryColor
+                            color: ColorResources.primaryTextColor
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
                         }

@@ -57,7 +57,7 @@ Page {
                 objectName: "branchNameText"
                 Layout.maximumWidth: root.compact ? 120 : 260
                 text: ConfigProvider.branchName
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -104,12 +104,12 @@ Page {
                                     width: 20
                                     height: 20
                                     source: pageButton.modelData.icon
-                                    color: pageButton.selected ? "#F44336" : "grey"
+                                    color: pageButton.selected ? ColorResources.selectedPageTextColor : ColorResources.greyTextColor
                                 }
                                 Label {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: Translations.get(pageButton.modelData.key)
-                                    color: pageButton.selected ? "#F44336" : "grey"
+                                    color: pageButton.selected ? ColorResources.selectedPageTextColor : ColorResources.greyTextColor
                                     font.pixelSize: 16
                                     font.bold: pageButton.selected
                                 }
@@ -126,7 +126,7 @@ Page {
                 implicitWidth: badgeText.implicitWidth + 24
                 implicitHeight: 32
                 radius: 16
-                color: controller.online ? Qt.rgba(0.298, 0.686, 0.314, 0.2) : Qt.rgba(0.5, 0.5, 0.5, 0.12)
+                color: controller.online ? ColorResources.onlineBadgeColor : Qt.rgba(0.5, 0.5, 0.5, 0.12)
                 Accessible.role: Accessible.StaticText
                 Accessible.name: badgeText.text
 
@@ -135,7 +135,7 @@ Page {
                     objectName: "onlineBadgeText"
                     anchors.centerIn: parent
                     text: Translations.get(controller.online ? "online" : "offline")
-                    color: controller.online ? "#4CAF50" : (ColorResources.dark ? "#E0E0E0" : "#212121")
+                    color: controller.online ? ColorResources.successTextColor : (ColorResources.dark ? "#E0E0E0" : "#212121")
                     font.pixelSize: 16
                     font.weight: Font.ExtraBold
                 }

@@ -117,7 +117,7 @@ Item {
                 topInset: 0
                 bottomInset: 0
                 implicitHeight: 36
-                Material.foreground: ColorResources.primaryColor
+                Material.foreground: ColorResources.primaryTextColor
                 Accessible.name: text
                 onClicked: CartProvider.resetCartList()
             }
@@ -169,7 +169,7 @@ Item {
                 CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
                 Label {
                     text: Translations.get("total_amount")
-                    color: ColorResources.primaryColor
+                    color: ColorResources.primaryTextColor
                     font.weight: Font.DemiBold
                     Layout.fillWidth: true
                 }
@@ -177,7 +177,7 @@ Item {
                     objectName: "totalAmountText"
                     Layout.alignment: Qt.AlignRight
                     text: checkout.totalText
-                    color: ColorResources.primaryColor
+                    color: ColorResources.primaryTextColor
                     font.weight: Font.DemiBold
                 }
             }

@@ -53,7 +53,7 @@ AbstractButton {
             Label {
                 objectName: "linePriceText"
                 text: row.priceText
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }

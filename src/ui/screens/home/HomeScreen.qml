@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brimvale.Ui
 
@@ -101,7 +102,7 @@ FocusScope {
                         CategoryIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
                             source: entry.iconUrl
-                            color: entry.selected ? ColorResources.scaffoldBackgroundColor : ColorResources.iconColor
+                            color: entry.selected ? ColorResources.onPrimaryTextColor : ColorResources.iconColor
                         }
                         Label {
                             width: entry.width - 8
@@ -110,7 +111,7 @@ FocusScope {
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            color: entry.selected ? ColorResources.scaffoldBackgroundColor : ColorResources.textColor
+                            color: entry.selected ? ColorResources.onPrimaryTextColor : ColorResources.textColor
                             font.pixelSize: 14
                         }
                     }
@@ -269,6 +270,8 @@ FocusScope {
                     id: tabs
                     objectName: "panelTabs"
                     Layout.fillWidth: true
+                    // The selected tab's label is drawn in the accent.
+                    Material.accent: ColorResources.primaryTextColor
 
                     TabButton {
                         objectName: "buyTab"

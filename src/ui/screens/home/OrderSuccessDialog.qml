@@ -41,7 +41,7 @@ RoutePopup {
                 objectName: "orderPlacedText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: Translations.get("order_placed_successfully")
-                color: "#4CAF50"
+                color: ColorResources.successTextColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
@@ -66,14 +66,14 @@ RoutePopup {
             Label {
                 Layout.fillWidth: true
                 text: Translations.get("total_amount")
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 20
                 font.weight: Font.Bold
             }
             Label {
                 objectName: "successTotal"
                 text: root.totalText
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 20
                 font.weight: Font.Bold
             }

@@ -170,7 +170,7 @@ RoutePopup {
                         Layout.leftMargin: 16
                         Layout.fillWidth: true
                         text: Translations.get("add_item")
-                        color: "white"
+                        color: ColorResources.onPrimaryTextColor
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                     }
@@ -178,7 +178,7 @@ RoutePopup {
                         objectName: "dialogTotalText"
                         Layout.rightMargin: 16
                         text: Translations.get("total_price") + ": " + details.totalText
-                        color: "white"
+                        color: ColorResources.onPrimaryTextColor
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                     }

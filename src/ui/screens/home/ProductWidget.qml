@@ -54,7 +54,7 @@ AbstractButton {
                 visible: root.oldPriceText.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.oldPriceText
-                color: "grey"
+                color: ColorResources.greyTextColor
                 font.pixelSize: 12
                 font.strikeout: true
             }
@@ -62,7 +62,7 @@ AbstractButton {
                 objectName: "priceText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.priceText
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }

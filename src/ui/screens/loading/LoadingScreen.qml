@@ -19,7 +19,7 @@ Page {
                                        : root.progress < 50 ? "fetching_data"
                                        : root.progress < 75 ? "processing"
                                        : root.progress < 100 ? "finalizing" : "complete"
-    readonly property color onPrimary: ColorResources.scaffoldBackgroundColor
+    readonly property color onPrimary: ColorResources.onPrimaryTextColor
 
     objectName: "loadingScreen"
     background: Rectangle { color: ColorResources.primaryColor }

@@ -43,14 +43,14 @@ Page {
         Label {
             Layout.fillWidth: true
             text: Translations.get(summaryRow.key)
-            color: summaryRow.large ? ColorResources.primaryColor : ColorResources.textColor
+            color: summaryRow.large ? ColorResources.primaryTextColor : ColorResources.textColor
             font.pixelSize: summaryRow.large ? 20 : 15
             font.weight: summaryRow.large ? Font.Bold : Font.Normal
         }
         Label {
             objectName: "summary_" + summaryRow.key
             text: summaryRow.value
-            color: summaryRow.large ? ColorResources.primaryColor : ColorResources.textColor
+            color: summaryRow.large ? ColorResources.primaryTextColor : ColorResources.textColor
             font.pixelSize: summaryRow.large ? 20 : 15
             font.weight: summaryRow.large ? Font.Bold : Font.DemiBold
         }
@@ -121,7 +121,7 @@ Page {
                     Label {
                         objectName: "itemCountText"
                         text: controller.itemCount
-                        color: ColorResources.primaryColor
+                        color: ColorResources.primaryTextColor
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }
@@ -188,7 +188,7 @@ Page {
                                     Layout.alignment: Qt.AlignRight
                                     visible: line.oldPriceText.length > 0
                                     text: line.oldPriceText
-                                    color: "grey"
+                                    color: ColorResources.greyTextColor
                                     font.pixelSize: 12
                                     font.strikeout: true
                                 }
@@ -198,7 +198,7 @@ Page {
                                 Layout.preferredWidth: 44
                                 horizontalAlignment: Text.AlignRight
                                 text: line.quantityText
-                                color: ColorResources.primaryColor
+                                color: ColorResources.primaryTextColor
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }

@@ -104,7 +104,7 @@ Item {
                             Layout.fillWidth: true
                             text: cell.totalText
                             elide: Text.ElideRight
-                            color: ColorResources.primaryColor
+                            color: ColorResources.primaryTextColor
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
                         }

@@ -215,7 +215,7 @@ Page {
                         label: Translations.get("cancel_reservation")
                         backgroundColor: "transparent"
                         borderColor: ColorResources.primaryColor
-                        textColor: ColorResources.primaryColor
+                        textColor: ColorResources.primaryTextColor
                         callback: () => reservations.cancel(cell.index)
                     }
                 }

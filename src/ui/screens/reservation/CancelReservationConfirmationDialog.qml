@@ -68,7 +68,7 @@ RoutePopup {
                 label: Translations.get("yes")
                 backgroundColor: "transparent"
                 borderColor: ColorResources.primaryColor
-                textColor: ColorResources.primaryColor
+                textColor: ColorResources.primaryTextColor
                 callback: () => controller.confirmCancel()
             }
             CustomButton {

@@ -58,7 +58,7 @@ Popup {
             text: chip.label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: chip.selected ? "white" : ColorResources.textColor
+            color: chip.selected ? ColorResources.onPrimaryTextColor : ColorResources.textColor
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
@@ -117,7 +117,7 @@ Popup {
                     text: hour
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: hour === picker.selectedHour ? ColorResources.primaryColor : ColorResources.textColor
+                    color: hour === picker.selectedHour ? ColorResources.primaryTextColor : ColorResources.textColor
                     font.pixelSize: 34
                     font.weight: Font.DemiBold
                     opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
@@ -142,7 +142,7 @@ Popup {
                 label: Translations.get("cancel")
                 backgroundColor: "transparent"
                 borderColor: ColorResources.primaryColor
-                textColor: ColorResources.primaryColor
+                textColor: ColorResources.primaryTextColor
                 callback: () => root.close()
             }
             CustomButton {

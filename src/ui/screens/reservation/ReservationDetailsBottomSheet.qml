@@ -150,7 +150,7 @@ RoutePopup {
                 label: Translations.get("cancel_reservation")
                 backgroundColor: "transparent"
                 borderColor: ColorResources.primaryColor
-                textColor: ColorResources.primaryColor
+                textColor: ColorResources.primaryTextColor
                 callback: () => details.askToCancel()
             }
         }

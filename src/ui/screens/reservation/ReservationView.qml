@@ -98,7 +98,7 @@ Item {
                 objectName: "showReservationsLink"
                 Layout.alignment: Qt.AlignRight
                 text: Translations.get("show_reservations")
-                color: ColorResources.primaryColor
+                color: ColorResources.primaryTextColor
                 font.pixelSize: 14
                 font.underline: true
 

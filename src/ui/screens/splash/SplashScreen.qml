@@ -34,7 +34,7 @@ Page {
 
         function show(text, connected, durationMs) {
             label.text = text
-            color = connected ? "#4CAF50" : "#F44336"
+            color = connected ? ColorResources.successFillColor : ColorResources.errorFillColor
             opacity = 1
             hideTimer.interval = durationMs
             hideTimer.restart()
@@ -61,7 +61,7 @@ Page {
             id: label
             objectName: "splashNoticeText"
             anchors.centerIn: parent
-            color: "white"
+            color: ColorResources.onStatusFillTextColor
             font.pixelSize: 14
         }
     }
