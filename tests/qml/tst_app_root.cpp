@@ -61,6 +61,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         test::WindowDriver ui(window);
         Navigator &navigator = mounted.root().navigator();
+        // The splash page decides first (nobody is signed in here), so its
+        // decision cannot land on the dashboard this test opens.
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
         navigator.setHome(QStringLiteral("DashboardScreen"));
         const QPointer<QQuickItem> dashboard = ui.waitForPage(QStringLiteral("dashboardScreen"));
         QVERIFY(dashboard);
