@@ -2,7 +2,6 @@
 
 #include "app_root.h"
 #include "data/helper/helpers.h"
-#include "data/helper/number_text.h"
 #include "di_container.h"
 #include "helper/date_converter.h"
 #include "helper/price_converter.h"
