@@ -55,20 +55,39 @@ ReservationModel booking() {
 }
 
 /// One call of the client to the back-end: its path, a sample of a good
-/// answer to distort (fetched with GET when `sampleGet` is set), and the
-/// call through the provider the screens use, true when it succeeded.
+/// answer to distort (fetched with GET when `sampleGet` is set), the call
+/// through the provider the screens use (true when it succeeded), and what
+/// the cashier is told when it failed.
 struct Call {
     const char *name;
     const char *path;
     const char *sampleGet;
     Json sample;
     std::function<QCoro::Task<bool>(CounterClient &)> run;
+    /// The text the screen shows after a failure: a message, the load's
+    /// reason, a list's error.
+    std::function<QString(CounterClient &)> told;
+    /// Only the status of a readable answer matters (its body carries at
+    /// most a message), so a readable answer of any shape is a success.
+    bool bodyIgnored = false;
 };
 
 QCoro::Task<bool> loadCatalogue(CounterClient &c) {
     co_await c.main.loadAndCacheData(c.context(), c.profile.branchName());
-    co_return c.waitUntilSettled() && c.main.progress() == 100 && !c.products.isLoading() &&
-        !c.categories.isLoading();
+    (void)QTest::qWaitFor([&] { return !c.main.isCheckingCatalogue(); }, 10000);
+    co_return c.waitUntilSettled() && c.main.progress() == 100 && c.main.loadError().isEmpty() &&
+        c.main.incompleteReason().isEmpty() && !c.products.isLoading() && !c.categories.isLoading();
+}
+
+QString shownMessage(CounterClient &c) { return c.messenger.lastMessage(); }
+
+/// The loading page's reason when the load stopped, or what a completed
+/// load could not bring (told once everything it started has ended).
+QString catalogueReason(CounterClient &c) {
+    if (!c.main.loadError().isEmpty())
+        return c.main.loadError();
+    (void)QTest::qWaitFor([&] { return !c.main.isCheckingCatalogue(); }, 10000);
+    return c.main.incompleteReason() == c.messenger.lastMessage() ? c.main.incompleteReason() : QString();
 }
 
 /// A page of bills or history as its screen asks for it: an unreadable page
@@ -86,51 +105,68 @@ QCoro::Task<bool> loadPage(QCoro::Task<void> page, const List &list) {
 
 const std::vector<Call> &calls() {
     static const std::vector<Call> table{
+        // The splash page's check: a failure keeps nothing and the start goes on.
         {"config", "/api/v1/config", "/api/v1/config", {},
-         [](CounterClient &c) -> QCoro::Task<bool> { co_return (co_await c.config.getConfigInfoGeneral()).isSuccess; }},
+         [](CounterClient &c) -> QCoro::Task<bool> {
+             const bool ok = (co_await c.config.getConfigInfoGeneral()).isSuccess;
+             co_return ok && c.config.generalConfigModel().has_value();
+         },
+         nullptr},
         {"login", "/api/v1/pos-system/auth/login", nullptr, Json{{"token", "abc"}},
          [](CounterClient &c) -> QCoro::Task<bool> {
              co_return (co_await c.auth.login(QString::fromLatin1(BackendProcess::kDemoEmail), QString::fromLatin1(BackendProcess::kDemoPassword)))
                  .isSuccess;
-         }},
+         },
+         [](CounterClient &c) { return c.auth.loginErrorMessage(); }},
+        // The registration is never shown; its outcome does not decide anything.
         {"device token", "/api/v1/pos-system/customer/cm-firebase-token", nullptr, Json{{"message", "ok"}},
          [](CounterClient &c) -> QCoro::Task<bool> {
              AuthRepo repo(c.api, c.prefs);
              co_return (co_await repo.updateToken()).isOk();
-         }},
+         },
+         nullptr, true},
+        // The loading page turns a missing user record into the login page.
         {"user info", "/api/v1/pos-system/customer/info", "/api/v1/pos-system/customer/info", {},
-         [](CounterClient &c) -> QCoro::Task<bool> { co_return (co_await c.profile.getUserInfo()).isSuccess; }},
+         [](CounterClient &c) -> QCoro::Task<bool> {
+             const bool ok = (co_await c.profile.getUserInfo()).isSuccess;
+             co_return ok && c.profile.userInfoModel().has_value();
+         },
+         nullptr},
         // The catalogue lists are read by the first-run load, which is how
         // the screens reach them.
-        {"categories", "/api/v1/categories", "/api/v1/categories?language_code=en", {}, loadCatalogue},
-        {"products", "/api/v1/products", "/api/v1/products?branch_id=1", {}, loadCatalogue},
+        {"categories", "/api/v1/categories", "/api/v1/categories?language_code=en", {}, loadCatalogue, catalogueReason},
+        {"products", "/api/v1/products", "/api/v1/products?branch_id=1", {}, loadCatalogue, catalogueReason},
         {"attributes", "/api/v1/products/all-product-attributes", "/api/v1/products/all-product-attributes?branch_id=1",
-         {}, loadCatalogue},
+         {}, loadCatalogue, catalogueReason},
         {"variants", "/api/v1/products/all-product-attributes-variants",
-         "/api/v1/products/all-product-attributes-variants?branch_id=1", {}, loadCatalogue},
+         "/api/v1/products/all-product-attributes-variants?branch_id=1", {}, loadCatalogue, catalogueReason},
         {"bills", "/api/v1/pos-system/customer/order/bills",
          "/api/v1/pos-system/customer/order/bills?limit=50&offset=1", {},
          [](CounterClient &c) -> QCoro::Task<bool> {
              c.orders.clearBillsOffset();
              co_return co_await loadPage(c.orders.getAllBills(c.context(), QStringLiteral("1")), c.orders.bills());
-         }},
+         },
+         [](CounterClient &c) { return c.orders.bills().error; }},
         {"history", "/api/v1/pos-system/customer/order/history-orders",
          "/api/v1/pos-system/customer/order/history-orders?limit=50&offset=1", {},
          [](CounterClient &c) -> QCoro::Task<bool> {
              c.orders.clearHistoryOrdersOffset();
              co_return co_await loadPage(c.orders.getAllHistoryOrders(c.context(), QStringLiteral("1")),
                                          c.orders.historyOrders());
-         }},
+         },
+         [](CounterClient &c) { return c.orders.historyOrders().error; }},
         {"reservations", "/api/v1/pos-system/customer/restaurant_table/get-all-reservations",
          "/api/v1/pos-system/customer/restaurant_table/get-all-reservations", {},
          [](CounterClient &c) -> QCoro::Task<bool> {
              co_return (co_await c.reservations.getAllReservations(c.context())).isSuccess;
-         }},
+         },
+         shownMessage},
         {"new reservation", "/api/v1/pos-system/customer/restaurant_table/add-reservation", nullptr,
          Json{{"message", "Reservation added"}},
          [](CounterClient &c) -> QCoro::Task<bool> {
              co_return (co_await c.reservations.addNewReservation(c.context(), booking())).isSuccess;
-         }},
+         },
+         shownMessage, true},
         {"cancel reservation", "/api/v1/customer/restaurant_table/cancel-reservation", nullptr,
          Json{{"message", "Reservation cancelled"}},
          [](CounterClient &c) -> QCoro::Task<bool> {
@@ -140,7 +176,8 @@ const std::vector<Call> &calls() {
                  co_return false;
              const qint64 id = c.reservations.reservationList()->back().id.value_or(0);
              co_return (co_await c.reservations.cancelReservation(c.context(), id)).isSuccess;
-         }},
+         },
+         shownMessage, true},
     };
     return table;
 }
@@ -234,9 +271,12 @@ int runChild(int argc, char **argv) {
     const QString baseUrl = QString::fromLocal8Bit(argv[4]);
     const QString token = QString::fromLocal8Bit(argv[5]);
     std::signal(SIGXFSZ, SIG_IGN); // a write past the file size limit fails instead
-    if (argc > 6) {
-        const rlim_t limit = rlim_t(QByteArray(argv[6]).toLongLong());
-        const rlimit fsize{limit, limit};
+    const bool limited = argc > 6;
+    if (limited) {
+        // The soft limit only, so that room can be made again later.
+        rlimit fsize{};
+        getrlimit(RLIMIT_FSIZE, &fsize);
+        fsize.rlim_cur = rlim_t(QByteArray(argv[6]).toLongLong());
         setrlimit(RLIMIT_FSIZE, &fsize);
     }
     if (which == QLatin1String("read-only") && ::geteuid() == 0) {
@@ -267,8 +307,10 @@ int runChild(int argc, char **argv) {
     if (which == QLatin1String("read-only") || which == QLatin1String("download")) {
         blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
         (void)client.waitUntilSettled();
+        (void)QTest::qWaitFor([&] { return !client.main.isCheckingCatalogue(); }, 10000);
         say("progress", QString::number(client.main.progress()));
         say("reason", client.main.loadError());
+        say("incomplete", client.main.incompleteReason());
         say("messages", client.messenger.lastMessage());
     }
     if (which == QLatin1String("read-only") || which == QLatin1String("order")) {
@@ -283,8 +325,15 @@ int runChild(int argc, char **argv) {
         // made is saved (the parent frees the room and answers on stdin).
         say("waiting", QStringLiteral("yes"));
         char answer[16] = {};
-        if (std::fgets(answer, sizeof answer, stdin))
+        if (std::fgets(answer, sizeof answer, stdin)) {
+            if (limited) {
+                rlimit fsize{};
+                getrlimit(RLIMIT_FSIZE, &fsize);
+                fsize.rlim_cur = fsize.rlim_max;
+                setrlimit(RLIMIT_FSIZE, &fsize);
+            }
             say("after", placeOrder(client, cart).isEmpty() ? QStringLiteral("saved") : QStringLiteral("refused"));
+        }
     }
     return 0;
 }
@@ -363,6 +412,7 @@ private:
     BackendProcess m_backend;
     QString m_token;
     CounterFiles m_cached; // one complete download, copied where a case needs it
+    qint64 m_cachedProducts = 0;
 
     std::unique_ptr<CounterClient> signedIn(CounterFiles &files) {
         auto client = std::make_unique<CounterClient>(files, m_backend.baseUrl().toString());
@@ -402,6 +452,8 @@ private slots:
         auto client = signedIn(m_cached);
         QVERIFY(client);
         QVERIFY(client->download());
+        m_cachedProducts = client->rowCount("products");
+        QVERIFY(m_cachedProducts > 0);
     }
 
     void cleanup() { QVERIFY(m_backend.clearFaults()); }
@@ -453,8 +505,10 @@ private slots:
 
     // Unreadable answers on every call: not JSON, a list where an object
     // belongs, and the real answer with every value of the wrong type. The
-    // call ends without a crash or an escaped error, and succeeds again once
-    // the server answers properly.
+    // call ends without a crash or an escaped error; it fails (unless only
+    // its status matters and the answer is readable), the screen's text says
+    // so where the call has one, and it succeeds again once the server
+    // answers properly.
     void unreadableAnswersOnEveryCall_data() {
         QTest::addColumn<int>("call");
         QTest::addColumn<QString>("distortion");
@@ -493,7 +547,16 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(qPrintable(QStringLiteral("an error escaped the call: ") + QString::fromUtf8(e.what())));
         }
-        Q_UNUSED(succeeded); // some calls rightly shrug an unreadable answer off (the device token)
+        if (c.bodyIgnored && distortion != QLatin1String("not json")) {
+            QVERIFY(succeeded);
+        } else {
+            QVERIFY(!succeeded);
+            if (c.told) {
+                const QString told = c.told(*client);
+                QVERIFY2(!told.isEmpty(), "the failure was not shown");
+                qInfo().noquote() << "told:" << told;
+            }
+        }
         QVERIFY(!client->orders.bills().isLoading && !client->orders.historyOrders().isLoading);
         QVERIFY(!client->products.isLoading() && !client->categories.isLoading());
 
@@ -503,26 +566,54 @@ private slots:
         QVERIFY(blockOn(c.run(*again)));
     }
 
-    // A failing status on each catalogue call of the first-run download: the
-    // load ends (with the reason when nothing could be stored), nothing is
-    // half-written, and the next load completes.
+    // A failing status on each call around the first-run download: the load
+    // ends where the row says, with the reason the cashier reads (the
+    // loading page's, or the message after a load that reached 100 % without
+    // everything), nothing is half-written, and the next load completes.
     void failingCatalogueCall_data() {
         QTest::addColumn<QString>("path");
-        for (const char *path : {"/api/v1/config", "/api/v1/pos-system/customer/info", "/api/v1/categories",
-                                 "/api/v1/products", "/api/v1/products/all-product-attributes",
-                                 "/api/v1/products/all-product-attributes-variants"})
-            QTest::newRow(path) << QString::fromLatin1(path);
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<QString>("reason");
+        // Without a stored configuration there is no picture address.
+        QTest::newRow("config") << QStringLiteral("/api/v1/config") << 75
+                                << QStringLiteral("No product could be stored; see the log for the cause.");
+        // Not a call of the load: it completes untouched.
+        QTest::newRow("user info") << QStringLiteral("/api/v1/pos-system/customer/info") << 100 << QString();
+        QTest::newRow("categories") << QStringLiteral("/api/v1/categories") << 75
+                                    << QStringLiteral("The categories could not be downloaded: Internal Server Error");
+        QTest::newRow("products") << QStringLiteral("/api/v1/products") << 75
+                                  << QStringLiteral("The products could not be downloaded: Internal Server Error");
+        QTest::newRow("attributes") << QStringLiteral("/api/v1/products/all-product-attributes") << 100
+                                    << QStringLiteral("The catalogue is incomplete: the product options could not be "
+                                                      "downloaded (Internal Server Error); see the log for the cause.");
+        // One product's picture cannot be fetched: the rest is stored.
+        QTest::newRow("one picture") << QStringLiteral("/storage/product/product-1.png") << 100
+                                     << QStringLiteral("The catalogue is incomplete: 1 product could not be stored; "
+                                                       "see the log for the cause.");
+        QTest::newRow("variants") << QStringLiteral("/api/v1/products/all-product-attributes-variants") << 100
+                                  << QStringLiteral("The catalogue is incomplete: the option choices could not be "
+                                                    "downloaded (Internal Server Error); see the log for the cause.");
     }
     void failingCatalogueCall() {
         QFETCH(QString, path);
+        QFETCH(int, progress);
+        QFETCH(QString, reason);
         CounterFiles files;
         auto client = signedIn(files);
         QVERIFY(client);
         QVERIFY(m_backend.addFault({{"path", "=" + path.toStdString()}, {"kind", "status"}, {"status", 500}}));
         blockOn(client->main.loadAndCacheData(client->context(), client->profile.branchName()));
         QVERIFY(client->waitUntilSettled());
-        QVERIFY(!client->main.isLoading());
-        QVERIFY(client->main.progress() == 100 || !client->main.loadError().isEmpty());
+        QCOMPARE(client->main.progress(), progress);
+        if (progress < 100) {
+            QCOMPARE(client->main.loadError(), reason);
+            QCOMPARE(client->main.incompleteReason(), QString());
+        } else {
+            QVERIFY(!client->main.isLoading());
+            QCOMPARE(client->main.loadError(), QString());
+            QTRY_COMPARE(client->main.incompleteReason(), reason);
+            QCOMPARE(client->messenger.lastMessage(), reason);
+        }
         QCOMPARE(brokenPictures(files.dataFolder()), QStringList());
         QCOMPARE(inspect(files.databasePath()).integrity, QStringLiteral("ok"));
 
@@ -654,13 +745,18 @@ private slots:
         QCOMPARE(child.seen.value(QStringLiteral("placed")), QStringLiteral("0"));
         QVERIFY2(child.seen.value(QStringLiteral("refused")).startsWith(QLatin1String("The order was not saved: ")),
                  qPrintable(child.seen.value(QStringLiteral("refused"))));
+        // Still no room: the next try is refused too, and nothing was written.
         child.process.write("go\n");
+        QVERIFY(child.waitFor(QStringLiteral("after")));
+        QCOMPARE(child.seen.value(QStringLiteral("after")), QStringLiteral("refused"));
         QVERIFY2(child.finish(), qPrintable(child.errors()));
         QCOMPARE(QDir(data).entryList(QDir::Files), QStringList());
     }
 
-    // The disk fills during a download: the load ends, the file stays sound,
-    // no picture is half-written; with room again the next load completes.
+    // The disk fills during a download: the load does not claim to be
+    // complete (it stops with its reason, or reaches 100 % and tells what
+    // could not be stored), the file stays sound, no picture is
+    // half-written; with room again the next load completes.
     void fullDiskDuringDownload() {
         // Room for about a third of the catalogue.
         SmallDisk disk(cachedBytes() / 3);
@@ -670,18 +766,29 @@ private slots:
         QVERIFY2(child.finish(), qPrintable(child.errors()));
         QCOMPARE(child.seen.value(QStringLiteral("signed-in")), QStringLiteral("yes"));
         QVERIFY2(child.seen.contains(QStringLiteral("progress")), qPrintable(child.errors()));
-        qInfo() << "disk of" << cachedBytes() / 3 << "bytes, mounted:" << disk.mounted << "progress:"
-                << child.seen.value(QStringLiteral("progress")) << "reason:" << child.seen.value(QStringLiteral("reason"));
-        QCOMPARE(inspect(disk.path + QStringLiteral("/app.db")).integrity, QStringLiteral("ok"));
+        const QString progress = child.seen.value(QStringLiteral("progress"));
+        const QString reason = child.seen.value(QStringLiteral("reason"));
+        const QString incomplete = child.seen.value(QStringLiteral("incomplete"));
+        qInfo() << "disk of" << cachedBytes() / 3 << "bytes, mounted:" << disk.mounted << "progress:" << progress
+                << "reason:" << reason << "incomplete:" << incomplete;
+        if (progress == QLatin1String("100")) {
+            QVERIFY2(incomplete.startsWith(QLatin1String("The catalogue is incomplete: ")), qPrintable(incomplete));
+            QCOMPARE(child.seen.value(QStringLiteral("messages")), incomplete);
+        } else {
+            QVERIFY2(!reason.isEmpty(), "the load stopped without a reason");
+        }
+        const OrderFileCheck check = inspect(disk.path + QStringLiteral("/app.db"));
+        QCOMPARE(check.integrity, QStringLiteral("ok"));
         QCOMPARE(brokenPictures(disk.path), QStringList());
 
+        // Room again (the size limit ended with the child).
         QVERIFY(disk.grow(256 * 1024 * 1024));
-        if (!disk.mounted)
-            return; // the limit died with the child
         CounterFiles files(disk.path);
         auto client = signedIn(files);
         QVERIFY(client);
         QVERIFY(client->download());
+        QCOMPARE(client->main.incompleteReason(), QString());
+        QCOMPARE(client->rowCount("products"), m_cachedProducts);
         QCOMPARE(brokenPictures(disk.path), QStringList());
     }
 
@@ -700,17 +807,16 @@ private slots:
         QVERIFY2(refused.startsWith(QLatin1String("The order was not saved: ")), qPrintable(refused));
         const qint64 placed = child.seen.value(QStringLiteral("placed")).toLongLong();
         QVERIFY(placed > 0);
-        if (disk.mounted) {
-            QVERIFY(disk.grow(64 * 1024 * 1024));
-            child.process.write("go\n");
-            QVERIFY(child.waitFor(QStringLiteral("after")));
-            QCOMPARE(child.seen.value(QStringLiteral("after")), QStringLiteral("saved"));
-        }
+        // Room again (a bigger disk, or the child's size limit lifted): the same cart is saved.
+        QVERIFY(disk.grow(64 * 1024 * 1024));
+        child.process.write("go\n");
+        QVERIFY(child.waitFor(QStringLiteral("after")));
+        QCOMPARE(child.seen.value(QStringLiteral("after")), QStringLiteral("saved"));
         QVERIFY2(child.finish(), qPrintable(child.errors()));
         const OrderFileCheck check = inspect(disk.path + QStringLiteral("/app.db"));
         QCOMPARE(check.integrity, QStringLiteral("ok"));
         QCOMPARE(check.incomplete, qint64(0));
-        QCOMPARE(check.orders, before + placed + (disk.mounted ? 1 : 0));
+        QCOMPARE(check.orders, before + placed + 1);
     }
 
     // No secret service on the desktop bus: the sign-in still opens the

@@ -1,6 +1,7 @@
 #include "main_provider.h"
 
 #include "logging.h"
+#include "navigation/messenger.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
@@ -59,12 +60,16 @@ bool MainProvider::checkAppInstallation() const {
 QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString branch) {
     QPointer<MainProvider> self(this);
     m_loadError.clear();
+    m_incomplete.clear();
+    m_checkingCatalogue = false;
     _setLoading(true);
     _updateProgress(0, "Loading Config Info...");
     try {
         ConfigProvider *config = m_links.config();
         ProductProvider *products = m_links.products();
         CategoryProvider *categories = m_links.categories();
+        const FailedSteps failedBefore{products->failedProductSteps(), categories->failedCategorySteps(),
+                                       products->failedAttributeSteps(), products->failedVariantSteps()};
 
         (void)co_await config->getConfigInfo(context, branch);
         if (!self)
@@ -102,13 +107,21 @@ QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString 
         }
         qCInfo(lcApp) << "Loading Complete: All data loaded successfully.";
 
-        (void)co_await products->getAllProductAttributes();
+        const ResponseModel attributeResult = co_await products->getAllProductAttributes();
         if (!self)
             co_return;
-        (void)co_await products->getAllProductAttributeVariants();
+        const ResponseModel variantResult = co_await products->getAllProductAttributeVariants();
         if (!self)
             co_return;
         _updateProgress(100, "All data loaded successfully");
+        // The counter can sell what arrived, but the cashier learns what did not.
+        QStringList missing;
+        if (!attributeResult.isSuccess)
+            missing << QStringLiteral("the product options could not be downloaded (%1)").arg(attributeResult.message);
+        if (!variantResult.isSuccess)
+            missing << QStringLiteral("the option choices could not be downloaded (%1)").arg(variantResult.message);
+        m_checkingCatalogue = true;
+        (void)_reportIncomplete(context, std::move(missing), failedBefore);
     } catch (const std::exception &e) {
         if (self)
             _fail(QString::fromUtf8(e.what()));
@@ -137,6 +150,41 @@ QString MainProvider::_catalogueBlocker(const ResponseModel &productResult,
         return QStringLiteral("The back-end has no categories for this branch.");
     }
     return {};
+}
+
+QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QStringList missing, FailedSteps before) {
+    QPointer<MainProvider> self(this);
+    // Records still being stored when the load reached 100 % may fail later.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(m_links.products()->isSettled() && m_links.categories()->isSettled()) &&
+           std::chrono::milliseconds(waited.elapsed()) < m_limit) {
+        co_await QCoro::sleepFor(std::min(m_poll, std::chrono::milliseconds(100)));
+        if (!self)
+            co_return;
+    }
+    m_checkingCatalogue = false;
+    const ProductProvider *holder = m_links.products();
+    const auto count = [&missing](int failed, const char *one, const char *many) {
+        if (failed > 0)
+            missing << QStringLiteral("%1 %2 could not be stored")
+                           .arg(failed)
+                           .arg(QLatin1String(failed == 1 ? one : many));
+    };
+    count(holder->failedProductSteps() - before.products, "product", "products");
+    count(m_links.categories()->failedCategorySteps() - before.categories, "category", "categories");
+    count(holder->failedAttributeSteps() - before.attributes, "product option", "product options");
+    count(holder->failedVariantSteps() - before.variants, "option choice", "option choices");
+    if (missing.isEmpty()) {
+        emit changed();
+        co_return;
+    }
+    m_incomplete = QStringLiteral("The catalogue is incomplete: %1; see the log for the cause.")
+                       .arg(missing.join(QStringLiteral("; ")));
+    qCWarning(lcApp).noquote() << m_incomplete;
+    if (context.messenger)
+        context.messenger->showCustomSnackBar(m_incomplete, true);
+    emit changed();
 }
 
 void MainProvider::setDashboardPageIndex(int index) {

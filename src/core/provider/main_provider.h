@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -42,6 +43,13 @@ public:
     [[nodiscard]] int progress() const { return m_progress; }
     /// Why the last load stopped before 100 %; empty otherwise.
     [[nodiscard]] QString loadError() const { return m_loadError; }
+    /// What the last load that reached 100 % could not bring (options that
+    /// failed to download, records that could not be stored); empty when
+    /// everything arrived. The cashier is told the same through the messenger.
+    [[nodiscard]] QString incompleteReason() const { return m_incomplete; }
+    /// A load reached 100 % and its records are still being stored; the
+    /// incomplete reason is known once this is false.
+    [[nodiscard]] bool isCheckingCatalogue() const { return m_checkingCatalogue; }
 
     /// Starts the local reads (configuration, products, categories,
     /// attributes, variants, orders) and returns without waiting for them.
@@ -75,12 +83,21 @@ private:
     /// Why the products and categories can no longer arrive, or empty.
     [[nodiscard]] QString _catalogueBlocker(const ResponseModel &products, const ResponseModel &categories) const;
     [[nodiscard]] QCoro::Task<void> _localRead(QCoro::Task<void> read);
+    struct FailedSteps {
+        int products = 0;
+        int categories = 0;
+        int attributes = 0;
+        int variants = 0;
+    };
+    [[nodiscard]] QCoro::Task<void> _reportIncomplete(ScreenContext context, QStringList missing, FailedSteps before);
 
     MainLinks m_links;
     bool m_isLoading = false;
     int m_dashboardPageIndex = 0;
     int m_progress = 0;
     QString m_loadError;
+    QString m_incomplete;
+    bool m_checkingCatalogue = false;
     int m_pendingLocalReads = 0;
     std::chrono::milliseconds m_poll{1000};
     std::chrono::milliseconds m_limit{60000};

@@ -151,6 +151,8 @@ QCoro::Task<void> ProductProvider::attributeStep(nlohmann::ordered_json element)
             m_attributeReads.request();
     } catch (const std::exception &e) {
         qCWarning(lcApp) << "unhandled error:" << e.what();
+        if (self)
+            ++m_failedAttributeSteps;
     }
     if (self)
         stepEnded(Attributes);
@@ -184,6 +186,8 @@ QCoro::Task<void> ProductProvider::variantStep(nlohmann::ordered_json element) {
             m_variantReads.request();
     } catch (const std::exception &e) {
         qCWarning(lcApp) << "unhandled error:" << e.what();
+        if (self)
+            ++m_failedVariantSteps;
     }
     if (self)
         stepEnded(Variants);

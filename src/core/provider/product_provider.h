@@ -69,6 +69,9 @@ public:
     [[nodiscard]] bool productStepsSettled() const { return m_pendingSteps[Products] == 0 && m_productReads.isIdle(); }
     /// Product steps of downloads that ended without storing their record.
     [[nodiscard]] int failedProductSteps() const { return m_failedProductSteps; }
+    /// Attributes and variants of a download that could not be read or stored.
+    [[nodiscard]] int failedAttributeSteps() const { return m_failedAttributeSteps; }
+    [[nodiscard]] int failedVariantSteps() const { return m_failedVariantSteps; }
     /// Every step of every download has ended and the re-reads it asked for are done.
     [[nodiscard]] bool isSettled() const;
     /// Table re-reads run since creation (tests and benchmarks).
@@ -103,6 +106,8 @@ private:
     bool m_isLoading = false;
     int m_pendingSteps[3] = {0, 0, 0};
     int m_failedProductSteps = 0;
+    int m_failedAttributeSteps = 0;
+    int m_failedVariantSteps = 0;
     std::unique_ptr<WriteWindow> m_writes;
     CoalescedRun m_productReads;
     CoalescedRun m_attributeReads;
