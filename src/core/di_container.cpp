@@ -12,6 +12,7 @@
 #include "data/repository/reservation_repo.h"
 #include "data/repository/splash_repo.h"
 #include "data/repository/stateless_repos.h"
+#include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "platform/preference_store.h"
 #include "provider/cart_provider.h"
@@ -101,7 +102,10 @@ QCoro::Task<void> init() {
     locator.registerFactory<ProductProvider>(
         [] { return std::make_shared<ProductProvider>(sl().get<ProductRepo>(), catalogueLinks()); });
     locator.registerFactory<OrderProvider>(
-        [] { return std::make_shared<OrderProvider>(sl().get<OrderRepo>(), DatabaseHelper::instance()); });
+        [] {
+            return std::make_shared<OrderProvider>(sl().get<OrderRepo>(), DatabaseHelper::instance(),
+                                                   Clock::todayOf(sl().get<Clock>()));
+        });
     locator.registerFactory<CustomAuthProvider>(
         [] { return std::make_shared<CustomAuthProvider>(sl().get<AuthRepo>()); });
     locator.registerFactory<ProfileProvider>(
@@ -123,6 +127,7 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<QNetworkAccessManager>([] { return std::make_shared<QNetworkAccessManager>(); });
     locator.registerLazySingleton<LoggingInterceptor>([] { return std::make_shared<LoggingInterceptor>(200); });
     locator.registerLazySingleton<Connectivity>([] { return std::make_shared<SystemConnectivity>(); });
+    locator.registerLazySingleton<Clock>([] { return std::make_shared<Clock>(); });
     locator.registerLazySingleton<CurrencySetting>(
         [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
 }

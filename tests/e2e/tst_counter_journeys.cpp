@@ -14,8 +14,8 @@
 #include "data/datasource/remote/client/api_client.h"
 #include "di_container.h"
 #include "navigation/messenger.h"
+#include "platform/clock.h"
 #include "platform/connectivity.h"
-#include "helper/price_converter.h"
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -77,6 +77,10 @@ private:
     QQuickWindow *m_window = nullptr;
     QStringList m_shots;
     qint64 m_orderId = 0;
+    /// The counter's time for the whole run: noon of the day the back-end
+    /// started (its seeded reservations are around that day), so that no
+    /// step sees the date change when the run crosses midnight.
+    QDateTime m_now;
     QString m_token; // the session's token, to look for where it must not be
 
     /// The pictures of a run on a real X window go to screenshots/journeys
@@ -95,7 +99,7 @@ private:
 
     /// Starts the program over the kept folder: the root, the engine, the window.
     bool start(std::shared_ptr<Connectivity> connectivity = nullptr) {
-        m_mounted = std::make_unique<MountedRoot>(m_folder.path());
+        m_mounted = std::make_unique<MountedRoot>(m_folder.path(), std::make_shared<Clock>([this] { return m_now; }));
         if (connectivity)
             sl().setInstance<Connectivity>(std::move(connectivity));
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -123,6 +127,7 @@ private slots:
         g_previousHandler = qInstallMessageHandler(keepLog);
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        m_now = QDateTime(QDate::currentDate(), QTime(12, 0));
         ApiBaseUrl::setOverride(m_backend.baseUrl().toString());
         QVERIFY(start());
     }
@@ -292,8 +297,9 @@ private slots:
                  QStringLiteral("%1x").arg(lines.at(0).at("quantity").get<qint64>()));
         QCOMPARE(ui.findAll(QStringLiteral("variantHeading")).size(), qsizetype(2));
         const auto order = blockOn(DatabaseHelper::instance().select("SELECT order_amount FROM orders WHERE id = ?", {m_orderId}));
-        QCOMPARE(ui.find(QStringLiteral("summary_total_amount"))->property("text").toString(),
-                 PriceConverter::convertPrice(order.at(0).at("order_amount").get<double>()));
+        // The total of this cart (three lines, the first with two options), written out.
+        QCOMPARE(order.at(0).at("order_amount").get<double>(), 48.94);
+        QCOMPARE(ui.find(QStringLiteral("summary_total_amount"))->property("text").toString(), QStringLiteral("£48.94"));
         shot(QStringLiteral("05c2-order-details"));
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
@@ -338,11 +344,16 @@ private slots:
         }
         QCOMPARE(grid->property("count").toInt(), 120);
 
-        // A receipt printed through the desktop's print dialog to a PDF file.
+        // The second bill's receipt (found by its number, not by its place
+        // in the grid) printed through the desktop's print dialog to a PDF file.
         QTemporaryDir printed;
         const QString receipt = printed.filePath(QStringLiteral("receipt.pdf"));
         QMetaObject::invokeMethod(grid, "positionViewAtBeginning");
-        QVERIFY(ui.click(QStringLiteral("printButton")));
+        const qint64 billId = *orders->bills().items.at(1).orderId;
+        QVERIFY(billId != *orders->bills().items.front().orderId);
+        QQuickItem *billCard = nullptr;
+        QTRY_VERIFY((billCard = ui.findWithText(QStringLiteral("billCard"), QStringLiteral("#%1").arg(billId))));
+        QVERIFY(ui.clickItem(WindowDriver::findInside(billCard, QStringLiteral("printButton"))));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 10000);
         auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -358,7 +369,8 @@ private slots:
         const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), receipt, QStringLiteral("-")});
         QVERIFY(text.contains(QLatin1String("Invoice")));
         QVERIFY(text.contains(QLatin1String("Thank you for your purchase!")));
-        QVERIFY(text.contains(QStringLiteral("#%1").arg(*orders->bills().items.front().orderId)));
+        QVERIFY2(text.contains(QStringLiteral("#%1").arg(billId)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("#%1").arg(*orders->bills().items.front().orderId)));
         QVERIFY(ui.click(QStringLiteral("pageButton_history")));
         QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
         shot(QStringLiteral("05e-history"));
@@ -390,8 +402,8 @@ private slots:
         QVERIFY(ui.typeInto(QStringLiteral("reservationGuestsField"), QStringLiteral("4")));
         QVERIFY(ui.click(QStringLiteral("reservationDayBox")));
         QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
-        const QDate tomorrow = QDate::currentDate().addDays(1);
-        if (tomorrow.month() != QDate::currentDate().month())
+        const QDate tomorrow = m_now.date().addDays(1);
+        if (tomorrow.month() != m_now.date().month())
             QVERIFY(ui.click(QStringLiteral("datePickerNext")));
         QVERIFY(ui.click(QStringLiteral("day_%1_%2_%3").arg(tomorrow.year()).arg(tomorrow.month()).arg(tomorrow.day())));
         shot(QStringLiteral("05h-day-picker"));
@@ -425,7 +437,7 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("reservationFilterMenuButton")));
         QVERIFY(ui.waitFor(QStringLiteral("todayReservationItem")));
         QVERIFY(ui.click(QStringLiteral("todayReservationItem")));
-        QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(QDate::currentDate()));
+        QTRY_COMPARE(reservations->selectedFilterDate(), std::optional<QDate>(m_now.date()));
         QTRY_COMPARE(ui.findAll(QStringLiteral("reservationCard")).size(),
                      qsizetype(reservations->filteredReservationList().size()));
         QVERIFY(!ui.findWithText(QStringLiteral("reservationCard"), QStringLiteral("Ann Lee")));
@@ -436,7 +448,7 @@ private slots:
         QVERIFY(ui.waitFor(QStringLiteral("chooseDateItem")));
         QVERIFY(ui.click(QStringLiteral("chooseDateItem")));
         QVERIFY(ui.waitFor(QStringLiteral("datePickerGrid")));
-        if (tomorrow.month() != QDate::currentDate().month())
+        if (tomorrow.month() != m_now.date().month())
             QVERIFY(ui.click(QStringLiteral("datePickerNext")));
         QVERIFY(ui.click(QStringLiteral("day_%1_%2_%3").arg(tomorrow.year()).arg(tomorrow.month()).arg(tomorrow.day())));
         QVERIFY(ui.click(QStringLiteral("datePickerOk")));
@@ -467,12 +479,34 @@ private slots:
                     }());
         shot(QStringLiteral("05l2-reservation-cancelled"));
 
-        // The question from a card; "no" closes it and nothing changes.
-        QVERIFY(ui.click(QStringLiteral("cardCancelReservationButton")));
+        // The question from a card; "no" closes it and nothing changes, on
+        // the card or on the server.
+        const auto statuses = [&] {
+            QStringList all;
+            for (const ReservationModel &r : reservations->reservationList().value_or(std::vector<ReservationModel>{}))
+                all << QStringLiteral("%1 %2").arg(r.id.value_or(0)).arg(r.status.value_or(QString()));
+            return all;
+        };
+        const QStringList before = statuses();
+        QQuickItem *asked = ui.find(QStringLiteral("cardCancelReservationButton"));
+        QVERIFY(asked);
+        QQuickItem *askedCard = asked;
+        while (askedCard && askedCard->objectName() != QLatin1String("reservationCard"))
+            askedCard = askedCard->parentItem();
+        QVERIFY(askedCard);
+        const QString askedName =
+            WindowDriver::findInside(askedCard, QStringLiteral("reservationNameText"))->property("text").toString();
+        QVERIFY(ui.clickItem(asked));
         QVERIFY(ui.waitFor(QStringLiteral("cancelReservationConfirmationDialog")));
         shot(QStringLiteral("05m-cancel-reservation"));
+        const QString lastMessage = messenger.lastMessage();
         QVERIFY(ui.click(QStringLiteral("cancelReservationNoButton")));
         QTRY_VERIFY(!ui.find(QStringLiteral("cancelReservationConfirmationDialog")));
+        QCOMPARE(messenger.lastMessage(), lastMessage);
+        QVERIFY(ui.findWithText(QStringLiteral("reservationCard"), askedName));
+        QVERIFY(ui.click(QStringLiteral("reloadReservationsButton")));
+        QTRY_VERIFY(!reservations->isListLoading());
+        QCOMPARE(statuses(), before);
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
     }

@@ -41,6 +41,9 @@ class TstReservations : public QObject {
 private:
     BackendProcess m_backend;
     QString m_token;
+    /// The day the back-end seeded its reservations around: the list's
+    /// "today" for the whole run, also when the run crosses midnight.
+    QDate m_seedDay;
 
     std::unique_ptr<CounterClient> signedIn(CounterFiles &files) {
         auto client = std::make_unique<CounterClient>(files, m_backend.baseUrl().toString());
@@ -61,6 +64,7 @@ private slots:
         blockOn(localization->load());
         AppLocalization::install(localization);
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        m_seedDay = QDate::currentDate();
         m_token = m_backend.login();
         QVERIFY(!m_token.isEmpty());
     }
@@ -392,7 +396,8 @@ private slots:
         auto client = signedIn(files);
         client->navigator.setHome(QStringLiteral("DashboardScreen"));
         client->navigator.push(QStringLiteral("AllReservationScreen"));
-        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr};
+        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr,
+                                     [this] { return m_seedDay; }};
         ReservationListController page(links);
         ReservationListModel cards(links);
         QVERIFY(page.loading()); // nothing loaded yet
@@ -471,7 +476,8 @@ private slots:
         QFETCH(bool, loadedBefore);
         CounterFiles files;
         auto client = signedIn(files);
-        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr};
+        const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr, nullptr,
+                                     [this] { return m_seedDay; }};
         ReservationListController page(links);
         if (loadedBefore) {
             page.start();

@@ -6,6 +6,7 @@
 #include "di_container.h"
 #include "localization/app_localization.h"
 #include "platform/box_store.h"
+#include "platform/clock.h"
 #include "platform/preference_store.h"
 #include "utill/app_constants.h"
 #include "utill/block_on.h"
@@ -24,7 +25,8 @@ class MountedRoot {
 public:
     /// `folder` holds the preference file and the data folder; a fresh
     /// temporary one when empty (a restart passes the same folder again).
-    explicit MountedRoot(const QString &folder = {}) {
+    /// `clock`, when given, is the counter's clock from the start.
+    explicit MountedRoot(const QString &folder = {}, std::shared_ptr<Clock> clock = nullptr) {
         QStandardPaths::setTestModeEnabled(true);
         const QString path = folder.isEmpty() ? m_dir.path() : folder;
         PreferenceStore::setDefaultFilePath(path + QStringLiteral("/preferences.json"));
@@ -34,6 +36,8 @@ public:
         blockOn(BoxStore::init(path));
         (void)blockOn(BoxStore::openBox(QString::fromLatin1(AppConstants::kBoxName)));
         blockOn(init());
+        if (clock)
+            sl().setInstance<Clock>(std::move(clock));
         m_root = std::make_unique<AppRoot>(sl());
         blockOn(m_root->loadTranslations());
     }

@@ -2,6 +2,7 @@
 
 #include "di_container.h"
 #include "logging.h"
+#include "platform/clock.h"
 #include "utill/detach.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@
 namespace brimvale {
 
 DashboardController::DashboardController(QObject *parent)
-    : DashboardController(sl().get<Connectivity>().get(), [] { return QDateTime::currentDateTime(); }, parent) {}
+    : DashboardController(sl().get<Connectivity>().get(), brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
 
 DashboardController::DashboardController(Connectivity *connectivity, Clock clock, QObject *parent)
     : QObject(parent)

@@ -5,6 +5,8 @@
 #include "data/model/order_model.h"
 #include "helper/price_converter.h"
 #include "logging.h"
+#include "platform/clock.h"
+#include "service_locator.h"
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
 #include "utill/detach.h"
@@ -19,7 +21,7 @@ CheckoutController::CheckoutController(QObject *parent)
     : CheckoutController(Links{AppRoot::current()->providers().get<CartProvider>(), &DatabaseHelper::instance(),
                                AppRoot::current()->providers().get<OrderProvider>(), &AppRoot::current()->navigator(),
                                &AppRoot::current()->messenger()},
-                         {}, parent) {}
+                         brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
 
 CheckoutController::CheckoutController(Links links, Clock clock, QObject *parent)
     : QObject(parent)

@@ -7,6 +7,7 @@
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "navigation/messenger.h"
+#include "platform/clock.h"
 #include "provider/localization_provider.h"
 #include "provider/reservation_provider.h"
 #include "service_locator.h"
@@ -93,7 +94,7 @@ ReservationFormController::ReservationFormController(QObject *parent)
     : ReservationFormController(Links{sl().get<Connectivity>().get(),
                                       AppRoot::current()->providers().get<ReservationProvider>(),
                                       &AppRoot::current()->messenger()},
-                                {}, parent) {}
+                                brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
 
 ReservationFormController::ReservationFormController(Links links, Clock clock, QObject *parent)
     : QObject(parent)

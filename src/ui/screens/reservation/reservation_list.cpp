@@ -8,6 +8,7 @@
 #include "localization/app_localization.h"
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
+#include "platform/clock.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/reservation_provider.h"
 #include "provider/theme_provider.h"
@@ -60,7 +61,8 @@ bool ReservationTexts::isPending(const ReservationModel &reservation) {
 ReservationLinks ReservationLinks::fromRoot() {
     AppRoot *root = AppRoot::current();
     return {root->providers().get<ReservationProvider>(), &root->navigator(), &root->messenger(),
-            root->providers().get<CustomAuthProvider>(), root->providers().get<ThemeProvider>()};
+            root->providers().get<CustomAuthProvider>(), root->providers().get<ThemeProvider>(),
+            Clock::todayOf(sl().get<Clock>())};
 }
 
 // List model
@@ -167,7 +169,7 @@ bool ReservationListController::hasControls() const {
 }
 
 QDate ReservationListController::filterInitialDate() const {
-    return m_links.reservations->selectedFilterDate().value_or(QDate::currentDate());
+    return m_links.reservations->selectedFilterDate().value_or(today());
 }
 
 void ReservationListController::start() {
@@ -182,7 +184,9 @@ void ReservationListController::reload() {
     detach(m_links.reservations->getAllReservations(contextOf(m_links)), "the reservations");
 }
 
-void ReservationListController::filterToday() { filterDay(QDate::currentDate()); }
+void ReservationListController::filterToday() { filterDay(today()); }
+
+QDate ReservationListController::today() const { return m_links.today ? m_links.today() : QDate::currentDate(); }
 
 void ReservationListController::filterDay(QDate day) {
     if (!day.isValid())

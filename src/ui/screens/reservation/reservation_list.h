@@ -3,6 +3,7 @@
 #include "data/model/reservation_model.h"
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -35,6 +36,8 @@ struct ReservationLinks {
     Messenger *messenger = nullptr;
     CustomAuthProvider *auth = nullptr;
     ThemeProvider *theme = nullptr;
+    /// Today's date for the "today" filter; the local date when unset.
+    std::function<QDate()> today;
 
     [[nodiscard]] static ReservationLinks fromRoot();
 };
@@ -93,6 +96,7 @@ public:
     [[nodiscard]] bool hasControls() const;
     [[nodiscard]] QDate filterInitialDate() const;
     [[nodiscard]] QString filterInitialDateText() const { return filterInitialDate().toString(Qt::ISODate); }
+    [[nodiscard]] QDate today() const;
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void reload();
