@@ -297,9 +297,14 @@ private slots:
         QVERIFY(client.signIn(m_token));
         for (const char *path : {"/api/v1/config", "/api/v1/products", "/api/v1/categories"})
             QVERIFY(m_backend.addFault({{"path", path}, {"kind", "status"}, {"status", 500}}));
-        QSignalSpy progress(&client.main, &MainProvider::changed);
+        QList<int> progress; // each value the loading page was shown, once
+        connect(&client.main, &MainProvider::changed, this, [&] {
+            if (progress.isEmpty() || progress.last() != client.main.progress())
+                progress << client.main.progress();
+        });
         blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
-        // Every step advanced the progress, then the wait ended at once.
+        // Every failed fetch still advanced the progress, then the wait ended at once.
+        QCOMPARE(progress, (QList<int>{0, 25, 50, 75}));
         QCOMPARE(client.main.progress(), 75);
         QVERIFY(client.main.loadError().startsWith(QLatin1String("The products could not be downloaded")));
         QVERIFY(!client.main.isLoading());

@@ -342,15 +342,19 @@ private slots:
         QDateTime now(QDate(2026, 12, 14), QTime(23, 59, 59));
         DashboardController dashboard(&connectivity, [&now] { return now; });
         QCOMPARE(dashboard.clockText(), QStringLiteral("23:59:59 14/12/2026"));
-        QTRY_COMPARE(dashboard.online(), online);
+        // The badge shows the answer of the first check (not merely its starting value).
+        QTRY_VERIFY(connectivity.checks() >= 1);
+        QCOMPARE(dashboard.online(), online);
         // The date changes with the tick that passes midnight.
         now = now.addSecs(1);
         dashboard.tick();
         QCOMPARE(dashboard.clockText(), QStringLiteral("00:00:00 15/12/2026"));
         // A failed or changed answer takes effect at the next tick.
         connectivity.setKinds({online ? ConnectionKind::None : ConnectionKind::Ethernet});
+        const int before = connectivity.checks();
         dashboard.tick();
-        QTRY_COMPARE(dashboard.online(), !online);
+        QTRY_VERIFY(connectivity.checks() > before);
+        QCOMPARE(dashboard.online(), !online);
     }
 };
 

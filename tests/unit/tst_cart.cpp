@@ -9,6 +9,7 @@
 #include "navigation/navigator.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
+#include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "screens/home/checkout_controller.h"
 #include "screens/home/home_controller.h"
@@ -435,6 +436,37 @@ private slots:
         QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
         QVERIFY(shop.messenger.lastIsError());
         QVERIFY(shop.messenger.lastMessage().startsWith(QLatin1String("The order was not saved")));
+    }
+
+    // "Place order" pressed again while the first press is being written
+    // stores one order; when the success view closes, today's orders read
+    // the file again and hold the new order with its lines.
+    void aSecondPressPlacesNothingAndTheSaleShowsInTodaysOrders() {
+        Shop shop;
+        OrderProvider orders(shop.database, [] { return QDate(2026, 12, 15); });
+        shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
+        shop.cart.saveToCartList(lineOf(*shop.products.productById(1), 2222, 3));
+        CheckoutController checkout({&shop.cart, &shop.database, &orders, &shop.navigator, &shop.messenger},
+                                    [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+        checkout.setSuccessDelay(20ms);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
+        checkout.placeOrder(QStringLiteral("Ann"), QString());
+        QVERIFY(checkout.placing());
+        checkout.placeOrder(QStringLiteral("Ann"), QString());
+        checkout.placeOrder(QStringLiteral("Ann"), QString());
+        QVERIFY(cleared.wait(5000));
+        QTRY_VERIFY(!orders.isLoading());
+        const auto stored = blockOn(shop.database.select("SELECT id FROM orders"));
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(blockOn(shop.database.select("SELECT id FROM order_details")).size(), size_t(2));
+        QCOMPARE(cleared.count(), 1);
+        QTRY_COMPARE(orders.orderList().size(), size_t(1));
+        QCOMPARE(orders.orderList().front().id, std::optional<qint64>(stored[0]["id"].get<qint64>()));
+        QCOMPARE(orders.orderList().front().customerName, std::optional<QString>(QStringLiteral("Ann")));
+        QCOMPARE(orders.orderDetailsList().size(), size_t(2));
+        QVERIFY(shop.cart.cartList().empty());
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
     }
 };
 

@@ -4,11 +4,13 @@
 #include "data/model/order_model.h"
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
+#include "sql/sqlite_connection.h"
 #include "utill/block_on.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -69,6 +71,22 @@ QList<qint64> orderIds(const std::vector<OrderDetailsModel> &list) {
     for (const auto &line : list)
         out << line.orderId.value_or(-1);
     return out;
+}
+
+/// The outcome of an order written in the background.
+struct Written {
+    bool done = false;
+    qint64 id = 0;
+    QString failure;
+};
+
+QCoro::Task<void> write(DatabaseHelper &db, OrderModel order, std::vector<CartModel> lines, Written &out) {
+    try {
+        out.id = co_await db.insertOrder(std::move(order), std::move(lines));
+    } catch (const std::exception &e) {
+        out.failure = QString::fromUtf8(e.what());
+    }
+    out.done = true;
 }
 
 } // namespace
@@ -201,6 +219,52 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(counter.orders.getTodayOrders()));
         QVERIFY(!counter.orders.isLoading());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(counter.orders.fetchAllOrdersAndDetails()));
+    }
+
+    // Another program (a backup, a second counter window) holds the file's
+    // write lock: an order placed meanwhile waits for it and is stored whole
+    // once the lock is let go, rather than failing at once as "locked".
+    // Held past the wait limit, the order fails with the reason and nothing
+    // of it is stored.
+    void orderWaitsForAnotherWriter_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("let go after 300 ms") << 300 << true;
+        QTest::newRow("held past the wait limit") << 7000 << false;
+    }
+    void orderWaitsForAnotherWriter() {
+        QFETCH(int, holdMs);
+        QFETCH(bool, stored);
+        Counter counter;
+        (void)counter.stored("SELECT COUNT(*) FROM orders"); // the file and its tables exist
+        SqliteConnection other(counter.dir.filePath(QStringLiteral("app.db")).toStdString());
+        other.exec("BEGIN IMMEDIATE");
+        other.execute("INSERT INTO config (branch_name) VALUES ('held')");
+        QTimer::singleShot(holdMs, [&other] { other.exec("COMMIT"); });
+
+        OrderModel order;
+        order.orderAmount = 10;
+        order.orderDate = QStringLiteral("2025-03-02 12:00:00");
+        CartModel line;
+        line.productId = QStringLiteral("7");
+        line.quantity = 2;
+        Written written;
+        auto running = write(*counter.db, order, {line, line}, written);
+        const bool &done = written.done;
+        const QString &failure = written.failure;
+        const qint64 &id = written.id;
+        QVERIFY(!done); // waiting for the lock, while this thread goes on
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        QTRY_VERIFY(!other.inTransaction());
+        if (stored) {
+            QCOMPARE(failure, QString());
+            QVERIFY(id > 0);
+            QCOMPARE(counter.stored("SELECT COUNT(*) FROM order_details WHERE order_id = ?", {id}), qint64(2));
+        } else {
+            QVERIFY2(failure.contains(QLatin1String("locked")), qPrintable(failure));
+            QCOMPARE(counter.stored("SELECT COUNT(*) FROM orders"), qint64(0));
+            QCOMPARE(counter.stored("SELECT COUNT(*) FROM order_details"), qint64(0));
+        }
     }
 };
 

@@ -360,16 +360,37 @@ private slots:
         QCOMPARE(details.itemsPriceText(), QStringLiteral("£30"));
     }
 
+    // Orders of other days (yesterday, tomorrow, the same day a year before)
+    // are in the file, none of today: the page is empty after its read, and
+    // an order placed today shows at the next read.
     void noOrdersToday() {
         QTemporaryDir dir;
         DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
         OrderProvider orders(database, [] { return QDate(2025, 3, 2); });
+        const auto place = [&](const QString &date) {
+            OrderModel order;
+            order.orderAmount = 10;
+            order.orderDate = date;
+            CartModel line;
+            line.productId = QStringLiteral("7");
+            line.quantity = 1;
+            line.product = product(5, std::nullopt);
+            return blockOn(database.insertOrder(order, {line}));
+        };
+        for (const char *date : {"2025-03-01 23:59:59", "2025-03-03 00:00:00", "2024-03-02 12:00:00"})
+            place(QString::fromLatin1(date));
         TodayOrdersModel model(&orders);
         TodayOrdersController page(&orders);
         page.start();
         QTRY_VERIFY(!page.loading());
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.orderAt(0).has_value());
+
+        const qint64 today = place(QStringLiteral("2025-03-02 00:00:00"));
+        page.start();
+        QTRY_COMPARE(model.rowCount(), 1);
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(model.orderAt(0)->first.id, std::optional<qint64>(today));
     }
 };
 

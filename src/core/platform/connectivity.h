@@ -75,7 +75,12 @@ public:
         : Connectivity(parent)
         , m_kinds(std::move(kinds)) {}
 
-    [[nodiscard]] QCoro::Task<ConnectionKinds> checkConnectivity() override { co_return m_kinds; }
+    [[nodiscard]] QCoro::Task<ConnectionKinds> checkConnectivity() override {
+        ++m_checks;
+        co_return m_kinds;
+    }
+    /// How many times the current kinds were asked for.
+    [[nodiscard]] int checks() const { return m_checks; }
     /// Sets the kinds and reports them as a change.
     void setKinds(ConnectionKinds kinds) {
         m_kinds = std::move(kinds);
@@ -86,6 +91,7 @@ public:
 
 private:
     ConnectionKinds m_kinds;
+    int m_checks = 0;
 };
 
 } // namespace brimvale
