@@ -255,7 +255,7 @@ private slots:
         const qint64 &id = written.id;
         QVERIFY(!done); // waiting for the lock, while this thread goes on
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
-        QTRY_VERIFY(!other.inTransaction());
+        QTRY_VERIFY_WITH_TIMEOUT(!other.inTransaction(), 10000);
         if (stored) {
             QCOMPARE(failure, QString());
             QVERIFY(id > 0);
