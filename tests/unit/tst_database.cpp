@@ -111,6 +111,10 @@ const char *const kStoredOrder =
     R"("order_date":"2025-03-02 23:59:59","is_synced":0})";
 const char *const kStoredSelection =
     R"([{"attribute_name":"Size","selected_variants":[{"variant":"Large","additional_price":1.5}]}])";
+// The product of a cart line (cartLine) as its order line stores it; %1 is the product id.
+const char *const kStoredProduct =
+    R"({"id":%1,"name":"Product %1","description":null,"image":null,"image_local_path":null,)"
+    R"("price":4.0,"discount":0.0,"discount_type":"amount","tax":1.0,"category_ids":"[3,7]"})";
 
 } // namespace
 
@@ -390,7 +394,7 @@ private slots:
             QCOMPARE(dump(row["variants"]), dump(Json(kStoredSelection)));
             QCOMPARE(dump(row["variants_price"]), dump(Json("1.5")));
             const Json productDetails = Json::parse(row["product_details"].get<std::string>());
-            QCOMPARE(dump(productDetails), dump(lines[i].product.toJson()));
+            QCOMPARE(dump(productDetails), QString::fromLatin1(kStoredProduct).arg(lines[i].productId).toUtf8());
             QCOMPARE(dump(productDetails["category_ids"]), dump(Json("[3,7]")));
         }
         QVERIFY(details[0]["id"] < details[1]["id"] && details[1]["id"] < details[2]["id"]);
