@@ -506,16 +506,26 @@ private slots:
                      dump(Json(2)));
     }
 
+    // A call queues its work and returns: the work runs later, on the
+    // database thread, while the caller's event loop keeps turning; the
+    // result comes back through that loop.
     void callerKeepsTurningWhileTheDatabaseWorks() {
         TempDatabase temp;
         const auto db = temp.open();
+        QCOMPARE(count(*db, "products"), 0); // the file and its schema exist
+        // A second connection sees what the database thread has committed.
+        SqliteConnection observer(temp.path().toStdString());
+        const auto storedProducts = [&] { return observer.select("SELECT count(*) AS n FROM products").at(0)["n"]; };
+
         // The database thread is kept busy (held) while the caller waits.
         auto hold = db->holdQueue();
         std::vector<QCoro::Task<qint64>> inserts;
         for (int id = 1; id <= 5000; ++id)
             inserts.push_back(db->insertProduct(product(id, 1.0, 0.0, std::nullopt)));
-        // Queuing returned before the work was done...
+        // Queuing returned before any of the work was done...
+        QVERIFY(!inserts.front().isReady());
         QVERIFY(!inserts.back().isReady());
+        QCOMPARE(dump(storedProducts()), dump(Json(0)));
         // ...and the caller's event loop runs meanwhile.
         int ticksWhileBusy = 0;
         QTimer timer;
@@ -523,11 +533,14 @@ private slots:
         connect(&timer, &QTimer::timeout, this, [&] { ticksWhileBusy += inserts.back().isReady() ? 0 : 1; });
         timer.start();
         QTRY_VERIFY(ticksWhileBusy >= 3);
+        QCOMPARE(dump(storedProducts()), dump(Json(0)));
         hold.reset();
+        // Results reach the caller only through its event loop.
+        QVERIFY(!inserts.front().isReady());
         for (auto &insert : inserts)
             blockOn(std::move(insert));
         timer.stop();
-        QVERIFY(ticksWhileBusy > 0);
+        QCOMPARE(dump(storedProducts()), dump(Json(5000)));
         QCOMPARE(count(*db, "products"), 5000);
     }
 };
