@@ -17,19 +17,13 @@ namespace {
 const QString kBills = QStringLiteral("/api/v1/pos-system/customer/order/bills");
 const QString kHistory = QStringLiteral("/api/v1/pos-system/customer/order/history-orders");
 
-/// What the list screen does when its list is scrolled to the very end.
-template <class Record>
-bool scrollToEnd(CounterClient &client, const PagedList<Record> &list, bool bills) {
-    const auto next = list.nextPageAtEnd();
-    if (!next)
+/// What the list screen does when its list is scrolled to the very end;
+/// false when nothing is asked for.
+bool scrollToEnd(CounterClient &client, OrderList list) {
+    auto page = pageAtEnd(client.orders, list, client.context());
+    if (!page)
         return false;
-    if (bills) {
-        client.orders.showBottomBillsLoader();
-        blockOn(client.orders.getAllBills(client.context(), *next));
-    } else {
-        client.orders.showBottomHistoryOrdersLoader();
-        blockOn(client.orders.getAllHistoryOrders(client.context(), *next));
-    }
+    blockOn(std::move(*page));
     return true;
 }
 
@@ -72,12 +66,18 @@ private slots:
         QVERIFY(!bills.isLoading && !bills.isBottomLoading);
 
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("2")));
-        QVERIFY(scrollToEnd(*client, bills, true));
+        auto page2 = pageAtEnd(client->orders, OrderList::Bills, client->context());
+        QVERIFY(page2);
+        QVERIFY(bills.isBottomLoading); // while page 2 is on its way
+        QVERIFY(!pageAtEnd(client->orders, OrderList::Bills, client->context())); // nor asked for twice
+        blockOn(std::move(*page2));
+        QVERIFY(!bills.isBottomLoading);
         QCOMPARE(bills.items.size(), size_t(100));
+        QCOMPARE(bills.offset, std::optional<QString>(QStringLiteral("2")));
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("3")));
-        QVERIFY(scrollToEnd(*client, bills, true));
+        QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QCOMPARE(bills.items.size(), size_t(120));
-        QVERIFY(!scrollToEnd(*client, bills, true)); // the end: nothing more is asked
+        QVERIFY(!scrollToEnd(*client, OrderList::Bills)); // the end: nothing more is asked
         QCOMPARE(m_backend.requestCount(kBills), qint64(3));
 
         // A repeated page is a no-op that clears the loaders.
@@ -106,20 +106,20 @@ private slots:
         QVERIFY(m_backend.addFault({{"path", kHistory.toStdString()}, {"kind", "status"}, {"status", 422},
                                     {"message", "Server broke"}, {"times", 1}}));
         m_backend.clearState();
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Server broke"));
         QVERIFY(client->messenger.lastIsError());
         QVERIFY(!history.isBottomLoading);
         QCOMPARE(history.items.size(), size_t(50));
         // Scrolling again asks for the same page, which was asked for already.
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(m_backend.requestCount(kHistory), qint64(1));
         QVERIFY(!history.isBottomLoading);
         QCOMPARE(history.items.size(), size_t(50));
 
         client->orders.clearHistoryOrdersOffset();
         blockOn(client->orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(history.items.size(), size_t(100));
     }
 
@@ -168,7 +168,7 @@ private slots:
         if (page == QLatin1String("1"))
             firstPage();
         else
-            QVERIFY(bills ? scrollToEnd(*client, orders.bills(), true) : scrollToEnd(*client, orders.historyOrders(), false));
+            QVERIFY(bills ? scrollToEnd(*client, OrderList::Bills) : scrollToEnd(*client, OrderList::History));
         const size_t kept = page == QLatin1String("1") ? 0 : 50;
         QCOMPARE(list().first, kept);
         QVERIFY(!list().second.first.isEmpty());
@@ -195,7 +195,7 @@ private slots:
         client->orders.clearBillsOffset();
         blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
         QVERIFY(m_backend.addFault({{"path", kBills.toStdString()}, {"kind", "unauthenticated"}}));
-        QVERIFY(scrollToEnd(*client, client->orders.bills(), true));
+        QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QVERIFY(!client->prefs->containsKey("token"));
         QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Unauthenticated."));

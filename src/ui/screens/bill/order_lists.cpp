@@ -229,17 +229,10 @@ void OrderListController::start() {
 }
 
 void OrderListController::scrolledToEnd() {
-    const auto next = isBills() ? m_orders->bills().nextPageAtEnd() : m_orders->historyOrders().nextPageAtEnd();
-    if (!next)
-        return;
     const ScreenContext context = ScreenContext::fromRoot();
-    if (isBills()) {
-        m_orders->showBottomBillsLoader();
-        detach(tellingFailure(m_orders->getAllBills(context, *next), context.messenger), "the bills page");
-    } else {
-        m_orders->showBottomHistoryOrdersLoader();
-        detach(tellingFailure(m_orders->getAllHistoryOrders(context, *next), context.messenger), "the history page");
-    }
+    auto page = pageAtEnd(*m_orders, isBills() ? OrderList::Bills : OrderList::History, context);
+    if (page)
+        detach(tellingFailure(std::move(*page), context.messenger), isBills() ? "the bills page" : "the history page");
 }
 
 void OrderListController::printBill(int row) {
