@@ -1,12 +1,20 @@
 // Bills and history orders paged in from a real back-end (120 of each):
 // first page, further pages at the end of the list, repeats, failures and a
-// rejected session.
+// rejected session; the bills and history pages print and open the row tapped.
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
+#include "order_details.h"
+#include "order_lists.h"
+#include "print_service.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brimvale;
@@ -17,20 +25,43 @@ namespace {
 const QString kBills = QStringLiteral("/api/v1/pos-system/customer/order/bills");
 const QString kHistory = QStringLiteral("/api/v1/pos-system/customer/order/history-orders");
 
-/// What the list screen does when its list is scrolled to the very end.
-template <class Record>
-bool scrollToEnd(CounterClient &client, const PagedList<Record> &list, bool bills) {
-    const auto next = list.nextPageAtEnd();
-    if (!next)
+/// What the list screen does when its list is scrolled to the very end;
+/// false when nothing is asked for.
+bool scrollToEnd(CounterClient &client, OrderList list) {
+    auto page = pageAtEnd(client.orders, list, client.context());
+    if (!page)
         return false;
-    if (bills) {
-        client.orders.showBottomBillsLoader();
-        blockOn(client.orders.getAllBills(client.context(), *next));
-    } else {
-        client.orders.showBottomHistoryOrdersLoader();
-        blockOn(client.orders.getAllHistoryOrders(client.context(), *next));
-    }
+    blockOn(std::move(*page));
     return true;
+}
+
+/// Keeps the receipts it is given instead of printing them.
+class RecordingPrintService final : public PrintService {
+public:
+    QList<QByteArray> documents;
+
+    [[nodiscard]] QStringList printerNames() const override { return {QStringLiteral("Counter")}; }
+    [[nodiscard]] QCoro::Task<PrintResult> layoutPdf(QString, Layout layout) override {
+        documents << layout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        co_return PrintResult{PrintResult::Outcome::Printed, QStringLiteral("Counter"), {}};
+    }
+};
+
+/// The order id a receipt prints ("Order ID: #42" gives 42), read with poppler's pdftotext.
+qint64 printedOrderId(const QByteArray &pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("receipt.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return -1;
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("Order ID:\\s*#(\\d+)"))
+                           .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace
@@ -72,12 +103,18 @@ private slots:
         QVERIFY(!bills.isLoading && !bills.isBottomLoading);
 
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("2")));
-        QVERIFY(scrollToEnd(*client, bills, true));
+        auto page2 = pageAtEnd(client->orders, OrderList::Bills, client->context());
+        QVERIFY(page2);
+        QVERIFY(bills.isBottomLoading); // while page 2 is on its way
+        QVERIFY(!pageAtEnd(client->orders, OrderList::Bills, client->context())); // nor asked for twice
+        blockOn(std::move(*page2));
+        QVERIFY(!bills.isBottomLoading);
         QCOMPARE(bills.items.size(), size_t(100));
+        QCOMPARE(bills.offset, std::optional<QString>(QStringLiteral("2")));
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("3")));
-        QVERIFY(scrollToEnd(*client, bills, true));
+        QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QCOMPARE(bills.items.size(), size_t(120));
-        QVERIFY(!scrollToEnd(*client, bills, true)); // the end: nothing more is asked
+        QVERIFY(!scrollToEnd(*client, OrderList::Bills)); // the end: nothing more is asked
         QCOMPARE(m_backend.requestCount(kBills), qint64(3));
 
         // A repeated page is a no-op that clears the loaders.
@@ -106,20 +143,20 @@ private slots:
         QVERIFY(m_backend.addFault({{"path", kHistory.toStdString()}, {"kind", "status"}, {"status", 422},
                                     {"message", "Server broke"}, {"times", 1}}));
         m_backend.clearState();
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Server broke"));
         QVERIFY(client->messenger.lastIsError());
         QVERIFY(!history.isBottomLoading);
         QCOMPARE(history.items.size(), size_t(50));
         // Scrolling again asks for the same page, which was asked for already.
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(m_backend.requestCount(kHistory), qint64(1));
         QVERIFY(!history.isBottomLoading);
         QCOMPARE(history.items.size(), size_t(50));
 
         client->orders.clearHistoryOrdersOffset();
         blockOn(client->orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
-        QVERIFY(scrollToEnd(*client, history, false));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(history.items.size(), size_t(100));
     }
 
@@ -168,7 +205,7 @@ private slots:
         if (page == QLatin1String("1"))
             firstPage();
         else
-            QVERIFY(bills ? scrollToEnd(*client, orders.bills(), true) : scrollToEnd(*client, orders.historyOrders(), false));
+            QVERIFY(bills ? scrollToEnd(*client, OrderList::Bills) : scrollToEnd(*client, OrderList::History));
         const size_t kept = page == QLatin1String("1") ? 0 : 50;
         QCOMPARE(list().first, kept);
         QVERIFY(!list().second.first.isEmpty());
@@ -195,10 +232,87 @@ private slots:
         client->orders.clearBillsOffset();
         blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
         QVERIFY(m_backend.addFault({{"path", kBills.toStdString()}, {"kind", "unauthenticated"}}));
-        QVERIFY(scrollToEnd(*client, client->orders.bills(), true));
+        QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QVERIFY(!client->prefs->containsKey("token"));
         QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Unauthenticated."));
+    }
+
+    // A tapped bill card prints that bill, whichever row it is and however
+    // many pages were loaded since.
+    void printedBillIsTheTappedRow() {
+        QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+        CounterFiles files;
+        auto client = signedIn(files);
+        FakeConnectivity connectivity;
+        OrderListController page(&client->orders, &connectivity, &client->navigator);
+        page.setKind(QStringLiteral("bills"));
+        auto printer = std::make_shared<RecordingPrintService>();
+        page.setPrintService(printer);
+        const auto &bills = client->orders.bills().items;
+        client->orders.clearBillsOffset();
+        blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
+        QCOMPARE(bills.size(), size_t(50));
+
+        const auto printedFor = [&](int row) {
+            const qsizetype before = printer->documents.size();
+            page.printBill(row);
+            if (!QTest::qWaitFor([&] { return printer->documents.size() > before; }))
+                return qint64(-2);
+            return printedOrderId(printer->documents.constLast());
+        };
+        for (const int row : {2, 0, 1}) {
+            const qint64 id = bills[size_t(row)].orderId.value_or(-1);
+            QVERIFY(id > 0);
+            QCOMPARE(printedFor(row), id);
+        }
+        QVERIFY(bills[0].orderId != bills[1].orderId && bills[1].orderId != bills[2].orderId &&
+                bills[0].orderId != bills[2].orderId);
+        // After the next page, rows of both pages.
+        QVERIFY(scrollToEnd(*client, OrderList::Bills));
+        QCOMPARE(bills.size(), size_t(100));
+        for (const int row : {73, 2}) {
+            const qint64 id = bills[size_t(row)].orderId.value_or(-1);
+            QVERIFY(id > 0);
+            QCOMPARE(printedFor(row), id);
+        }
+        // A row that is not there prints nothing.
+        page.printBill(100);
+        page.printBill(-1);
+        QCoreApplication::processEvents();
+        QCOMPARE(printer->documents.size(), 5);
+    }
+
+    // A tapped history card opens that order's details page with its lines.
+    void openedOrderIsTheTappedRow() {
+        CounterFiles files;
+        auto client = signedIn(files);
+        FakeConnectivity connectivity;
+        OrderListController page(&client->orders, &connectivity, &client->navigator);
+        page.setKind(QStringLiteral("history"));
+        const auto &orders = client->orders.historyOrders().items;
+        client->orders.clearHistoryOrdersOffset();
+        blockOn(client->orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
+        QCOMPARE(orders.size(), size_t(50));
+        QVERIFY(scrollToEnd(*client, OrderList::History));
+        QCOMPARE(orders.size(), size_t(100));
+
+        QSignalSpy pushed(&client->navigator, &Navigator::pushed);
+        for (const int row : {2, 0, 1, 73}) {
+            const OrderModel &tapped = orders[size_t(row)];
+            QVERIFY(tapped.id.has_value());
+            page.openOrder(row);
+            QCOMPARE(pushed.size(), 1);
+            QCOMPARE(pushed.at(0).at(0).toString(), QStringLiteral("OrderDetailsScreen"));
+            const auto opened = pushed.at(0).at(1).toMap().value(QStringLiteral("order")).value<OrderDetailsInput>();
+            QCOMPARE(opened.order.id, tapped.id);
+            QCOMPARE(opened.order, tapped);
+            QCOMPARE(opened.lines, tapped.details.value_or(std::vector<OrderDetailsModel>{}));
+            pushed.clear();
+        }
+        QVERIFY(orders[0].id != orders[1].id && orders[1].id != orders[2].id && orders[0].id != orders[2].id);
+        page.openOrder(100);
+        QCOMPARE(pushed.size(), 0);
     }
 
     void nextPageRules_data() {
@@ -237,5 +351,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstOrderPages)
+// Receipts are laid out with fonts: a GUI application.
+QTEST_MAIN(TstOrderPages)
 #include "tst_order_pages.moc"

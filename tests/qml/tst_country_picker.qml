@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Brimvale.Ui
+import "picture_checks.js" as Checks
 
 Rectangle {
     id: top
@@ -21,6 +22,7 @@ Rectangle {
     }
 
     TestCase {
+        id: testCase
         name: "CountryCodePicker"
         when: windowShown
 
@@ -215,15 +217,66 @@ Rectangle {
             verify(p.dialog.visible)
         }
 
-        function test_pictures() {
+        // The open picker over the dimmed window, in both themes: its title,
+        // search field and the selected country's row, all whole.
+        function test_pictures_data() {
+            return [
+                { tag: "light", file: "country-picker-light.png", dark: false,
+                  dialogColour: "#ffffff", dimmedColour: "#757575" },
+                { tag: "dark", file: "country-picker-dark.png", dark: true,
+                  dialogColour: "#252525", dimmedColour: "#111111" },
+            ]
+        }
+        function test_pictures(data) {
+            if (ColorResources.dark !== data.dark)
+                ThemeProvider.toggleTheme()
+            compare(ColorResources.dark, data.dark)
             const p = makePicker()
-            openDialog(p)
+            const d = openDialog(p)
             wait(300)
-            grabImage(top).save("screenshots/country-picker-light.png")
-            ThemeProvider.toggleTheme()
-            wait(300)
-            grabImage(top).save("screenshots/country-picker-dark.png")
-            ThemeProvider.toggleTheme()
+            const picture = grabImage(top)
+            picture.save("screenshots/" + data.file)
+            compare(picture.width, 800)
+            compare(picture.height, 600)
+
+            const dialog = p.dialog
+            const content = dialog.contentItem
+            compare(dialog.width, 350)
+            compare(dialog.height, 500)
+            Checks.verifyInside(testCase, dialog.background, top, "the dialog")
+            Checks.verifyShown(testCase, content, "Select County", content)
+            const close = findChild(content, "countryDialogClose")
+            verify(close.visible)
+            Checks.verifyInside(testCase, close, content, "the close button")
+            Checks.verifyInside(testCase, d.search, content, "the search field")
+            compare(d.search.editor.placeholderText, "Search country")
+            verify(d.search.editor.text === "")
+            Checks.verifyInside(testCase, d.list, content, "the list")
+            // The selected country's row shows whole inside the list, with its name and dial code.
+            const row = rowFor(d.list, "GB")
+            verify(row.visible)
+            Checks.verifyInside(testCase, row, d.list, "the United Kingdom row")
+            Checks.verifyShown(testCase, row, "United Kingdom", d.list)
+            Checks.verifyShown(testCase, row, "+44", d.list)
+            verify(d.list.contentItem.children.length > 5) // more rows than the one
+            // The button behind keeps the dial code.
+            compare(p.button.text, "+44")
+            Checks.verifyInside(testCase, p.button, top, "the dial code button")
+
+            // The dialog's own colour on the window dimmed around it.
+            const inDialog = dialog.background.mapToItem(top, 6, dialog.height / 2)
+            Checks.verifyColour(testCase, picture, Math.round(inDialog.x), Math.round(inDialog.y), data.dialogColour, "the dialog")
+            Checks.verifyColour(testCase, picture, 5, 595, data.dimmedColour, "the dimmed window")
+            Checks.verifyColour(testCase, picture, 795, 5, data.dimmedColour, "the dimmed window")
+
+            keyClick(Qt.Key_Escape)
+            tryCompare(p.dialog, "visible", false)
+        }
+
+        // Every test starts in the light theme.
+        function cleanup() {
+            if (ColorResources.dark)
+                ThemeProvider.toggleTheme()
         }
     }
 }

@@ -34,18 +34,29 @@ Item {
             CategoryProvider.saveCategoryId(1)
         }
 
+        // The grid has the page less the category bar (140), the right
+        // panel (400) and its own margins (20 + 5); 1440 and wider take 5 columns.
         function test_gridColumns_data() {
             return [
-                { tag: "desktop", width: 1280, columns: 4 },
-                { tag: "wide desktop", width: 1440, columns: 5 }
+                { tag: "1024", width: 1024, columns: 4, gridWidth: 459, cellWidth: 114, tileWidth: 99 },
+                { tag: "1280", width: 1280, columns: 4, gridWidth: 715, cellWidth: 178, tileWidth: 163 },
+                { tag: "1439", width: 1439, columns: 4, gridWidth: 874, cellWidth: 218, tileWidth: 203 },
+                { tag: "1440", width: 1440, columns: 5, gridWidth: 875, cellWidth: 175, tileWidth: 160 },
+                { tag: "1920", width: 1920, columns: 5, gridWidth: 1355, cellWidth: 271, tileWidth: 256 }
             ]
         }
         function test_gridColumns(data) {
-            const page = createTemporaryObject(home, top, { windowWidth: data.width })
+            const page = createTemporaryObject(home, top, { windowWidth: data.width, width: data.width })
             compare(page.columns, data.columns)
             const grid = findChild(page, "productGrid")
-            compare(grid.cellWidth, Math.floor(grid.width / data.columns))
+            compare(grid.width, data.gridWidth)
+            compare(grid.cellWidth, data.cellWidth)
             compare(grid.cellHeight, 215)
+            // The columns fit the grid: no tile is cut at the right.
+            verify(data.columns * grid.cellWidth <= grid.width)
+            const burger = tile(page, 1)
+            compare(burger.width, data.tileWidth)
+            compare(burger.height, 200)
             compare(findChild(page, "categoryBar").width, 140)
             compare(findChild(page, "rightPanel").width, 400)
         }

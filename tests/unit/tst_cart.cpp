@@ -12,6 +12,7 @@
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "screens/home/checkout_controller.h"
+#include "screens/home/home_models.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/product_details_controller.h"
 #include "sql/database_helper.h"
@@ -104,6 +105,8 @@ struct Shop {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::vector<brimvale::SelectionEntry>)
+
 class TstCart : public QObject {
     Q_OBJECT
 
@@ -176,6 +179,67 @@ private slots:
         shop.cart.changeLineQuantity(1234, false);
         QVERIFY(shop.cart.cartList().empty());
         QCOMPARE(shop.cart.totals().amountToPay(), 0.0);
+    }
+
+    // The price a cart row shows: the discounted unit price times the
+    // quantity, plus the line's extras (each extra once per unit), and again
+    // after one more unit.
+    void cartRowPriceText_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<std::vector<SelectionEntry>>("variants");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("textAfterPlus");
+        const SelectionEntry cheese{QStringLiteral("Extras"), {{QStringLiteral("Cheese"), 1.5}}};
+        const SelectionEntry large{QStringLiteral("Size"), {{QStringLiteral("Large"), 2}}};
+        const SelectionEntry cheeseAndBacon{
+            QStringLiteral("Extras"), {{QStringLiteral("Cheese"), 1.5}, {QStringLiteral("Bacon"), 2.25}}};
+        const SelectionEntry bacon{QStringLiteral("Extras"), {{QStringLiteral("Bacon"), 2.25}}};
+        // 9 × 2 + 1.5 × 2; then 9 × 3 + 1.5 × 3.
+        QTest::newRow("10 % off, two units, one extra")
+            << 10.0 << 10.0 << "percent" << qint64(2) << std::vector{cheese} << "£21" << "£31.50";
+        // 9 × 3 + (2 + 1.5 + 2.25) × 3; then × 4.
+        QTest::newRow("10 % off, three units, a size and two extras")
+            << 10.0 << 10.0 << "percent" << qint64(3) << std::vector{large, cheeseAndBacon} << "£44.25" << "£59";
+        QTest::newRow("no discount, no extras")
+            << 4.0 << 0.0 << "amount" << qint64(1) << std::vector<SelectionEntry>{} << "£4" << "£8";
+        // 7.25 × 2 + 1.5 × 2; then 7.25 × 3 + 1.5 × 3.
+        QTest::newRow("1.25 off, pence")
+            << 8.5 << 1.25 << "amount" << qint64(2) << std::vector{cheese} << "£17.50" << "£26.25";
+        // The unit sells for nothing; the extras are still paid.
+        QTest::newRow("discount above the price")
+            << 4.0 << 5.0 << "amount" << qint64(2) << std::vector{bacon} << "£4.50" << "£6.75";
+        // 9 × 999 + 1.5 × 999; the quantity stops at 999.
+        QTest::newRow("999 units")
+            << 10.0 << 10.0 << "percent" << qint64(999) << std::vector{cheese} << "£10489.50" << "£10489.50";
+    }
+    void cartRowPriceText() {
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(QString, type);
+        QFETCH(qint64, quantity);
+        QFETCH(std::vector<SelectionEntry>, variants);
+        QFETCH(QString, text);
+        QFETCH(QString, textAfterPlus);
+        CartProvider cart;
+        CartLinesModel rows(&cart);
+        // Another line first: each row shows its own line.
+        cart.saveToCartList(lineOf(product(2, 4, 0, QStringLiteral("amount")), 7001, 1));
+        cart.saveToCartList(lineOf(product(1, price, discount, type), 7002, quantity, variants));
+        QCOMPARE(rows.rowCount(), 2);
+        const auto priceText = [&rows](int row) { return rows.index(row).data(CartLinesModel::PriceTextRole).toString(); };
+        QCOMPARE(priceText(0), QStringLiteral("£4"));
+        QCOMPARE(priceText(1), text);
+        QCOMPARE(rows.roleNames().value(CartLinesModel::PriceTextRole), QByteArray("priceText"));
+
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        cart.changeLineQuantity(7002, true);
+        if (textAfterPlus != text)
+            QVERIFY(!changed.isEmpty()); // the row is told to show its new price
+        QCOMPARE(priceText(1), textAfterPlus);
+        QCOMPARE(priceText(0), QStringLiteral("£4"));
     }
 
     // However the name reaches the checkout, an order keeps at most 100

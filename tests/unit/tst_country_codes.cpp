@@ -87,25 +87,25 @@ private slots:
         QVERIFY(position(QStringLiteral("RE")) < position(QStringLiteral("RO"))); // Réunion, Romania
     }
 
+    // Shared calling codes go to the first country in name order: +44 is
+    // Guernsey's before the United Kingdom's, +1 American Samoa's before
+    // Canada's and the United States'.
     void selectByDialCode_data() {
         QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("dialCode");
-        QTest::newRow("+44") << "+44" << "+44";
-        QTest::newRow("+1") << "+1" << "+1";
-        QTest::newRow("+33") << "+33" << "+33";
-        QTest::newRow("without plus") << "49" << "+49";
+        QTest::newRow("+44") << "+44" << "GG" << "Guernsey" << "+44";
+        QTest::newRow("+1") << "+1" << "AS" << "American Samoa" << "+1";
+        QTest::newRow("+33") << "+33" << "FR" << "France" << "+33";
+        QTest::newRow("without plus") << "49" << "DE" << "Germany" << "+49";
     }
     void selectByDialCode() {
         QFETCH(QString, selection);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
         QFETCH(QString, dialCode);
-        const auto selected = CountryCodes::select(selection);
-        QVERIFY(selected);
-        QCOMPARE(selected->dialCode, dialCode);
-        // Shared calling codes go to the first country in list order.
-        const auto &all = CountryCodes::all();
-        const auto first =
-            std::find_if(all.cbegin(), all.cend(), [&](const Country &c) { return c.dialCode == dialCode; });
-        QCOMPARE(*selected, *first);
+        QCOMPARE(CountryCodes::select(selection), (Country{code, name, dialCode}));
     }
 
     void selectFrance() { QCOMPARE(CountryCodes::select(QStringLiteral("+33"))->code, QStringLiteral("FR")); }

@@ -111,6 +111,10 @@ const char *const kStoredOrder =
     R"("order_date":"2025-03-02 23:59:59","is_synced":0})";
 const char *const kStoredSelection =
     R"([{"attribute_name":"Size","selected_variants":[{"variant":"Large","additional_price":1.5}]}])";
+// The product of a cart line (cartLine) as its order line stores it; %1 is the product id.
+const char *const kStoredProduct =
+    R"({"id":%1,"name":"Product %1","description":null,"image":null,"image_local_path":null,)"
+    R"("price":4.0,"discount":0.0,"discount_type":"amount","tax":1.0,"category_ids":"[3,7]"})";
 
 } // namespace
 
@@ -390,7 +394,7 @@ private slots:
             QCOMPARE(dump(row["variants"]), dump(Json(kStoredSelection)));
             QCOMPARE(dump(row["variants_price"]), dump(Json("1.5")));
             const Json productDetails = Json::parse(row["product_details"].get<std::string>());
-            QCOMPARE(dump(productDetails), dump(lines[i].product.toJson()));
+            QCOMPARE(dump(productDetails), QString::fromLatin1(kStoredProduct).arg(lines[i].productId).toUtf8());
             QCOMPARE(dump(productDetails["category_ids"]), dump(Json("[3,7]")));
         }
         QVERIFY(details[0]["id"] < details[1]["id"] && details[1]["id"] < details[2]["id"]);
@@ -502,16 +506,26 @@ private slots:
                      dump(Json(2)));
     }
 
+    // A call queues its work and returns: the work runs later, on the
+    // database thread, while the caller's event loop keeps turning; the
+    // result comes back through that loop.
     void callerKeepsTurningWhileTheDatabaseWorks() {
         TempDatabase temp;
         const auto db = temp.open();
+        QCOMPARE(count(*db, "products"), 0); // the file and its schema exist
+        // A second connection sees what the database thread has committed.
+        SqliteConnection observer(temp.path().toStdString());
+        const auto storedProducts = [&] { return observer.select("SELECT count(*) AS n FROM products").at(0)["n"]; };
+
         // The database thread is kept busy (held) while the caller waits.
         auto hold = db->holdQueue();
         std::vector<QCoro::Task<qint64>> inserts;
         for (int id = 1; id <= 5000; ++id)
             inserts.push_back(db->insertProduct(product(id, 1.0, 0.0, std::nullopt)));
-        // Queuing returned before the work was done...
+        // Queuing returned before any of the work was done...
+        QVERIFY(!inserts.front().isReady());
         QVERIFY(!inserts.back().isReady());
+        QCOMPARE(dump(storedProducts()), dump(Json(0)));
         // ...and the caller's event loop runs meanwhile.
         int ticksWhileBusy = 0;
         QTimer timer;
@@ -519,11 +533,14 @@ private slots:
         connect(&timer, &QTimer::timeout, this, [&] { ticksWhileBusy += inserts.back().isReady() ? 0 : 1; });
         timer.start();
         QTRY_VERIFY(ticksWhileBusy >= 3);
+        QCOMPARE(dump(storedProducts()), dump(Json(0)));
         hold.reset();
+        // Results reach the caller only through its event loop.
+        QVERIFY(!inserts.front().isReady());
         for (auto &insert : inserts)
             blockOn(std::move(insert));
         timer.stop();
-        QVERIFY(ticksWhileBusy > 0);
+        QCOMPARE(dump(storedProducts()), dump(Json(5000)));
         QCOMPARE(count(*db, "products"), 5000);
     }
 };

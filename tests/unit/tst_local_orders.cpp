@@ -1,7 +1,12 @@
-// OrderProvider's reads of the orders placed at this counter, and the purge of
-// synced orders of earlier days.
+// OrderProvider's reads of the orders placed at this counter, the purge of
+// synced orders of earlier days, and the today's orders list opening the
+// order tapped.
+#include "order_details.h"
+#include "today_orders.h"
+
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
+#include "navigation/navigator.h"
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
 #include "sql/sqlite_connection.h"
@@ -211,6 +216,47 @@ private slots:
             expectedLines << placed[i];
         QCOMPARE(ids(counter.orders.todayOrderList()), expectedOrders);
         QCOMPARE(orderIds(counter.orders.todayOrderDetailsList()), expectedLines);
+    }
+
+    // Tapping a row of today's orders (newest first) opens that order with
+    // its own lines, whichever row it is.
+    void todayListOpensTheTappedRow() {
+        Counter counter;
+        const qint64 first = counter.place(QStringLiteral("2025-03-02 09:00:00"), {1});
+        const qint64 second = counter.place(QStringLiteral("2025-03-02 10:00:00"), {2, 3});
+        const qint64 third = counter.place(QStringLiteral("2025-03-02 11:00:00"), {4, 5, 6});
+        const qint64 fourth = counter.place(QStringLiteral("2025-03-02 12:00:00"), {7});
+        Navigator navigator;
+        TodayOrdersModel list(&counter.orders, &navigator);
+        blockOn(counter.orders.getTodayOrders());
+        QCOMPARE(list.rowCount(), 4);
+
+        QSignalSpy pushed(&navigator, &Navigator::pushed);
+        const auto opened = [&](int row) -> std::pair<qint64, QList<qint64>> {
+            pushed.clear();
+            list.open(row);
+            if (pushed.size() != 1 || pushed.at(0).at(0).toString() != QLatin1String("OrderDetailsScreen"))
+                return {-1, {}};
+            const auto input = pushed.at(0).at(1).toMap().value(QStringLiteral("order")).value<OrderDetailsInput>();
+            QList<qint64> quantities;
+            for (const auto &line : input.lines)
+                quantities << (line.orderId == input.order.id ? line.quantity.value_or(-1) : -2);
+            return {input.order.id.value_or(-1), quantities};
+        };
+        QCOMPARE(opened(2), (std::pair<qint64, QList<qint64>>{second, {2, 3}}));
+        QCOMPARE(opened(1), (std::pair<qint64, QList<qint64>>{third, {4, 5, 6}}));
+        QCOMPARE(opened(0), (std::pair<qint64, QList<qint64>>{fourth, {7}}));
+        QCOMPARE(opened(3), (std::pair<qint64, QList<qint64>>{first, {1}}));
+        // A newer order moves the rows down; a row opens what it shows now.
+        const qint64 fifth = counter.place(QStringLiteral("2025-03-02 13:00:00"), {8});
+        blockOn(counter.orders.getTodayOrders());
+        QCOMPARE(list.rowCount(), 5);
+        QCOMPARE(opened(0), (std::pair<qint64, QList<qint64>>{fifth, {8}}));
+        QCOMPARE(opened(3), (std::pair<qint64, QList<qint64>>{second, {2, 3}}));
+        // A row that is not there opens nothing.
+        list.open(5);
+        list.open(-1);
+        QCOMPARE(pushed.size(), 1);
     }
 
     void failedReadEndsLoading() {

@@ -325,9 +325,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("order line variants as text")
             << dumped(sampleLine().toJson().at("variants"))
-            << dumped(Json(selectionToJson(sampleSelection()).dump()));
+            << dumped(Json(js("[{'attribute_name':'Size','selected_variants':[{'variant':'Large','additional_price':2.0}]},"
+                              "{'attribute_name':'Extras','selected_variants':[{'variant':'Oat milk','additional_price':0.5},"
+                              "{'variant':'Syrup','additional_price':1.0}]}]")
+                               .toStdString()));
         QTest::newRow("order line product as object")
-            << dumped(sampleLine().toJson().at("product_details")) << dumped(sampleProduct().toJson());
+            << dumped(sampleLine().toJson().at("product_details"))
+            << QString::fromUtf8(js("{'id':12,'name':'Café crème','description':'Double shot','image':'cafe.png',"
+                                    "'image_local_path':'/data/cafe.png','price':10.0,'discount':1.5,"
+                                    "'discount_type':'percent','tax':20.0,'category_ids':'[3,7]'}"));
         QTest::newRow("order amount as real")
             << dumped(OrderModel{}.toJson().at("order_amount")) << QStringLiteral("0.0");
         QTest::newRow("reservation")

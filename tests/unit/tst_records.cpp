@@ -205,9 +205,13 @@ private slots:
         CartModel line;
         line.productId = QStringLiteral("12");
         line.variants = sampleSelection();
+        // The selection is stored as one JSON text, not as an array.
         QTest::newRow("cart line variants as text")
             << dumped(line.toJson().at("variants"))
-            << dumped(Json(selectionToJson(sampleSelection()).dump()));
+            << dumped(Json(js("[{'attribute_name':'Size','selected_variants':[{'variant':'Large','additional_price':2.0}]},"
+                              "{'attribute_name':'Extras','selected_variants':[{'variant':'Oat milk','additional_price':0.5},"
+                              "{'variant':'Syrup','additional_price':1.0}]}]")
+                               .toStdString()));
         const Json lineJson = line.toJson();
         Json scalars = Json::array();
         for (const char *key : {"product_id", "variants_price", "tax_amount"})

@@ -144,6 +144,21 @@ void OrderProvider::showBottomHistoryOrdersLoader() {
     emit changed();
 }
 
+std::optional<QCoro::Task<void>> pageAtEnd(OrderProvider &orders, OrderList list, ScreenContext context) {
+    if (list == OrderList::Bills) {
+        const auto next = orders.bills().nextPageAtEnd();
+        if (!next)
+            return std::nullopt;
+        orders.showBottomBillsLoader();
+        return orders.getAllBills(std::move(context), *next);
+    }
+    const auto next = orders.historyOrders().nextPageAtEnd();
+    if (!next)
+        return std::nullopt;
+    orders.showBottomHistoryOrdersLoader();
+    return orders.getAllHistoryOrders(std::move(context), *next);
+}
+
 void OrderProvider::clearBillsOffset() {
     m_bills.offsetList.clear();
     m_bills.items.clear();

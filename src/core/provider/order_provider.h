@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace brimvale {
@@ -95,5 +96,14 @@ private:
     PagedList<BillModel> m_bills;
     PagedList<OrderModel> m_history;
 };
+
+/// The two server-side lists of OrderProvider.
+enum class OrderList { Bills, History };
+
+/// A list was scrolled to its very end: shows its bottom loader and asks for
+/// the page after the loaded ones. None when every record is loaded or the
+/// next page is already on its way (PagedList::nextPageAtEnd).
+[[nodiscard]] std::optional<QCoro::Task<void>> pageAtEnd(OrderProvider &orders, OrderList list,
+                                                         ScreenContext context);
 
 } // namespace brimvale

@@ -172,9 +172,15 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const {
 // Controller
 
 OrderListController::OrderListController(QObject *parent)
+    : OrderListController(AppRoot::current()->providers().get<OrderProvider>(), sl().get<Connectivity>().get(),
+                          &AppRoot::current()->navigator(), parent) {}
+
+OrderListController::OrderListController(OrderProvider *orders, Connectivity *connectivity, Navigator *navigator,
+                                         QObject *parent)
     : QObject(parent)
-    , m_orders(AppRoot::current()->providers().get<OrderProvider>())
-    , m_connectivity(sl().get<Connectivity>().get()) {
+    , m_orders(orders)
+    , m_connectivity(connectivity)
+    , m_navigator(navigator) {
     connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
@@ -229,17 +235,10 @@ void OrderListController::start() {
 }
 
 void OrderListController::scrolledToEnd() {
-    const auto next = isBills() ? m_orders->bills().nextPageAtEnd() : m_orders->historyOrders().nextPageAtEnd();
-    if (!next)
-        return;
     const ScreenContext context = ScreenContext::fromRoot();
-    if (isBills()) {
-        m_orders->showBottomBillsLoader();
-        detach(tellingFailure(m_orders->getAllBills(context, *next), context.messenger), "the bills page");
-    } else {
-        m_orders->showBottomHistoryOrdersLoader();
-        detach(tellingFailure(m_orders->getAllHistoryOrders(context, *next), context.messenger), "the history page");
-    }
+    auto page = pageAtEnd(*m_orders, isBills() ? OrderList::Bills : OrderList::History, context);
+    if (page)
+        detach(tellingFailure(std::move(*page), context.messenger), isBills() ? "the bills page" : "the history page");
 }
 
 void OrderListController::printBill(int row) {
@@ -255,7 +254,7 @@ void OrderListController::openOrder(int row) {
         return;
     OrderModel order = orders[size_t(row)];
     std::vector<OrderDetailsModel> lines = order.details.value_or(std::vector<OrderDetailsModel>{});
-    OrderDetailsInput::open(&AppRoot::current()->navigator(), {std::move(order), std::move(lines)});
+    OrderDetailsInput::open(m_navigator, {std::move(order), std::move(lines)});
 }
 
 QCoro::Task<void> OrderListController::_checkConnectivity() {

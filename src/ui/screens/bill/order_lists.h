@@ -11,6 +11,7 @@
 namespace brimvale {
 
 class ConfigProvider;
+class Navigator;
 class OrderProvider;
 struct BillModel;
 struct OrderModel;
@@ -94,7 +95,10 @@ class OrderListController : public QObject {
     /// one: after the loaded rows), with "Try again".
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
+    /// The app root's orders, connectivity check and pages.
     explicit OrderListController(QObject *parent = nullptr);
+    OrderListController(OrderProvider *orders, Connectivity *connectivity, Navigator *navigator,
+                        QObject *parent = nullptr);
 
     [[nodiscard]] QString kind() const { return m_kind; }
     void setKind(const QString &kind);
@@ -130,6 +134,7 @@ private:
     bool m_online = false;
     QPointer<OrderProvider> m_orders;
     Connectivity *m_connectivity = nullptr;
+    QPointer<Navigator> m_navigator;
     QTimer m_timer;
     BillPrinter m_printer;
 };

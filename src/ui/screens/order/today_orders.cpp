@@ -20,13 +20,13 @@ namespace brimvale {
 // Model
 
 TodayOrdersModel::TodayOrdersModel(QObject *parent)
-    : TodayOrdersModel(AppRoot::current()->providers().get<OrderProvider>(), parent) {
-    m_navigator = &AppRoot::current()->navigator();
-}
+    : TodayOrdersModel(AppRoot::current()->providers().get<OrderProvider>(), &AppRoot::current()->navigator(),
+                       parent) {}
 
-TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, QObject *parent)
+TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, Navigator *navigator, QObject *parent)
     : QAbstractListModel(parent)
-    , m_orders(orders) {
+    , m_orders(orders)
+    , m_navigator(navigator) {
     connect(m_orders, &OrderProvider::changed, this, &TodayOrdersModel::sync);
     sync();
 }

@@ -18,8 +18,10 @@ class TodayOrdersModel : public QAbstractListModel {
 public:
     enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole };
 
+    /// The app root's orders and pages.
     explicit TodayOrdersModel(QObject *parent = nullptr);
-    explicit TodayOrdersModel(OrderProvider *orders, QObject *parent = nullptr);
+    /// Without a navigator, open() opens nothing.
+    explicit TodayOrdersModel(OrderProvider *orders, Navigator *navigator = nullptr, QObject *parent = nullptr);
 
     /// The order of a row and its lines, in list order.
     [[nodiscard]] std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> orderAt(int row) const;
