@@ -1,6 +1,11 @@
-// The counter's two hot paths:
+// The counter's two hot paths, each timed the way the cashier waits on it:
 // - search_keystroke_10k_ms: one keystroke in the search field over a
-//   category of 10,000 products: the filter plus the grid model's update.
+//   category of 10,000 products: the search text set through the selling
+//   page's controller (the filter), the product grid model's reset, and
+//   data() of every role a product tile reads for the 35 tiles a grid in a
+//   1920x1080 window creates (5 columns; 936 px of grid below the 64 px bar
+//   and the 80 px search bar, plus its 400 px cache buffer: 7 rows of 215 px).
+//   Building the tiles themselves (QML) is not included.
 // - checkout_place_order_20_lines_ms: placing an order of 20 lines from the
 //   checkout panel until the order writer's transaction is durable.
 // Each figure is the median of many runs.
@@ -9,12 +14,15 @@
 #include "navigation/navigator.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
+#include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "screens/home/checkout_controller.h"
+#include "screens/home/home_controller.h"
 #include "screens/home/home_models.h"
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -41,6 +49,25 @@ double median(std::vector<double> values) {
 
 const char *const kWords[] = {"Classic", "Cheese", "Burger", "Pizza", "Salad", "Smash", "Double", "Veggie"};
 
+/// The tiles a product grid in a 1920x1080 window creates: 5 columns, 7 rows.
+constexpr int kGridTiles = 35;
+
+/// What the grid asks of the model for its tiles after a reset: the row
+/// count, then every role a tile reads for each tile it creates.
+size_t readTiles(const ProductGridModel &grid) {
+    static const int kRoles[] = {ProductGridModel::ProductIdRole, ProductGridModel::NameRole,
+                                 ProductGridModel::ImageRole, ProductGridModel::PriceTextRole,
+                                 ProductGridModel::OldPriceTextRole};
+    const int rows = std::min(grid.rowCount(), kGridTiles);
+    size_t filled = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = grid.index(row);
+        for (const int role : kRoles)
+            filled += grid.data(index, role).isValid() ? 1 : 0;
+    }
+    return filled;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -50,15 +77,27 @@ int main(int argc, char **argv) {
     DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
     ImageStore images(dir.path());
 
-    // 10,000 products in one category.
+    // 10,000 products in one category, each with its picture in the data
+    // folder except every 13th, whose picture the server did not have.
     {
         auto hold = database.holdQueue();
         std::vector<QCoro::Task<qint64>> inserts;
+        const QByteArray picture = QByteArrayLiteral("\x89PNG\r\n\x1a\n"); // only its presence matters here
         for (int i = 0; i < 10000; ++i) {
             ProductModel p;
             p.id = i + 1;
             p.name = QStringLiteral("%1 %2 %3").arg(QLatin1String(kWords[i % 8]), QLatin1String(kWords[(i / 8) % 8])).arg(i);
             p.image = QStringLiteral("product-%1.png").arg(i + 1);
+            if (i % 13 == 12) {
+                p.imageLocalPath = QString::fromLatin1(ImageStore::kPlaceholder);
+            } else {
+                p.imageLocalPath = images.folder() + QLatin1Char('/') + *p.image;
+                QFile file(*p.imageLocalPath);
+                if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size()) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(*p.imageLocalPath));
+                    return 1;
+                }
+            }
             p.price = 4.5 + i % 10;
             p.discount = i % 3 == 0 ? 10 : 0;
             p.discountType = QStringLiteral("percent");
@@ -70,38 +109,42 @@ int main(int argc, char **argv) {
         for (auto &insert : inserts)
             (void)blockOn(std::move(insert));
     }
-    ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, {}});
+    CategoryProvider *categoriesLink = nullptr;
+    ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, [&] { return categoriesLink; }});
+    CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, [&] { return &products; }, {}});
+    categoriesLink = &categories;
     (void)blockOn(products.getProductsSQL());
-    products.filterProductsByCategory(1);
+    categories.saveCategoryId(1);
     ProductGridModel grid(&products);
+    CartProvider cart;
+    Navigator navigator;
+    HomeController home({&products, &categories, &cart, &navigator});
 
     // Typing and deleting search texts, one keystroke at a time.
     std::vector<double> keystrokes;
+    size_t filled = 0;
     const QStringList typed{QStringLiteral("cheese burger"), QStringLiteral("smash 12"), QStringLiteral("veggie pizza 9"),
                             QStringLiteral("DOUBLE")};
+    const auto keystroke = [&](const QString &text) {
+        const auto start = Clock::now();
+        home.search(text);
+        filled += readTiles(grid);
+        keystrokes.push_back(msSince(start));
+    };
     for (int round = 0; round < 10; ++round) {
         for (const QString &text : typed) {
-            for (int n = 1; n <= text.size(); ++n) {
-                const auto start = Clock::now();
-                products.filterProductsByCategory(1, text.left(n));
-                (void)grid.rowCount();
-                keystrokes.push_back(msSince(start));
-            }
-            for (int n = text.size() - 1; n >= 0; --n) {
-                const auto start = Clock::now();
-                products.filterProductsByCategory(1, text.left(n));
-                (void)grid.rowCount();
-                keystrokes.push_back(msSince(start));
-            }
+            for (int n = 1; n <= text.size(); ++n)
+                keystroke(text.left(n));
+            for (int n = text.size() - 1; n >= 0; --n)
+                keystroke(text.left(n));
         }
     }
-    std::fprintf(stderr, "search: %zu keystrokes over %zu products, max %.3f ms\n", keystrokes.size(),
-                 products.productList().size(), *std::max_element(keystrokes.begin(), keystrokes.end()));
+    std::fprintf(stderr, "search: %zu keystrokes over %zu products, %zu tile fields read, max %.3f ms\n",
+                 keystrokes.size(), products.productList().size(), filled,
+                 *std::max_element(keystrokes.begin(), keystrokes.end()));
     std::printf("BENCH search_keystroke_10k_ms %.3f ms\n", median(keystrokes));
 
     // Orders of 20 lines.
-    CartProvider cart;
-    Navigator navigator;
     CheckoutController checkout({&cart, &database, nullptr, &navigator, nullptr});
     checkout.setSuccessDelay(std::chrono::hours(1));
     std::vector<double> orders;
