@@ -6,8 +6,11 @@
 //   1920x1080 window creates (5 columns; 936 px of grid below the 64 px bar
 //   and the 80 px search bar, plus its 400 px cache buffer: 7 rows of 215 px).
 //   Building the tiles themselves (QML) is not included.
-// - checkout_place_order_20_lines_ms: placing an order of 20 lines from the
-//   checkout panel until the order writer's transaction is durable.
+// - checkout_place_order_20_lines_ms: a sale of 20 lines from the checkout
+//   panel: the order writer's durable transaction, the success view, and,
+//   when it closes, the emptied cart and the re-read of the local orders by
+//   the order holder the app uses. The success view's fixed 2-second display
+//   is not included (it closes at once here); the day grows to 40 orders.
 // Each figure is the median of many runs.
 
 #include "data/helper/image_store.h"
@@ -22,10 +25,12 @@
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -144,31 +149,43 @@ int main(int argc, char **argv) {
                  *std::max_element(keystrokes.begin(), keystrokes.end()));
     std::printf("BENCH search_keystroke_10k_ms %.3f ms\n", median(keystrokes));
 
-    // Orders of 20 lines.
-    CheckoutController checkout({&cart, &database, nullptr, &navigator, nullptr});
-    checkout.setSuccessDelay(std::chrono::hours(1));
-    std::vector<double> orders;
+    // Sales of 20 lines, as the cashier sees them through: placing the order,
+    // the success view, and once it closes the emptied cart and the re-read
+    // of the local orders by the order holder the app uses.
+    OrderProvider orders(database);
+    CheckoutController checkout({&cart, &database, &orders, &navigator, nullptr});
+    checkout.setSuccessDelay(std::chrono::milliseconds(0));
+    std::vector<double> sales;
     for (int round = 0; round < 40; ++round) {
-        cart.resetCartList();
         for (int i = 0; i < 20; ++i) {
             CartModel line = cart.lineForProduct(products.productList()[size_t(round * 20 + i)]);
             line.quantity = 1 + i % 3;
             cart.saveToCartList(line);
         }
+        const int readsBefore = orders.fullReadCount();
         const auto start = Clock::now();
         const auto id = blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("7700900123")));
-        orders.push_back(msSince(start));
         if (!id) {
             std::fprintf(stderr, "an order was not stored\n");
             return 1;
         }
-        navigator.pop();
+        const QDeadlineTimer deadline(10000);
+        QTimer wake; // WaitForMoreEvents must not outlast the deadline
+        wake.start(100);
+        while (orders.fullReadCount() == readsBefore && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sales.push_back(msSince(start));
+        if (orders.fullReadCount() == readsBefore || !cart.cartList().empty() ||
+            orders.orderList().size() != size_t(round + 1)) {
+            std::fprintf(stderr, "the sale did not end with an empty cart and the orders re-read\n");
+            return 1;
+        }
     }
     const auto rows = blockOn(database.select("SELECT COUNT(*) AS n FROM order_details"));
     if (rows.at(0).at("n").get<qint64>() != 40 * 20) {
         std::fprintf(stderr, "order lines missing\n");
         return 1;
     }
-    std::printf("BENCH checkout_place_order_20_lines_ms %.3f ms\n", median(orders));
+    std::printf("BENCH checkout_place_order_20_lines_ms %.3f ms\n", median(sales));
     return 0;
 }
