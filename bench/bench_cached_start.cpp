@@ -1,11 +1,17 @@
 // The client's start with a cached 10k catalogue (signed in, database and
 // pictures in its data folder), against a real brimvale-backend, window on
 // the offscreen platform:
-// - cached_start_extra_ms: from starting brimvale-pos until the splash page
-//   sends it to the dashboard, less the splash page's own waits (1 s before
-//   the login check, 3 s before judging the local reads).
-// - dashboard_rss_mb: the process's resident memory 1.5 s after that, with
-//   the dashboard shown and the catalogue in memory.
+// - start_to_dashboard_frame_ms: from starting brimvale-pos until the window
+//   has shown its first frame with the dashboard as the current page (the
+//   client logs "first frame of" a page when that frame is swapped). Its
+//   floor is the splash page's fixed waits, 1 s before the login check and
+//   3 s before judging the local reads, which the start cannot go below.
+// - cached_start_extra_ms: the same less those 4 s.
+// - cached_start_local_reads_ms: the local reads' own time (configuration,
+//   catalogue and orders from the database into memory), as the client logs
+//   it; they run inside the 3-second wait.
+// - dashboard_rss_mb: the process's resident memory 1.5 s after that first
+//   frame, with the dashboard shown and the catalogue in memory.
 // Each figure is the median of three starts. The splash waits are coarse Qt
 // timers (within 5 % of their interval), so one start can come up to about
 // 200 ms early or late on its own. BENCH_SHOW_CLIENT_OUTPUT=1 prints the
@@ -29,7 +35,8 @@ namespace {
 constexpr int kRuns = 3;
 constexpr double kSplashWaitsMs = 1000 + 3000;
 constexpr int kSettleMs = 1500;
-const QByteArray kDashboardLine = QByteArrayLiteral("splash goes to \"DashboardScreen\"");
+const QByteArray kDashboardFrameLine = QByteArrayLiteral("first frame of \"DashboardScreen\"");
+const QByteArray kLocalReadsLine = QByteArrayLiteral("local reads ended after ");
 
 int fail(const QString &why) {
     std::fprintf(stderr, "bench_cached_start: %s\n", qPrintable(why));
@@ -90,20 +97,21 @@ struct ClientHome {
         out.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
         out.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         out.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        out.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimvale.ui.info=true"));
+        out.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimvale.ui.info=true;brimvale.app.info=true"));
         out.remove(QStringLiteral("BRIMVALE_API_BASE_URL"));
         return out;
     }
 };
 
 struct StartRun {
-    double dashboardMs = 0;
+    double dashboardMs = 0;  ///< until the dashboard's first frame
+    double localReadsMs = -1; ///< the local reads, as the client timed them
     double residentMiB = 0;
     double anonymousMiB = 0; ///< the part of it that is heap and other private memory
     double firstLineMs = 0;  ///< the client's first log line
 };
 
-/// Starts the client on `dataDir`, waits for the splash page's decision and
+/// Starts the client on `dataDir`, waits for the dashboard's first frame and
 /// then for the dashboard to settle, and stops it.
 std::optional<StartRun> measureStart(const ClientHome &home, const QString &baseUrl, const QString &dataDir,
                                      QString *why) {
@@ -132,6 +140,7 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
     }
     std::optional<double> dashboardMs;
     double firstLineMs = 0;
+    double localReadsMs = -1;
     const QDeadlineTimer deadline(60000);
     while (!dashboardMs && !deadline.hasExpired()) {
         while (client.canReadLine()) {
@@ -139,11 +148,13 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
             if (output.isEmpty())
                 firstLineMs = msSince(start);
             output += line;
-            if (line.contains(kDashboardLine)) {
+            if (line.contains(kDashboardFrameLine)) {
                 dashboardMs = msSince(start);
                 break;
             }
-            if (line.contains("splash goes to")) {
+            if (const qsizetype at = line.indexOf(kLocalReadsLine); at >= 0)
+                localReadsMs = line.mid(at + kLocalReadsLine.size()).split(' ').constFirst().toDouble();
+            if (line.contains("splash goes to") && !line.contains("\"DashboardScreen\"")) {
                 *why = QStringLiteral("the splash page went elsewhere: ") + QString::fromUtf8(line.trimmed());
                 stop();
                 return std::nullopt;
@@ -177,12 +188,17 @@ std::optional<StartRun> measureStart(const ClientHome &home, const QString &base
     }
     StartRun run;
     run.dashboardMs = *dashboardMs;
+    run.localReadsMs = localReadsMs;
     run.firstLineMs = firstLineMs;
     run.residentMiB = statusMiB(client.processId(), "VmRSS");
     run.anonymousMiB = statusMiB(client.processId(), "RssAnon");
     stop();
     if (qEnvironmentVariableIsSet("BENCH_SHOW_CLIENT_OUTPUT"))
         std::fprintf(stderr, "%s", (output + client.readAll()).constData());
+    if (run.localReadsMs < 0) {
+        *why = QStringLiteral("the client logged no end of its local reads");
+        return std::nullopt;
+    }
     if (run.residentMiB < 0) {
         *why = QStringLiteral("the client's resident size could not be read");
         return std::nullopt;
@@ -227,20 +243,27 @@ int main(int argc, char **argv) {
         note("catalogue cached in %.1f s", *seconds);
     }
 
-    std::vector<double> extraMs;
+    std::vector<double> frameMs;
+    std::vector<double> localReadsMs;
     std::vector<double> resident;
     for (int i = 0; i < kRuns; ++i) {
         QString why;
         const auto run = measureStart(home, backend.baseUrl(), dataDir, &why);
         if (!run)
             return fail(why);
-        note("start %d: first log line after %.0f ms, dashboard after %.0f ms, %.1f MiB resident (%.1f MiB anonymous)",
-             i + 1, run->firstLineMs, run->dashboardMs, run->residentMiB, run->anonymousMiB);
-        extraMs.push_back(run->dashboardMs - kSplashWaitsMs);
+        note("start %d: first log line after %.0f ms, local reads %.0f ms, dashboard's first frame after %.0f ms, "
+             "%.1f MiB resident (%.1f MiB anonymous)",
+             i + 1, run->firstLineMs, run->localReadsMs, run->dashboardMs, run->residentMiB, run->anonymousMiB);
+        frameMs.push_back(run->dashboardMs);
+        localReadsMs.push_back(run->localReadsMs);
         resident.push_back(run->residentMiB);
     }
 
-    std::printf("BENCH cached_start_extra_ms %.0f ms\n", median(extraMs));
+    const double frame = median(frameMs);
+    std::printf("BENCH start_to_dashboard_frame_ms %.0f ms floor=%.0f ratio=%.2f\n", frame, kSplashWaitsMs,
+                frame / kSplashWaitsMs);
+    std::printf("BENCH cached_start_extra_ms %.0f ms\n", frame - kSplashWaitsMs);
+    std::printf("BENCH cached_start_local_reads_ms %.0f ms\n", median(localReadsMs));
     std::printf("BENCH dashboard_rss_mb %.1f MB\n", median(resident));
     return 0;
 }

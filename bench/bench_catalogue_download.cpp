@@ -3,17 +3,20 @@
 // brimvale-backend, through the client's own state holders in this process:
 // - catalogue_first_download_10k_s: from starting the loading page's load
 //   until it reached 100 % and every record is stored and read back.
-//   Floor, measured in the same run: the same JSON answers and pictures
-//   fetched by curl (6 connections, as Qt's HTTP client uses per host) plus
-//   the same rows loaded by the sqlite3 command-line tool in one transaction
-//   into a file with the same schema.
-// Both are the median of three runs, taken in turns.
+//   Floor: the same work done the plainest fast way in this process (see
+//   measureFloor): the same requests with the client's parallelism, the same
+//   records converted and their rows inserted in one transaction, and the
+//   tables read back into records.
+// Client and floor run three times each, taking turns and swapping which
+// goes first each round; the figures are the medians, the ratio theirs.
 
 #include "bench_support.h"
 
 #include "data/model/attribute_model.h"
 #include "data/model/category_model.h"
 #include "data/model/product_model.h"
+
+#include "sql/sqlite_connection.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +26,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace brimvale;
@@ -49,24 +57,96 @@ const QString kCategoriesPath = QStringLiteral("/api/v1/categories?language_code
 const QString kAttributesPath = QStringLiteral("/api/v1/products/all-product-attributes?branch_id=1");
 const QString kVariantsPath = QStringLiteral("/api/v1/products/all-product-attributes-variants?branch_id=1");
 
-/// Runs `program` to its end with `input` on its standard input; its exit
-/// code, or -1 when it could not run or did not end within ten minutes.
-int runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return -1;
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(600000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
+/// Runs jobs on a thread of its own with one SQLite connection, as the
+/// client's database thread does.
+class DatabaseWorker {
+public:
+    using Job = std::function<void(SqliteConnection &)>;
+
+    explicit DatabaseWorker(std::string path)
+        : m_thread([this, path = std::move(path)] { run(path); }) {}
+    ~DatabaseWorker() { finish(); }
+    DatabaseWorker(const DatabaseWorker &) = delete;
+    DatabaseWorker &operator=(const DatabaseWorker &) = delete;
+
+    void post(Job job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
     }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+
+    /// Runs what was posted, ends the thread; the first error, if any.
+    std::string finish() {
+        if (m_thread.joinable()) {
+            post(nullptr);
+            m_thread.join();
+        }
+        return m_error;
+    }
+
+private:
+    void run(const std::string &path) {
+        std::optional<SqliteConnection> db;
+        try {
+            db.emplace(path);
+        } catch (const std::exception &e) {
+            m_error = e.what();
+        }
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            if (!job)
+                return;
+            if (!db || !m_error.empty())
+                continue;
+            try {
+                job(*db);
+            } catch (const std::exception &e) {
+                m_error = e.what();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    std::string m_error;
+    std::thread m_thread;
+};
+
+/// Inserts (or replaces) `row` into `table`, as the database helper does.
+void insertRow(SqliteConnection &db, const char *table, const SqlRow &row) {
+    std::string sql = std::string("INSERT OR REPLACE INTO ") + table + " (";
+    std::string marks;
+    SqlArgs args;
+    args.reserve(row.size());
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!args.empty()) {
+            sql += ", ";
+            marks += ", ";
+        }
+        sql += it.key();
+        marks += '?';
+        args.push_back(it.value());
+    }
+    sql += ") VALUES (" + marks + ")";
+    (void)db.insert(sql, args);
+}
+
+template <class Record> size_t readBack(SqliteConnection &db, const char *table) {
+    std::vector<Record> records;
+    const std::vector<SqlRow> rows = db.select(std::string("SELECT * FROM ") + table);
+    records.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        records.push_back(Record::fromJson(row));
+    return records.size();
 }
 
 /// A quoted curl configuration value.
@@ -76,201 +156,232 @@ QByteArray curlValue(const QString &text) {
     return '"' + out + '"';
 }
 
-void appendSqlValue(std::string &sql, const Json &value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-        sql += "NULL";
-        break;
-    case Json::value_t::boolean:
-        sql += value.get<bool>() ? "1" : "0";
-        break;
-    case Json::value_t::string: {
-        sql += '\'';
-        for (const char c : value.get_ref<const std::string &>()) {
-            if (c == '\'')
-                sql += '\'';
-            sql += c;
+/// The floor's pictures: each batch fetched by one curl over at most 6
+/// connections at a time (as many as the client's HTTP client opens to the
+/// host), one batch after the other, each picture written straight to its
+/// file; a 404 leaves none.
+class PictureFetcher : public QObject {
+public:
+    PictureFetcher(QString curl, QString folder) : m_curl(std::move(curl)), m_folder(std::move(folder)) {}
+
+    /// Queues the pictures named in `names` (file names under `base`).
+    void addBatch(const QString &base, const QStringList &names) {
+        QByteArray config;
+        for (const QString &name : names) {
+            config += "url = " + curlValue(base + QLatin1Char('/') + name) + "\n";
+            config += "output = " + curlValue(m_folder + QLatin1Char('/') + ImageStore::localFileName(name)) + "\n";
         }
-        sql += '\'';
-        break;
+        m_batches.push_back(config);
+        startNext();
     }
-    default:
-        sql += value.dump();
-        break;
-    }
-}
+    [[nodiscard]] bool done() const { return !m_process && m_batches.empty(); }
+    [[nodiscard]] QString error() const { return m_error; }
+    /// Called whenever the queue ran empty.
+    std::function<void()> onDone;
 
-/// The INSERT OR REPLACE the database helper runs for a record's JSON form.
-void appendInsert(std::string &sql, const char *table, const Json &row) {
-    std::string columns;
-    std::string values;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        if (!columns.empty()) {
-            columns += ',';
-            values += ',';
+private:
+    void startNext() {
+        if (m_process || m_batches.empty())
+            return;
+        const QString configPath = m_folder + QStringLiteral("/pictures-%1.curl").arg(++m_runs);
+        QFile file(configPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_batches.front()) != m_batches.front().size()) {
+            m_error = QStringLiteral("cannot write ") + configPath;
+            return;
         }
-        columns += it.key();
-        appendSqlValue(values, it.value());
+        file.close();
+        m_batches.pop_front();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->setStandardOutputFile(QProcess::nullDevice());
+        connect(m_process.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            // 22: some answers were 404, as every 13th product's picture is.
+            if (status != QProcess::NormalExit || (code != 0 && code != 22))
+                m_error = QStringLiteral("curl could not fetch the pictures (exit code %1)").arg(code);
+            m_process.release()->deleteLater();
+            startNext();
+            if (done() && onDone)
+                onDone();
+        });
+        m_process->start(m_curl, {QStringLiteral("-sf"), QStringLiteral("--no-progress-meter"), QStringLiteral("--parallel"),
+                                  QStringLiteral("--parallel-max"), QStringLiteral("6"), QStringLiteral("-K"), configPath});
     }
-    sql += "INSERT OR REPLACE INTO ";
-    sql += table;
-    sql += " (" + columns + ") VALUES (" + values + ");\n";
-}
 
-Json readJsonFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Json(Json::value_t::discarded);
-    const QByteArray bytes = file.readAll();
-    return Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-}
-
-struct FloorRun {
-    double jsonSeconds = 0;
-    double pictureSeconds = 0;
-    double sqliteSeconds = 0;
-    int pictures = 0;
-    [[nodiscard]] double total() const { return jsonSeconds + pictureSeconds + sqliteSeconds; }
+    QString m_curl;
+    QString m_folder;
+    std::deque<QByteArray> m_batches;
+    std::unique_ptr<QProcess> m_process;
+    int m_runs = 0;
+    QString m_error;
 };
 
-/// The same work done by the command-line tools, in `folder`.
-std::optional<FloorRun> measureFloor(const Backend &backend, const QString &folder, const CatalogueSize &size,
-                                     QString *why) {
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (curl.isEmpty() || sqlite3.isEmpty()) {
-        *why = QStringLiteral("curl and sqlite3 are needed for the floor (scripts/deps.sh installs them)");
-        return std::nullopt;
-    }
+/// The floor: the client's work done the plainest fast way, in this process,
+/// overlapped where the client overlaps it:
+/// - the configuration, then the product, category, attribute and variant
+///   lists one after the other on one HTTP client, as the client asks them;
+/// - the pictures by curl (see PictureFetcher), the products' started as
+///   soon as the product list is in, then the category icons;
+/// - on a database thread, as the lists arrive: the records converted from
+///   JSON and their rows inserted in one transaction (products and categories
+///   once their pictures are settled, with their local picture paths), then
+///   the commit and the read-back of the four tables into records.
+/// Its duration in seconds, or none (with `why`).
+std::optional<double> measureFloor(const Backend &backend, const QString &folder, const CatalogueSize &size,
+                                   QString *why, QString *phases) {
     const QString token = backend.login();
     if (token.isEmpty()) {
         *why = QStringLiteral("the floor's sign-in failed");
         return std::nullopt;
     }
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty()) {
+        *why = QStringLiteral("curl is needed for the floor (scripts/deps.sh installs it)");
+        return std::nullopt;
+    }
     const QDir dir(folder);
-    const QString pictures = dir.filePath(QStringLiteral("pictures"));
-    dir.mkpath(QStringLiteral("pictures"));
-    FloorRun run;
-
-    // The configuration and the four lists, one after the other on one connection.
-    const QStringList paths{QStringLiteral("/api/v1/config"), kProductsPath, kCategoriesPath, kAttributesPath,
-                            kVariantsPath};
-    QStringList arguments{QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-H"),
-                          QStringLiteral("Content-Type: application/json"), QStringLiteral("-H"),
-                          QStringLiteral("Authorization: Bearer ") + token};
-    for (int i = 0; i < paths.size(); ++i)
-        arguments << backend.baseUrl() + paths[i] << QStringLiteral("-o") << dir.filePath(QStringLiteral("answer-%1.json").arg(i));
-    auto start = Clock::now();
-    if (runTool(curl, arguments) != 0) {
-        *why = QStringLiteral("curl could not fetch the catalogue lists");
-        return std::nullopt;
-    }
-    run.jsonSeconds = secondsSince(start);
-
-    std::vector<Json> answers;
-    for (int i = 0; i < paths.size(); ++i)
-        answers.push_back(readJsonFile(dir.filePath(QStringLiteral("answer-%1.json").arg(i))));
-    const Json &config = answers[0];
-    const Json &products = answers[1];
-    const Json &categories = answers[2];
-    const Json &attributes = answers[3];
-    const Json &variants = answers[4];
-    if (!config.is_object() || !products.is_array() || !categories.is_array() || !attributes.is_array() ||
-        !variants.is_array()) {
-        *why = QStringLiteral("the lists fetched by curl are not what the client gets");
-        return std::nullopt;
-    }
-    const Json baseUrls = config.value("base_urls", Json::object());
-    const QString productBase = QString::fromStdString(baseUrls.value("product_image_url", std::string()));
-    const QString categoryBase = QString::fromStdString(baseUrls.value("category_image_url", std::string()));
-
-    // The pictures the client fetches: every product's and every category's
-    // icon, with a 404 leaving no file.
-    QByteArray curlConfig;
-    const auto addPicture = [&](const QString &base, const Json &name) {
-        if (!name.is_string() || name.get_ref<const std::string &>().empty())
-            return;
-        const QString file = QString::fromStdString(name.get<std::string>());
-        curlConfig += "url = " + curlValue(base + QLatin1Char('/') + file) + "\n";
-        curlConfig += "output = " + curlValue(pictures + QLatin1Char('/') + ImageStore::localFileName(file)) + "\n";
-    };
-    for (const Json &product : products)
-        addPicture(productBase, product.value("image", Json()));
-    for (const Json &category : categories)
-        addPicture(categoryBase, category.value("icon", Json()));
-    const QString curlConfigPath = dir.filePath(QStringLiteral("pictures.curl"));
+    dir.mkpath(QStringLiteral("."));
+    const QString pictures = folder;
+    const std::string databaseFile = dir.filePath(QStringLiteral("app.db")).toStdString();
     {
-        QFile file(curlConfigPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(curlConfig) != curlConfig.size()) {
-            *why = QStringLiteral("cannot write %1").arg(curlConfigPath);
-            return std::nullopt;
-        }
-    }
-    start = Clock::now();
-    // 22: some answers were 404, as every 13th product's picture is.
-    const int curlExit = runTool(curl, {QStringLiteral("-sf"), QStringLiteral("--no-progress-meter"), QStringLiteral("--parallel"),
-                                        QStringLiteral("--parallel-max"), QStringLiteral("6"), QStringLiteral("-K"),
-                                        curlConfigPath});
-    run.pictureSeconds = secondsSince(start);
-    if (curlExit != 0 && curlExit != 22) {
-        *why = QStringLiteral("curl could not fetch the pictures (exit code %1)").arg(curlExit);
-        return std::nullopt;
-    }
-    run.pictures = fileCount(pictures, QStringLiteral("product-*.png"));
-    if (run.pictures != size.productPictures()) {
-        *why = QStringLiteral("curl fetched %1 product pictures, expected %2").arg(run.pictures).arg(size.productPictures());
-        return std::nullopt;
+        DatabaseHelper schema(QString::fromStdString(databaseFile)); // the app's schema on a new file
+        (void)blockOn(schema.select("SELECT 1"));
     }
 
-    // The same rows, with the local picture paths, as the client stores them.
-    std::string sql = "PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\nBEGIN;\n";
-    const auto localPicture = [&](const std::optional<QString> &name) -> std::optional<QString> {
+    const auto start = Clock::now();
+    DatabaseWorker database(databaseFile);
+    database.post([](SqliteConnection &db) {
+        db.exec("PRAGMA synchronous=FULL");
+        db.exec("BEGIN");
+    });
+    QNetworkAccessManager api;
+    PictureFetcher fetcher(curl, pictures);
+    QEventLoop loop;
+    QString failure;
+    std::optional<double> seconds;
+
+    const auto localPicture = [pictures](const std::optional<QString> &name) -> std::optional<QString> {
         if (!name || name->isEmpty())
             return std::nullopt;
         const QString path = pictures + QLatin1Char('/') + ImageStore::localFileName(*name);
         return QFileInfo::exists(path) ? path : QString::fromLatin1(ImageStore::kPlaceholder);
     };
-    for (const Json &element : products) {
-        ProductModel product = ProductModel::fromJson(element);
-        if (const auto path = localPicture(product.image))
-            product.imageLocalPath = path;
-        appendInsert(sql, "products", product.toJson());
-    }
-    for (const Json &element : categories) {
-        CategoryModel category = CategoryModel::fromJson(element);
-        if (category.icon)
-            category.icon = localPicture(category.icon);
-        appendInsert(sql, "categories", category.toJson());
-    }
-    for (const Json &element : attributes)
-        appendInsert(sql, "attributes", Attribute::fromJson(element).toJson());
-    for (const Json &element : variants)
-        appendInsert(sql, "variants", Variant::fromJson(element).toJson());
-    sql += "COMMIT;\n";
+    auto products = std::make_shared<Json>();
+    auto categories = std::make_shared<Json>();
+    bool listsDone = false;
+    double listsSeconds = 0;
+    double picturesSeconds = 0;
+    bool picturesPosted = false;
+    // Products and categories are stored once their pictures are settled,
+    // then the transaction ends and everything is read back.
+    const auto storePictured = [&] {
+        if (picturesPosted || !listsDone || !fetcher.done())
+            return;
+        picturesPosted = true;
+        picturesSeconds = secondsSince(start);
+        database.post([products, categories, localPicture, &size](SqliteConnection &db) {
+            for (const Json &element : *products) {
+                ProductModel product = ProductModel::fromJson(element);
+                if (const auto path = localPicture(product.image))
+                    product.imageLocalPath = path;
+                insertRow(db, "products", product.toJson());
+            }
+            for (const Json &element : *categories) {
+                CategoryModel category = CategoryModel::fromJson(element);
+                if (category.icon)
+                    category.icon = localPicture(category.icon);
+                insertRow(db, "categories", category.toJson());
+            }
+            db.exec("COMMIT");
+            const size_t counts[] = {readBack<ProductModel>(db, "products"), readBack<CategoryModel>(db, "categories"),
+                                     readBack<Attribute>(db, "attributes"), readBack<Variant>(db, "variants")};
+            if (counts[0] != size_t(size.products) || counts[1] != size_t(size.categories) ||
+                counts[2] != size_t(size.attributes()) || counts[3] != size_t(size.variants()))
+                throw std::runtime_error("the floor read back the wrong number of rows");
+        });
+        // Nothing is left on the network: the rest is the database thread's.
+        loop.quit();
+    };
+    fetcher.onDone = storePictured;
 
-    const QString databaseFile = dir.filePath(QStringLiteral("cli.db"));
-    {
-        DatabaseHelper schema(databaseFile); // the app's schema on a new file
-        (void)blockOn(schema.select("SELECT 1"));
-    }
-    start = Clock::now();
-    if (runTool(sqlite3, {databaseFile}, QByteArray::fromStdString(sql)) != 0) {
-        *why = QStringLiteral("sqlite3 could not load the rows");
+    const QStringList paths{QStringLiteral("/api/v1/config"), kProductsPath, kCategoriesPath, kAttributesPath,
+                            kVariantsPath};
+    QString productBase;
+    QString categoryBase;
+    std::function<void(int)> fetchList = [&](int i) {
+        QNetworkRequest request{QUrl(backend.baseUrl() + paths[i])};
+        request.setTransferTimeout(0);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = api.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, i] {
+            reply->deleteLater();
+            const QByteArray body = reply->readAll();
+            Json json = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+            if (reply->error() != QNetworkReply::NoError || (i == 0 ? !json.is_object() : !json.is_array())) {
+                failure = QStringLiteral("%1 did not answer as it does to the client").arg(paths[i]);
+                loop.quit();
+                return;
+            }
+            if (i == 0) {
+                const Json baseUrls = json.value("base_urls", Json::object());
+                productBase = QString::fromStdString(baseUrls.value("product_image_url", std::string()));
+                categoryBase = QString::fromStdString(baseUrls.value("category_image_url", std::string()));
+            } else if (i == 1 || i == 2) {
+                const char *field = i == 1 ? "image" : "icon";
+                QStringList names;
+                for (const Json &element : json) {
+                    const Json name = element.value(field, Json());
+                    if (name.is_string() && !name.get_ref<const std::string &>().empty())
+                        names << QString::fromStdString(name.get<std::string>());
+                }
+                fetcher.addBatch(i == 1 ? productBase : categoryBase, names);
+                *(i == 1 ? products : categories) = std::move(json);
+            } else {
+                auto list = std::make_shared<Json>(std::move(json));
+                database.post([list, i](SqliteConnection &db) {
+                    for (const Json &element : *list) {
+                        if (i == 3)
+                            insertRow(db, "attributes", Attribute::fromJson(element).toJson());
+                        else
+                            insertRow(db, "variants", Variant::fromJson(element).toJson());
+                    }
+                });
+            }
+            if (i + 1 < paths.size()) {
+                fetchList(i + 1);
+            } else {
+                listsSeconds = secondsSince(start);
+                listsDone = true;
+                storePictured();
+            }
+        });
+    };
+    fetchList(0);
+    QTimer::singleShot(std::chrono::minutes(15), &loop, [&] {
+        failure = QStringLiteral("the floor did not end within 15 minutes");
+        loop.quit();
+    });
+    loop.exec();
+    const std::string error = database.finish();
+    if (failure.isEmpty() && picturesPosted)
+        seconds = secondsSince(start);
+    *phases = QStringLiteral("lists in after %1 s, pictures and lists after %2 s")
+                  .arg(listsSeconds, 0, 'f', 2)
+                  .arg(picturesSeconds, 0, 'f', 2);
+    if (!failure.isEmpty() || !error.empty() || !fetcher.error().isEmpty() || !seconds) {
+        *why = !failure.isEmpty() ? failure
+               : !error.empty()   ? QString::fromStdString(error)
+                                  : fetcher.error();
+        if (why->isEmpty())
+            *why = QStringLiteral("the floor ended without its read-back");
         return std::nullopt;
     }
-    run.sqliteSeconds = secondsSince(start);
-
-    DatabaseHelper check(databaseFile);
-    for (const auto &[table, expected] : {std::pair{"products", size.products}, std::pair{"categories", size.categories},
-                                          std::pair{"attributes", size.attributes()},
-                                          std::pair{"variants", size.variants()}}) {
-        const auto rows = blockOn(check.select(std::string("SELECT COUNT(*) AS n FROM ") + table));
-        if (rows.empty() || rows.front().value("n", qint64(-1)) != expected) {
-            *why = QStringLiteral("sqlite3 stored the wrong number of %1").arg(QLatin1String(table));
-            return std::nullopt;
-        }
+    const int stored = fileCount(pictures, QStringLiteral("product-*.png"));
+    if (stored != size.productPictures()) {
+        *why = QStringLiteral("the floor fetched %1 product pictures, expected %2").arg(stored).arg(size.productPictures());
+        return std::nullopt;
     }
-    return run;
+    return seconds;
 }
 
 } // namespace
@@ -320,7 +431,8 @@ int main(int argc, char **argv) {
              size.attributes(), size.variants());
     }
 
-    // Client and floor take turns, so that both see the same machine.
+    // Client and floor take turns, so that both see the same machine, and
+    // the one that goes first changes every round.
     std::vector<double> clientRuns;
     std::vector<double> floorRuns;
     for (int round = 1; round <= kRounds; ++round) {
@@ -328,29 +440,35 @@ int main(int argc, char **argv) {
         for (const char *sub : {"client", "floor", "prefs"})
             roundDir.mkpath(QString::fromLatin1(sub));
         QString why;
-        {
+        const auto runClient = [&]() -> bool {
             const QString dataFolder = roundDir.filePath(QStringLiteral("client"));
             ClientSession client(backend.baseUrl(), roundDir.filePath(QStringLiteral("prefs/preferences.json")),
                                  dataFolder);
             if (!client.signIn(&why))
-                return fail(why);
+                return false;
             const auto seconds = client.download(&why, size, pictureCount);
-            if (!seconds)
-                return fail(why);
-            if (!checkCatalogue(client, size, dataFolder, &why))
-                return fail(why);
+            if (!seconds || !checkCatalogue(client, size, dataFolder, &why))
+                return false;
             note("client %d: %.2f s; %d product table re-reads, %d picture fetches, %d failed product steps", round,
                  *seconds, client.products.productReadCount(), client.images.fetchCount(),
                  client.products.failedProductSteps());
             client.printTimeline();
             clientRuns.push_back(*seconds);
-        }
-        const auto floor = measureFloor(backend, roundDir.filePath(QStringLiteral("floor")), size, &why);
-        if (!floor)
+            return true;
+        };
+        const auto runFloor = [&]() -> bool {
+            QString phases;
+            const auto seconds =
+                measureFloor(backend, roundDir.filePath(QStringLiteral("floor")), size, &why, &phases);
+            if (!seconds)
+                return false;
+            note("floor %d: %.2f s (%s)", round, *seconds, qPrintable(phases));
+            floorRuns.push_back(*seconds);
+            return true;
+        };
+        const bool clientFirst = round % 2 == 1;
+        if (!(clientFirst ? runClient() && runFloor() : runFloor() && runClient()))
             return fail(why);
-        note("floor %d: %.2f s = lists %.2f s + %d pictures %.2f s + sqlite3 %.2f s", round, floor->total(),
-             floor->jsonSeconds, floor->pictures, floor->pictureSeconds, floor->sqliteSeconds);
-        floorRuns.push_back(floor->total());
         // The next round starts from empty folders again.
         QDir(roundDir).removeRecursively();
     }

@@ -20,7 +20,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
 
@@ -83,6 +85,46 @@ void scheduleScreenshot(QQmlApplicationEngine &engine, const QString &path) {
     });
 }
 
+/// Logs the first frame the window shows after the navigator changed its
+/// page (the frame swapped after the scene with the new page was synced):
+/// when a page change reached the screen.
+void logFirstFrameOfEachPage(QQuickWindow *window, Navigator &navigator) {
+    const auto arm = [window](const QString &page) {
+        struct Pending {
+            QString page;
+            std::atomic<bool> synced{false};
+            std::atomic<bool> logged{false};
+            QMetaObject::Connection sync;
+            QMetaObject::Connection swap;
+        };
+        auto pending = std::make_shared<Pending>();
+        pending->page = page;
+        // With the threaded render loop these come from the render thread.
+        pending->sync = QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window, [pending] { pending->synced = true; },
+            Qt::DirectConnection);
+        pending->swap = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [window, pending] {
+                if (!pending->synced || pending->logged.exchange(true))
+                    return;
+                qCInfo(lcUi) << "first frame of" << pending->page;
+                // The connections are made and dropped on the window's thread.
+                QMetaObject::invokeMethod(
+                    window,
+                    [pending] {
+                        QObject::disconnect(pending->sync);
+                        QObject::disconnect(pending->swap);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    };
+    QObject::connect(&navigator, &Navigator::homeSet, window, [arm](const QString &page) { arm(page); });
+    QObject::connect(&navigator, &Navigator::pushed, window, [arm](const QString &page) { arm(page); });
+    QObject::connect(&navigator, &Navigator::replaced, window, [arm](const QString &page) { arm(page); });
+}
+
 void describeApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Brimvale POS"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brimvale"));
@@ -137,6 +179,7 @@ int main(int argc, char *argv[]) {
         qCCritical(lcApp) << "the main window could not be created";
         return 1;
     }
+    logFirstFrameOfEachPage(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), root.navigator());
     if (!options.screenshot.isEmpty())
         scheduleScreenshot(engine, options.screenshot);
     return app.exec();

@@ -1,16 +1,22 @@
 // The catalogue lists read back from the local tables: the category
-// selection, the product filter with its search rules, attributes and
-// variants of one product, and the coalesced re-reads.
+// selection, the product filter with its search rules, the pictures the
+// product grid shows, attributes and variants of one product, and the
+// coalesced re-reads.
 
 #include "data/helper/image_store.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
+#include "screens/home/home_models.h"
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 #include "utill/coalesced_run.h"
 
 #include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +41,35 @@ QList<qint64> idsOf(const std::vector<ProductModel> &products) {
         out << *p.id;
     return out;
 }
+
+/// A picture server on the loopback: answers every request with one small
+/// body and closes the connection.
+class PictureServer : public QTcpServer {
+public:
+    static inline const QByteArray kBody = QByteArrayLiteral("\x89PNG\r\n\x1a\n picture");
+
+    PictureServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                    socket->setProperty("request", request);
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(kBody.size()) + "\r\n\r\n" + kBody);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    [[nodiscard]] QString url(const QString &name) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(name);
+    }
+};
 
 /// Two holders over one database file with a small catalogue.
 struct Catalogue {
@@ -147,6 +182,57 @@ private slots:
         QCOMPARE(products.filteredProductList().size(), size_t(1));
         products.filterProductsByCategory(std::nullopt, QStringLiteral("coffee"));
         QCOMPARE(products.filteredProductList().size(), size_t(1)); // still no selected category
+    }
+
+    // The grid's tiles show a product's local picture when its file is there
+    // and the placeholder otherwise, without looking at the disk per tile: a
+    // picture that arrives later must still replace the placeholder.
+    void tilePictureFollowsTheStoredFile_data() {
+        QTest::addColumn<bool>("throughPictureStore");
+        QTest::newRow("fetched by the picture store") << true;
+        QTest::newRow("file present at the next table read") << false;
+    }
+    void tilePictureFollowsTheStoredFile() {
+        QFETCH(bool, throughPictureStore);
+        Catalogue catalogue;
+        PictureServer server;
+        QVERIFY(server.isListening());
+        const QString path = catalogue.images.folder() + QStringLiteral("/product-1.png");
+        ProductModel margherita = product(1, "Margherita Pizza", {5});
+        margherita.imageLocalPath = path;
+        ProductModel pizza = product(3, "Pepperoni PIZZA", {5, 9});
+        pizza.imageLocalPath = QString::fromLatin1(ImageStore::kPlaceholder);
+        blockOn(catalogue.database.insertProduct(margherita));
+        blockOn(catalogue.database.insertProduct(pizza));
+        (void)blockOn(catalogue.products.getProductsSQL());
+        catalogue.categories.saveCategoryId(5);
+        ProductGridModel grid(&catalogue.products);
+        const auto tilePicture = [&](qint64 id) {
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                const QModelIndex index = grid.index(row);
+                if (grid.data(index, ProductGridModel::ProductIdRole).toLongLong() == id)
+                    return grid.data(index, ProductGridModel::ImageRole).toUrl();
+            }
+            return QUrl(QStringLiteral("missing:tile"));
+        };
+        QCOMPARE(tilePicture(1), QUrl()); // no such file yet: the placeholder
+        QCOMPARE(tilePicture(3), QUrl()); // the server had no picture
+        QCOMPARE(tilePicture(4), QUrl()); // no local picture at all
+
+        if (throughPictureStore) {
+            QCOMPARE(blockOn(catalogue.images.saveImageLocally(server.url(QStringLiteral("product-1.png")),
+                                                               QStringLiteral("product-1.png"))),
+                     path);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(PictureServer::kBody);
+            file.close();
+            (void)blockOn(catalogue.products.getProductsSQL());
+        }
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(tilePicture(1), QUrl::fromLocalFile(path));
+        QCOMPARE(tilePicture(3), QUrl());
     }
 
     void attributesAndVariantsOfOneProduct() {

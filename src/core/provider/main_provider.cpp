@@ -23,6 +23,8 @@ void MainProvider::getAppDataFromSql() {
     ProductProvider *products = m_links.products();
     CategoryProvider *categories = m_links.categories();
     OrderProvider *orders = m_links.orders ? m_links.orders() : nullptr;
+    if (m_pendingLocalReads == 0)
+        m_localReadsClock.start();
     // Started in this order on the one database queue, so the category read
     // (which filters the products of its first category) sees the products.
     (void)_localRead(config->getConfigFromDatabase());
@@ -42,8 +44,10 @@ QCoro::Task<void> MainProvider::_localRead(QCoro::Task<void> read) {
     } catch (const std::exception &e) {
         qCWarning(lcApp) << "unhandled error:" << e.what();
     }
-    if (self && --m_pendingLocalReads == 0)
+    if (self && --m_pendingLocalReads == 0) {
+        qCInfo(lcApp) << "local reads ended after" << m_localReadsClock.elapsed() << "ms";
         emit localReadsEnded();
+    }
 }
 
 QCoro::Task<void> MainProvider::waitForLocalReads() {

@@ -4,6 +4,7 @@
 #include "helper/screen_context.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -99,6 +100,7 @@ private:
     QString m_incomplete;
     bool m_checkingCatalogue = false;
     int m_pendingLocalReads = 0;
+    QElapsedTimer m_localReadsClock; // since the reads in flight began
     std::chrono::milliseconds m_poll{1000};
     std::chrono::milliseconds m_limit{60000};
 };

@@ -112,6 +112,8 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     today.emplace_back(_today().toStdString());
     co_await m_database.execute(kPurgeLines, today);
     co_await m_database.execute(kPurgeOrders, today);
+    if (self)
+        ++m_fullReadCount;
 }
 
 QCoro::Task<void> OrderProvider::getTodayOrders() {

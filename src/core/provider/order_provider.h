@@ -73,6 +73,8 @@ public:
     /// synced orders of earlier days with their lines. The lists keep what was
     /// read before that purge. Does not signal.
     [[nodiscard]] QCoro::Task<void> fetchAllOrdersAndDetails();
+    /// Runs of fetchAllOrdersAndDetails that ended since creation (tests and benchmarks).
+    [[nodiscard]] int fullReadCount() const { return m_fullReadCount; }
     /// Reads the orders placed today (local date) and their lines.
     [[nodiscard]] QCoro::Task<void> getTodayOrders();
 
@@ -92,6 +94,7 @@ private:
     std::vector<OrderModel> m_todayOrderList;
     std::vector<OrderDetailsModel> m_todayOrderDetailsList;
     bool m_isLoading = false;
+    int m_fullReadCount = 0;
     std::shared_ptr<OrderRepo> m_repo;
     PagedList<BillModel> m_bills;
     PagedList<OrderModel> m_history;

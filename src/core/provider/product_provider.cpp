@@ -52,6 +52,12 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
     for (CoalescedRun *reads : {&m_productReads, &m_attributeReads, &m_variantReads})
         connect(reads, &CoalescedRun::idle, this, &ProductProvider::checkSettled);
+    // A picture stored after the products were read shows from then on.
+    if (m_links.images)
+        connect(m_links.images, &ImageStore::fetchEnded, this, [this](const QString &path, const QString &, bool) {
+            if (m_pictureUrls.contains(path))
+                m_pictureUrls.insert(path, ImageStore::pictureUrl(path));
+        });
 }
 
 QString ProductProvider::branchIdText() const {
@@ -230,6 +236,7 @@ QCoro::Task<std::vector<ProductModel>> ProductProvider::getProductsSQL() {
     m_lowerNames.reserve(m_productList.size());
     for (const ProductModel &product : m_productList)
         m_lowerNames.push_back(product.name.value_or(QString()).toLower());
+    resolvePictures();
     m_isLoading = false;
     emit changed();
     co_return products;
@@ -274,6 +281,22 @@ void ProductProvider::filterProductsByCategory(std::optional<qint64> catId, std:
     m_filteredProductList = std::move(filtered);
     ++m_filterGeneration;
     emit changed();
+}
+
+void ProductProvider::resolvePictures() {
+    for (const ProductModel &product : m_productList) {
+        if (!product.imageLocalPath)
+            continue;
+        // A picture file, once found, stays: the store never removes one, so
+        // only paths without a file yet are checked again.
+        QUrl &url = m_pictureUrls[*product.imageLocalPath];
+        if (url.isEmpty())
+            url = ImageStore::pictureUrl(product.imageLocalPath);
+    }
+}
+
+QUrl ProductProvider::pictureUrl(const ProductModel &product) const {
+    return product.imageLocalPath ? m_pictureUrls.value(*product.imageLocalPath) : QUrl();
 }
 
 const ProductModel *ProductProvider::productById(qint64 id) const {

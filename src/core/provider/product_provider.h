@@ -7,7 +7,9 @@
 #include "utill/coalesced_run.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -43,6 +45,12 @@ public:
     [[nodiscard]] quint64 filterGeneration() const { return m_filterGeneration; }
     /// The product with `id` in productList, or null.
     [[nodiscard]] const ProductModel *productById(qint64 id) const;
+    /// What the tile of `product` shows: its local picture file as a URL, or
+    /// an empty URL for the placeholder (see ImageStore::pictureUrl). Looked
+    /// up, not checked on the disk: a stored path is checked when the products
+    /// are read (until its file is found) and when the picture store stores
+    /// its file.
+    [[nodiscard]] QUrl pictureUrl(const ProductModel &product) const;
 
     // Downloads. Each completes once the answer is in and the per-record
     // steps (picture, insert, re-read) are started.
@@ -92,6 +100,8 @@ private:
     [[nodiscard]] QCoro::Task<void> attributeStep(nlohmann::ordered_json element);
     [[nodiscard]] QCoro::Task<void> variantStep(nlohmann::ordered_json element);
     void stepEnded(Table table);
+    /// Checks the picture files of the products read that had none yet.
+    void resolvePictures();
     void checkSettled();
 
     std::shared_ptr<ProductRepo> m_repo;
@@ -101,6 +111,7 @@ private:
     std::vector<Variant> m_variantList;
     std::vector<ProductModel> m_filteredProductList;
     std::vector<QString> m_lowerNames; // productList's names, lower-cased once per read
+    QHash<QString, QUrl> m_pictureUrls; // stored picture path → what a tile shows
     quint64 m_filterGeneration = 0;
     std::vector<Attribute> m_productAttributeList;
     bool m_isLoading = false;

@@ -60,6 +60,12 @@ ImageStore::ImageStore(QString folder, QObject *parent)
 
 ImageStore::~ImageStore() = default;
 
+QUrl ImageStore::pictureUrl(const std::optional<QString> &path) {
+    if (!path || path->isEmpty() || *path == QLatin1String(kPlaceholder) || !QFileInfo::exists(*path))
+        return {};
+    return QUrl::fromLocalFile(*path);
+}
+
 QString ImageStore::folder() const { return m_folder.isEmpty() ? DataFolder::path() : m_folder; }
 
 QString ImageStore::localFileName(const QString &fileName) {

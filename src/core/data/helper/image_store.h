@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QNetworkAccessManager;
@@ -48,6 +50,10 @@ public:
     /// file name, otherwise "img-" + a digest of it (+ its extension when that
     /// is plain), so that no server text can point outside the folder.
     [[nodiscard]] static QString localFileName(const QString &fileName);
+    /// A stored picture path as a URL for an Image, or an empty URL (the
+    /// placeholder) for no path, kPlaceholder or a file that is not there.
+    /// Looks at the disk.
+    [[nodiscard]] static QUrl pictureUrl(const std::optional<QString> &path);
     /// The folder pictures go to.
     [[nodiscard]] QString folder() const;
     /// Fetches started since creation (tests and benchmarks).

@@ -7,16 +7,11 @@
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace brimvale {
 
-QUrl pictureUrl(const std::optional<QString> &path) {
-    if (!path || path->isEmpty() || *path == QLatin1String(ImageStore::kPlaceholder) || !QFileInfo::exists(*path))
-        return {};
-    return QUrl::fromLocalFile(*path);
-}
+QUrl pictureUrl(const std::optional<QString> &path) { return ImageStore::pictureUrl(path); }
 
 double discountedUnitPrice(const ProductModel &product) {
     return PriceConverter::convertWithDiscount(product.discountType.value_or(QStringLiteral("amount")),
@@ -55,7 +50,7 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case ProductIdRole: return product.id.value_or(0);
     case NameRole: return product.name.value_or(QString());
-    case ImageRole: return pictureUrl(product.imageLocalPath);
+    case ImageRole: return m_products->pictureUrl(product);
     case PriceTextRole: return PriceConverter::convertPrice(discountedUnitPrice(product));
     case OldPriceTextRole: {
         const double price = product.price.value_or(0);
