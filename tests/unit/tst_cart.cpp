@@ -528,7 +528,7 @@ private slots:
         QTRY_COMPARE(orders.orderList().size(), size_t(1));
         QCOMPARE(orders.orderList().front().id, std::optional<qint64>(stored[0]["id"].get<qint64>()));
         QCOMPARE(orders.orderList().front().customerName, std::optional<QString>(QStringLiteral("Ann")));
-        QCOMPARE(orders.orderDetailsList().size(), size_t(2));
+        QTRY_COMPARE(orders.orderDetailsList().size(), size_t(2)); // read after the orders
         QVERIFY(shop.cart.cartList().empty());
         QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
     }
