@@ -8,6 +8,7 @@
 #include "provider/cart_provider.h"
 #include "provider/main_provider.h"
 #include "provider/product_provider.h"
+#include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "data/repository/category_repo.h"
 #include "data/repository/product_repo.h"
@@ -118,6 +119,7 @@ private slots:
             {typeid(QNetworkAccessManager), K::LazySingleton},
             {typeid(LoggingInterceptor), K::LazySingleton},
             {typeid(Connectivity), K::LazySingleton},
+            {typeid(Clock), K::LazySingleton},
             {typeid(CurrencySetting), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
