@@ -163,6 +163,49 @@ private slots:
         QCOMPARE(brimvale::calculateDiscount(price, discount, type, quantity), lineDiscount);
     }
 
+    // The three discount rules side by side, on the same product: the unit
+    // price a tile shows, the discount of a cart line, the discount stored
+    // with an order line; and the line's amount as every screen writes it.
+    // They read an unknown or missing type differently on purpose.
+    void discountRulesSideBySide_data() {
+        QTest::addColumn<QString>("type"); // "-": none given
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<double>("lineDiscount");
+        QTest::addColumn<double>("storedDiscount");
+        QTest::addColumn<QString>("lineAmount");
+        QTest::newRow("amount") << "amount" << 10.0 << 2.0 << 3 << 8.0 << 6.0 << 2.0 << "£24";
+        QTest::newRow("percent") << "percent" << 10.0 << 15.0 << 3 << 8.5 << 4.5 << 1.5 << "£25.50";
+        QTest::newRow("other type") << "coupon" << 10.0 << 15.0 << 2 << 10.0 << 3.0 << 0.0 << "£17";
+        QTest::newRow("no type") << "-" << 10.0 << 2.0 << 1 << 10.0 << 0.2 << 2.0 << "£9.80";
+        QTest::newRow("amount above the price") << "amount" << 4.0 << 5.0 << 3 << 0.0 << 12.0 << 4.0 << "£0";
+        QTest::newRow("percent above 100") << "percent" << 4.0 << 150.0 << 2 << 0.0 << 8.0 << 4.0 << "£0";
+        QTest::newRow("rounded unit price") << "percent" << 9.99 << 33.0 << 1 << 6.69 << 3.2967 << 3.2967 << "£6.69";
+    }
+    void discountRulesSideBySide() {
+        QFETCH(QString, type);
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(int, quantity);
+        QFETCH(double, unitPrice);
+        QFETCH(double, lineDiscount);
+        QFETCH(double, storedDiscount);
+        QFETCH(QString, lineAmount);
+        const QString given = type == QLatin1String("-") ? QString() : type;
+        ProductModel product;
+        product.price = price;
+        product.discount = discount;
+        if (!given.isEmpty())
+            product.discountType = given;
+        QCOMPARE(PriceConverter::convertWithDiscount(given, price, discount), unitPrice);
+        const double line = brimvale::calculateDiscount(price, discount, given, quantity);
+        QCOMPARE(line, lineDiscount);
+        QCOMPARE(brimvale::storedUnitDiscount(product), storedDiscount);
+        QCOMPARE(PriceConverter::convertPrice(price * quantity - line), lineAmount);
+    }
+
     void taxOfOneUnit_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("tax");

@@ -57,6 +57,19 @@ double calculateDiscount(double price, double discount, const QString &discountT
     return price * discount / 100 * double(quantity);
 }
 
+double storedUnitDiscount(const ProductModel &product) {
+    const double discount = product.discount.value_or(0.0);
+    const double price = product.price.value_or(0.0);
+    const QString type = product.discountType.value_or(QStringLiteral("amount"));
+    double ofOneUnit = 0.0;
+    if (type == QLatin1String("amount"))
+        ofOneUnit = discount;
+    else if (type == QLatin1String("percent"))
+        ofOneUnit = discount / 100 * price;
+    // A unit is never discounted by more than its price.
+    return price >= 0 && ofOneUnit > price ? price : ofOneUnit;
+}
+
 double taxOfOneUnit(const ProductModel &product) {
     return roundedForDisplay((product.tax.value_or(0) / 100) * product.price.value_or(0));
 }

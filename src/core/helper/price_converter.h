@@ -6,6 +6,12 @@ namespace brimvale {
 
 struct ProductModel;
 
+// The money rules of the counter, side by side: the unit price after the
+// product's discount, the discount of a whole cart line, the discount stored
+// with an order line, the tax of a unit, and the one way an amount is written.
+// The three discount rules read the type differently on purpose (other types:
+// no discount / a percentage / no discount); tst_pricing holds them in one table.
+
 /// Price rules of the sales screens.
 struct PriceConverter {
     /// The unit price after the product's own discount ("amount": price −
@@ -27,6 +33,12 @@ struct PriceConverter {
 /// The discount of a whole line: discount × quantity for "amount", for any
 /// other type price × discount ÷ 100 × quantity. Not rounded.
 [[nodiscard]] double calculateDiscount(double price, double discount, const QString &discountType, qint64 quantity);
+
+/// The discount stored with an order line: one unit's discount, an amount
+/// as it is, a percentage of the price, none for another type; a missing
+/// discount is none and a missing type counts as an amount. Never more than
+/// the price.
+[[nodiscard]] double storedUnitDiscount(const ProductModel &product);
 
 /// Tax of one unit: tax ÷ 100 × price (undiscounted), rounded to two decimals
 /// through Helpers::formatTextWithNum. A missing price or tax counts as 0.

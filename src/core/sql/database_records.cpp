@@ -9,6 +9,7 @@
 #include "data/model/order_model.h"
 #include "data/model/product_model.h"
 #include "data/model/record_error.h"
+#include "helper/price_converter.h"
 #include "sql/database_thread.h"
 
 namespace brimvale {
@@ -23,21 +24,6 @@ nlohmann::ordered_json text(const std::optional<QString> &value) {
 
 template <typename T> nlohmann::ordered_json orNull(const std::optional<T> &value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
-}
-
-// Discount of one unit of the product: an amount as it is, a percentage of the
-// price; a missing discount is none and a missing type counts as an amount.
-double unitDiscount(const ProductModel &product) {
-    const double discount = product.discount.value_or(0.0);
-    const double price = product.price.value_or(0.0);
-    const QString type = product.discountType.value_or(QStringLiteral("amount"));
-    double ofOneUnit = 0.0;
-    if (type == QLatin1String("amount"))
-        ofOneUnit = discount;
-    else if (type == QLatin1String("percent"))
-        ofOneUnit = discount / 100 * price;
-    // A unit is never discounted by more than its price.
-    return price >= 0 && ofOneUnit > price ? price : ofOneUnit;
 }
 
 constexpr const char *kDeleteConfig = "DELETE FROM config";
@@ -117,7 +103,7 @@ QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<Ca
     std::vector<SqlArgs> lineArgs;
     lineArgs.reserve(lines.size());
     for (const CartModel &line : lines) {
-        lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, unitDiscount(line.product),
+        lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, storedUnitDiscount(line.product),
                                    line.quantity, line.taxAmount, selectionToJson(line.variants).dump(),
                                    line.variantsPrice.toStdString(), line.product.toJson().dump()});
     }

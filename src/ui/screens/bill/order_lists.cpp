@@ -8,6 +8,7 @@
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
 #include "order_details.h"
+#include "printing/bill_printer.h"
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "navigation/messenger.h"
@@ -180,7 +181,8 @@ OrderListController::OrderListController(OrderProvider *orders, Connectivity *co
     : QObject(parent)
     , m_orders(orders)
     , m_connectivity(connectivity)
-    , m_navigator(navigator) {
+    , m_navigator(navigator)
+    , m_printer(std::make_unique<BillPrinter>()) {
     connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
@@ -234,6 +236,12 @@ void OrderListController::start() {
     m_timer.start();
 }
 
+OrderListController::~OrderListController() = default;
+
+void OrderListController::setPrintService(std::shared_ptr<PrintService> service) {
+    m_printer->setService(std::move(service));
+}
+
 void OrderListController::scrolledToEnd() {
     const ScreenContext context = ScreenContext::fromRoot();
     auto page = pageAtEnd(*m_orders, isBills() ? OrderList::Bills : OrderList::History, context);
@@ -245,7 +253,7 @@ void OrderListController::printBill(int row) {
     const auto &bills = m_orders->bills().items;
     if (row < 0 || size_t(row) >= bills.size())
         return;
-    detach(m_printer._printBill(bills[size_t(row)], ScreenContext::fromRoot()), "printing a receipt");
+    detach(m_printer->_printBill(bills[size_t(row)], ScreenContext::fromRoot()), "printing a receipt");
 }
 
 void OrderListController::openOrder(int row) {

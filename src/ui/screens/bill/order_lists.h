@@ -1,17 +1,20 @@
 #pragma once
 
 #include "platform/connectivity.h"
-#include "printing/bill_printer.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <memory>
+
 namespace brimvale {
 
+class BillPrinter;
 class ConfigProvider;
 class Navigator;
+class PrintService;
 class OrderProvider;
 struct BillModel;
 struct OrderModel;
@@ -99,6 +102,7 @@ public:
     explicit OrderListController(QObject *parent = nullptr);
     OrderListController(OrderProvider *orders, Connectivity *connectivity, Navigator *navigator,
                         QObject *parent = nullptr);
+    ~OrderListController() override;
 
     [[nodiscard]] QString kind() const { return m_kind; }
     void setKind(const QString &kind);
@@ -121,7 +125,7 @@ public:
     Q_INVOKABLE void openOrder(int row);
 
     /// Where receipts go; the desktop's print dialog unless replaced.
-    void setPrintService(std::shared_ptr<PrintService> service) { m_printer.setService(std::move(service)); }
+    void setPrintService(std::shared_ptr<PrintService> service);
 
 signals:
     void changed();
@@ -136,7 +140,7 @@ private:
     Connectivity *m_connectivity = nullptr;
     QPointer<Navigator> m_navigator;
     QTimer m_timer;
-    BillPrinter m_printer;
+    std::unique_ptr<BillPrinter> m_printer; // the receipts of the bills page
 };
 
 } // namespace brimvale
