@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace brimvale {
 
@@ -35,27 +36,32 @@ void TodayOrdersModel::sync() {
     std::vector<OrderModel> sorted = m_orders ? m_orders->todayOrderList() : std::vector<OrderModel>{};
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const OrderModel &a, const OrderModel &b) { return a.id.value_or(0) > b.id.value_or(0); });
-    if (sorted == m_sorted)
+    // One pass over the lines; an order without an id has none.
+    std::unordered_map<qint64, size_t> rowOf;
+    for (size_t row = 0; row < sorted.size(); ++row)
+        if (sorted[row].id)
+            rowOf.emplace(*sorted[row].id, row);
+    std::vector<std::vector<OrderDetailsModel>> lines(sorted.size());
+    if (m_orders) {
+        for (const OrderDetailsModel &line : m_orders->todayOrderDetailsList()) {
+            const auto it = line.orderId ? rowOf.find(*line.orderId) : rowOf.end();
+            if (it != rowOf.end())
+                lines[it->second].push_back(line);
+        }
+    }
+    // The lines may arrive after their orders: either change refreshes the rows.
+    if (sorted == m_sorted && lines == m_lines)
         return;
     beginResetModel();
     m_sorted = std::move(sorted);
+    m_lines = std::move(lines);
     endResetModel();
-}
-
-std::vector<OrderDetailsModel> TodayOrdersModel::linesOf(const OrderModel &order) const {
-    std::vector<OrderDetailsModel> lines;
-    if (!m_orders || !order.id)
-        return lines;
-    for (const OrderDetailsModel &line : m_orders->todayOrderDetailsList())
-        if (line.orderId == order.id)
-            lines.push_back(line);
-    return lines;
 }
 
 std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> TodayOrdersModel::orderAt(int row) const {
     if (row < 0 || size_t(row) >= m_sorted.size())
         return std::nullopt;
-    return std::pair{m_sorted[size_t(row)], linesOf(m_sorted[size_t(row)])};
+    return std::pair{m_sorted[size_t(row)], m_lines[size_t(row)]};
 }
 
 void TodayOrdersModel::open(int row) const {
@@ -69,13 +75,13 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const OrderModel &order = m_sorted[size_t(index.row())];
+    const std::vector<OrderDetailsModel> &lines = m_lines[size_t(index.row())];
     switch (role) {
     case OrderIdRole: return order.id ? QVariant(*order.id) : QVariant();
-    case ItemsTextRole: return OrderDetailsTexts::itemCount(linesOf(order).size());
+    case ItemsTextRole: return OrderDetailsTexts::itemCount(lines.size());
     case TotalTextRole:
         return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
     case PictureRole: {
-        const auto lines = linesOf(order);
         if (!lines.empty() && lines.front().productDetails && lines.front().productDetails->imageLocalPath &&
             !lines.front().productDetails->imageLocalPath->isEmpty())
             return QUrl::fromLocalFile(*lines.front().productDetails->imageLocalPath);

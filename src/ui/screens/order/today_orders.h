@@ -34,11 +34,12 @@ public:
 
 private:
     void sync();
-    [[nodiscard]] std::vector<OrderDetailsModel> linesOf(const OrderModel &order) const;
 
     QPointer<OrderProvider> m_orders;
     QPointer<Navigator> m_navigator;
     std::vector<OrderModel> m_sorted;
+    /// Each row's lines, in list order, grouped once per change of the holder.
+    std::vector<std::vector<OrderDetailsModel>> m_lines;
 };
 
 /// The today's orders page: reads the orders once when it opens.
