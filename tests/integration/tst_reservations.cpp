@@ -10,6 +10,7 @@
 #include "helper/date_converter.h"
 #include "localization/app_localization.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -400,6 +401,7 @@ private slots:
                                      [this] { return m_seedDay; }};
         ReservationListController page(links);
         ReservationListModel cards(links);
+        QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(page.loading()); // nothing loaded yet
         QVERIFY(!page.hasControls());
         page.start();

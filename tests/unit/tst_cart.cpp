@@ -18,6 +18,7 @@
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -225,6 +226,7 @@ private slots:
         QFETCH(QString, textAfterPlus);
         CartProvider cart;
         CartLinesModel rows(&cart);
+        QAbstractItemModelTester rowsTester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Another line first: each row shows its own line.
         cart.saveToCartList(lineOf(product(2, 4, 0, QStringLiteral("amount")), 7001, 1));
         cart.saveToCartList(lineOf(product(1, price, discount, type), 7002, quantity, variants));

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace brimvale;
@@ -207,6 +208,7 @@ private slots:
         (void)blockOn(catalogue.products.getProductsSQL());
         catalogue.categories.saveCategoryId(5);
         ProductGridModel grid(&catalogue.products);
+        QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto tilePicture = [&](qint64 id) {
             for (int row = 0; row < grid.rowCount(); ++row) {
                 const QModelIndex index = grid.index(row);

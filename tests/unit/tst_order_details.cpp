@@ -16,6 +16,7 @@
 #include "utill/block_on.h"
 
 #include <QImage>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,6 +273,7 @@ private slots:
         page.setOrder(QVariant::fromValue(OrderDetailsInput{OrderModel{}, {withFile, withoutFile}}));
         QCOMPARE(page.online(), false);
         QAbstractItemModel &lines = *page.lines();
+        QAbstractItemModelTester linesTester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto picture = [&lines](int row) { return lines.index(row, 0).data(OrderLinesModel::PictureRole).toUrl(); };
         QCOMPARE(picture(0), QUrl::fromLocalFile(local)); // offline until the first check answers
 
@@ -323,6 +325,7 @@ private slots:
         const qint64 third = place(QStringLiteral("2025-03-02 12:30:00"), 3, std::nullopt);
 
         TodayOrdersModel model(&orders);
+        QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         TodayOrdersController page(&orders);
         QCOMPARE(model.rowCount(), 0);
         page.start();
@@ -380,6 +383,7 @@ private slots:
         for (const char *date : {"2025-03-01 23:59:59", "2025-03-03 00:00:00", "2024-03-02 12:00:00"})
             place(QString::fromLatin1(date));
         TodayOrdersModel model(&orders);
+        QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         TodayOrdersController page(&orders);
         page.start();
         QTRY_VERIFY(!page.loading());
