@@ -9,6 +9,7 @@
 #include "order_lists.h"
 #include "print_service.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,10 +95,13 @@ private slots:
         CounterFiles files;
         auto client = signedIn(files);
         const auto &bills = client->orders.bills();
+        BillListModel cards(&client->orders); // the screen's cards follow every page
+        QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Opening the screen.
         client->orders.clearBillsOffset();
         blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
         QCOMPARE(bills.items.size(), size_t(50));
+        QCOMPARE(cards.rowCount(), 50);
         QCOMPARE(bills.totalSize, std::optional<qint64>(120));
         QCOMPARE(bills.offset, std::optional<QString>(QStringLiteral("1")));
         QVERIFY(!bills.isLoading && !bills.isBottomLoading);
@@ -114,6 +118,7 @@ private slots:
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("3")));
         QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QCOMPARE(bills.items.size(), size_t(120));
+        QCOMPARE(cards.rowCount(), 120);
         QVERIFY(!scrollToEnd(*client, OrderList::Bills)); // the end: nothing more is asked
         QCOMPARE(m_backend.requestCount(kBills), qint64(3));
 
@@ -127,6 +132,7 @@ private slots:
         // Re-opening starts over.
         client->orders.clearBillsOffset();
         QVERIFY(bills.items.empty());
+        QCOMPARE(cards.rowCount(), 0);
         blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
         QCOMPARE(bills.items.size(), size_t(50));
     }
@@ -290,12 +296,15 @@ private slots:
         FakeConnectivity connectivity;
         OrderListController page(&client->orders, &connectivity, &client->navigator);
         page.setKind(QStringLiteral("history"));
+        HistoryListModel cards(&client->orders, &client->config);
+        QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto &orders = client->orders.historyOrders().items;
         client->orders.clearHistoryOrdersOffset();
         blockOn(client->orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
         QCOMPARE(orders.size(), size_t(50));
         QVERIFY(scrollToEnd(*client, OrderList::History));
         QCOMPARE(orders.size(), size_t(100));
+        QCOMPARE(cards.rowCount(), 100);
 
         QSignalSpy pushed(&client->navigator, &Navigator::pushed);
         for (const int row : {2, 0, 1, 73}) {
