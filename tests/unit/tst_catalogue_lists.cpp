@@ -133,11 +133,27 @@ private slots:
 
     void tableReadSelectsTheFirstCategory() {
         Catalogue catalogue;
+        CategoryBarModel bar(&catalogue.categories);
+        QAbstractItemModelTester barTester(&bar, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ProductGridModel grid(&catalogue.products);
+        QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto selected = [&bar] {
+            QList<qint64> ids;
+            for (int row = 0; row < bar.rowCount(); ++row)
+                if (bar.index(row).data(CategoryBarModel::SelectedRole).toBool())
+                    ids << bar.index(row).data(CategoryBarModel::CategoryIdRole).toLongLong();
+            return ids;
+        };
         QCOMPARE(catalogue.categories.categoryList().size(), size_t(2));
+        QCOMPARE(bar.rowCount(), 2);
         QCOMPARE(catalogue.categories.selectedCategoryId(), std::optional<qint64>(5));
+        QCOMPARE(selected(), QList<qint64>{5});
         QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{1, 3, 4}));
+        QCOMPARE(grid.rowCount(), 3);
         catalogue.categories.saveCategoryId(9);
         QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{2, 3}));
+        QCOMPARE(selected(), QList<qint64>{9});
+        QCOMPARE(grid.rowCount(), 2);
     }
 
     void search_data() {

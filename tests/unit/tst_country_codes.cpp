@@ -1,4 +1,7 @@
 #include "platform/country_codes.h"
+#include "screens/home/country_code_model.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QCollator>
 #include <QLocale>
@@ -173,6 +176,23 @@ private slots:
         QCOMPARE(CountryCodes::search(QString()), CountryCodes::all());
         QCOMPARE(CountryCodes::search(QStringLiteral("  ")), CountryCodes::all());
         QVERIFY(CountryCodes::search(QStringLiteral("zzqq")).empty());
+    }
+
+    // The picker's rows follow the search field, under Qt's model tester.
+    void pickerRowsFollowTheFilter() {
+        CountryCodeModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int every = model.rowCount();
+        QCOMPARE(size_t(every), CountryCodes::all().size());
+        model.setFilter(QStringLiteral("France"));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0).data(CountryCodeModel::CodeRole).toString(), QStringLiteral("FR"));
+        QCOMPARE(model.index(0).data(CountryCodeModel::DialCodeRole).toString(), QStringLiteral("+33"));
+        model.setFilter(QStringLiteral("zzqq"));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.count(), 0);
+        model.setFilter(QString());
+        QCOMPARE(model.rowCount(), every);
     }
 };
 
