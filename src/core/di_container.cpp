@@ -14,6 +14,7 @@
 #include "data/repository/stateless_repos.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
+#include "platform/online_status.h"
 #include "platform/preference_store.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
@@ -128,6 +129,13 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<LoggingInterceptor>([] { return std::make_shared<LoggingInterceptor>(200); });
     locator.registerLazySingleton<Connectivity>([] { return std::make_shared<SystemConnectivity>(); });
     locator.registerLazySingleton<Clock>([] { return std::make_shared<Clock>(); });
+    // One subscription to the connectivity service for every page; it keeps
+    // the service it listens to alive.
+    locator.registerLazySingleton<OnlineStatus>([] {
+        std::shared_ptr<Connectivity> connectivity = sl().get<Connectivity>();
+        return std::shared_ptr<OnlineStatus>(new OnlineStatus(*connectivity),
+                                             [connectivity](OnlineStatus *status) { delete status; });
+    });
     locator.registerLazySingleton<CurrencySetting>(
         [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
 }

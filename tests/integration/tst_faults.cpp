@@ -13,6 +13,7 @@
 
 #include "data/datasource/remote/exception/api_error_handler.h"
 #include "platform/connectivity.h"
+#include "platform/online_status.h"
 #include "platform/secret_store.h"
 #include "provider/cart_provider.h"
 #include "screens/auth/login_controller.h"
@@ -649,7 +650,8 @@ private slots:
         if (signedIn)
             (void)blockOn(AuthRepo(client.api, client.prefs).saveUserToken(m_token));
         FakeConnectivity connectivity({ConnectionKind::None});
-        SplashController splash({&connectivity, &client.auth, &client.main, &client.config, &client.navigator});
+        OnlineStatus status(connectivity);
+        SplashController splash({&status, &client.auth, &client.main, &client.config, &client.navigator});
         splash.setDelays(10ms, 50ms);
         client.navigator.setHome(QStringLiteral("SplashScreen"));
         QSignalSpy navigated(&splash, &SplashController::navigated);

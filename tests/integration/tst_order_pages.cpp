@@ -2,6 +2,7 @@
 // first page, further pages at the end of the list, repeats, failures and a
 // rejected session; the bills and history pages print and open the row tapped.
 
+#include "platform/online_status.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
@@ -251,7 +252,8 @@ private slots:
         CounterFiles files;
         auto client = signedIn(files);
         FakeConnectivity connectivity;
-        OrderListController page(&client->orders, &connectivity, &client->navigator);
+        OnlineStatus status(connectivity);
+        OrderListController page(&client->orders, &status, &client->navigator);
         page.setKind(QStringLiteral("bills"));
         auto printer = std::make_shared<RecordingPrintService>();
         page.setPrintService(printer);
@@ -294,7 +296,8 @@ private slots:
         CounterFiles files;
         auto client = signedIn(files);
         FakeConnectivity connectivity;
-        OrderListController page(&client->orders, &connectivity, &client->navigator);
+        OnlineStatus status(connectivity);
+        OrderListController page(&client->orders, &status, &client->navigator);
         page.setKind(QStringLiteral("history"));
         HistoryListModel cards(&client->orders, &client->config);
         QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);

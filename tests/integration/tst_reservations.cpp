@@ -1,6 +1,7 @@
 // Reservations against a real back-end: the body of a new booking, the
 // list and its day filter, cancelling, and replies that cannot be read.
 
+#include "platform/online_status.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
@@ -336,8 +337,9 @@ private slots:
         CounterFiles files;
         auto client = signedIn(files);
         FakeConnectivity connectivity({ConnectionKind::Wifi});
+        OnlineStatus status(connectivity);
         const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));
-        ReservationFormController form({&connectivity, &client->reservations, &client->messenger}, [now] { return now; });
+        ReservationFormController form({&status, &client->reservations, &client->messenger}, [now] { return now; });
         QCOMPARE(form.dialCode(), QStringLiteral("+44"));
         QCOMPARE(form.firstDate(), QDate(2025, 3, 5));
         QCOMPARE(form.lastDate(), QDate(2025, 8, 5));

@@ -9,6 +9,7 @@
 #include "data/repository/auth_repo.h"
 #include "platform/box_store.h"
 #include "platform/connectivity.h"
+#include "platform/online_status.h"
 #include "platform/secret_store.h"
 #include "screens/auth/login_controller.h"
 #include "screens/dashboard/dashboard_controller.h"
@@ -35,8 +36,11 @@ bool secretServiceAvailable() {
 
 /// A splash controller over `client` with short waits.
 std::unique_ptr<SplashController> splashFor(CounterClient &client, Connectivity &connectivity) {
+    // The online state listens from the moment the page exists and goes with it.
+    auto *status = new OnlineStatus(connectivity);
     auto splash = std::make_unique<SplashController>(
-        SplashController::Links{&connectivity, &client.auth, &client.main, &client.config, &client.navigator});
+        SplashController::Links{status, &client.auth, &client.main, &client.config, &client.navigator});
+    status->setParent(splash.get());
     splash->setDelays(10ms, 50ms);
     client.navigator.setHome(QStringLiteral("SplashScreen"));
     return splash;
@@ -339,22 +343,25 @@ private slots:
         QFETCH(ConnectionKinds, kinds);
         QFETCH(bool, online);
         FakeConnectivity connectivity(kinds);
+        OnlineStatus status(connectivity);
         QDateTime now(QDate(2026, 12, 14), QTime(23, 59, 59));
-        DashboardController dashboard(&connectivity, [&now] { return now; });
+        DashboardController dashboard(&status, [&now] { return now; });
         QCOMPARE(dashboard.clockText(), QStringLiteral("23:59:59 14/12/2026"));
         // The badge shows the answer of the first check (not merely its starting value).
-        QTRY_VERIFY(connectivity.checks() >= 1);
+        QTRY_VERIFY(status.known());
+        QCOMPARE(connectivity.checks(), 1);
         QCOMPARE(dashboard.online(), online);
-        // The date changes with the tick that passes midnight.
+        // The date changes with the tick that passes midnight; a tick asks
+        // nobody about the network.
         now = now.addSecs(1);
         dashboard.tick();
         QCOMPARE(dashboard.clockText(), QStringLiteral("00:00:00 15/12/2026"));
-        // A failed or changed answer takes effect at the next tick.
+        QCOMPARE(connectivity.checks(), 1);
+        // A change reaches the badge as it is reported.
+        QSignalSpy changed(&dashboard, &DashboardController::changed);
         connectivity.setKinds({online ? ConnectionKind::None : ConnectionKind::Ethernet});
-        const int before = connectivity.checks();
-        dashboard.tick();
-        QTRY_VERIFY(connectivity.checks() > before);
         QCOMPARE(dashboard.online(), !online);
+        QCOMPARE(changed.size(), 1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "localization/app_localization.h"
 #include "navigation/navigator.h"
 #include "platform/connectivity.h"
+#include "platform/online_status.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
@@ -269,7 +270,8 @@ private slots:
         OrderDetailsModel withoutFile = line(5, 0, 1);
 
         FakeConnectivity connectivity({ConnectionKind::Ethernet});
-        OrderDetailsController page(&connectivity, &config);
+        OnlineStatus status(connectivity);
+        OrderDetailsController page(&status, &config);
         page.setOrder(QVariant::fromValue(OrderDetailsInput{OrderModel{}, {withFile, withoutFile}}));
         QCOMPARE(page.online(), false);
         QAbstractItemModel &lines = *page.lines();
@@ -282,16 +284,16 @@ private slots:
         QCOMPARE(picture(0), QUrl(QStringLiteral("https://shop.test/product/burger.png")));
         QCOMPARE(lines.index(0, 0).data(OrderLinesModel::LocalPictureRole).toUrl(), QUrl::fromLocalFile(local));
 
-        // The connection goes away: local files within about a second.
+        // The connection goes away: local files as soon as it is reported.
         QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
         connectivity.setKinds({ConnectionKind::Other});
-        QTRY_VERIFY_WITH_TIMEOUT(!page.online(), 2500);
+        QVERIFY(!page.online());
         QVERIFY(!changed.isEmpty());
         QCOMPARE(picture(0), QUrl::fromLocalFile(local));
         QCOMPARE(picture(1), QUrl()); // offline without a local file: the placeholder
 
         connectivity.setKinds({ConnectionKind::Wifi});
-        QTRY_VERIFY_WITH_TIMEOUT(page.online(), 2500);
+        QVERIFY(page.online());
         QCOMPARE(picture(1), QUrl(QStringLiteral("https://shop.test/product/burger.png")));
     }
 

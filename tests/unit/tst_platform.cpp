@@ -3,11 +3,13 @@
 #include "platform/box_store.h"
 #include "platform/data_folder.h"
 #include "platform/method_channel.h"
+#include "platform/online_status.h"
 #include "platform/push_messaging.h"
 #include "utill/http_connection_settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brimvale;
@@ -162,6 +164,61 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, allowed);
         QCOMPARE(HttpConnectionSettings::isAllowedUrl(url), allowed);
+    }
+
+    // The pages' online state: "online" is any link, "wireless" the
+    // preferred link being Wi-Fi or mobile data (the splash page's notices).
+    void onlineStatusReadsTheKinds_data() {
+        QTest::addColumn<ConnectionKinds>("kinds");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("wireless");
+        QTest::newRow("wifi") << ConnectionKinds{ConnectionKind::Wifi} << true << true;
+        QTest::newRow("mobile") << ConnectionKinds{ConnectionKind::Mobile} << true << true;
+        QTest::newRow("wired") << ConnectionKinds{ConnectionKind::Ethernet} << true << false;
+        QTest::newRow("wired before wifi") << ConnectionKinds{ConnectionKind::Ethernet, ConnectionKind::Wifi} << true
+                                           << false;
+        QTest::newRow("other") << ConnectionKinds{ConnectionKind::Other} << false << false;
+        QTest::newRow("none") << ConnectionKinds{ConnectionKind::None} << false << false;
+    }
+    void onlineStatusReadsTheKinds() {
+        QFETCH(ConnectionKinds, kinds);
+        QFETCH(bool, online);
+        QFETCH(bool, wireless);
+        FakeConnectivity connectivity(kinds);
+        OnlineStatus status(connectivity);
+        // Nothing known before the first answer; the flags read true meanwhile.
+        QVERIFY(!status.known());
+        QVERIFY(status.online() && status.wireless());
+        QSignalSpy known(&status, &OnlineStatus::knownChanged);
+        QVERIFY(known.wait(1000));
+        QCOMPARE(status.online(), online);
+        QCOMPARE(status.wireless(), wireless);
+        QCOMPARE(status.kinds(), kinds);
+    }
+
+    // One subscription however many pages read it, and a signal only when a
+    // flag really changes.
+    void onlineStatusFollowsChanges() {
+        FakeConnectivity connectivity({ConnectionKind::Wifi});
+        OnlineStatus status(connectivity);
+        QTRY_VERIFY(status.known());
+        QSignalSpy online(&status, &OnlineStatus::onlineChanged);
+        QSignalSpy wireless(&status, &OnlineStatus::wirelessChanged);
+        QSignalSpy reported(&status, &OnlineStatus::kindsReported);
+
+        connectivity.setKinds({ConnectionKind::Mobile});
+        QCOMPARE(online.size(), 0);
+        QCOMPARE(wireless.size(), 0);
+        connectivity.setKinds({ConnectionKind::Ethernet});
+        QCOMPARE(online.size(), 0);
+        QCOMPARE(wireless.size(), 1);
+        connectivity.setKinds({ConnectionKind::None});
+        QCOMPARE(online.size(), 1);
+        QVERIFY(!status.online());
+        connectivity.setKinds({ConnectionKind::None});
+        QCOMPARE(online.size(), 1);
+        QCOMPARE(reported.size(), 4);
+        QCOMPARE(connectivity.checks(), 1);
     }
 };
 

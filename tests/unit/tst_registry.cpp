@@ -10,6 +10,7 @@
 #include "provider/product_provider.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
+#include "platform/online_status.h"
 #include "data/repository/category_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/order_repo.h"
@@ -120,6 +121,7 @@ private slots:
             {typeid(LoggingInterceptor), K::LazySingleton},
             {typeid(Connectivity), K::LazySingleton},
             {typeid(Clock), K::LazySingleton},
+            {typeid(OnlineStatus), K::LazySingleton},
             {typeid(CurrencySetting), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();

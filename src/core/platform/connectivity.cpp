@@ -51,7 +51,7 @@ QString Connectivity::kindName(ConnectionKind kind) {
 }
 
 SystemConnectivity::SystemConnectivity(QObject *parent) : Connectivity(parent) {
-    m_poll.setInterval(2000);
+    m_poll.setInterval(1000);
     connect(&m_poll, &QTimer::timeout, this, &SystemConnectivity::poll);
     if (QNetworkInformation::loadDefaultBackend()) {
         if (auto *info = QNetworkInformation::instance())

@@ -46,8 +46,8 @@ signals:
 
 /// Connection kinds read from the network interfaces that are up and
 /// running (loopback excluded), refined by the system's transport medium
-/// where a backend reports one. Changes are noticed by a poll every two
-/// seconds while someone listens, and at once on reachability reports.
+/// where a backend reports one. Changes are noticed by a poll every second
+/// while someone listens, and at once on reachability reports.
 class SystemConnectivity final : public Connectivity {
     Q_OBJECT
 public:

@@ -173,19 +173,19 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const {
 // Controller
 
 OrderListController::OrderListController(QObject *parent)
-    : OrderListController(AppRoot::current()->providers().get<OrderProvider>(), sl().get<Connectivity>().get(),
+    : OrderListController(AppRoot::current()->providers().get<OrderProvider>(), sl().get<OnlineStatus>().get(),
                           &AppRoot::current()->navigator(), parent) {}
 
-OrderListController::OrderListController(OrderProvider *orders, Connectivity *connectivity, Navigator *navigator,
+OrderListController::OrderListController(OrderProvider *orders, OnlineStatus *status, Navigator *navigator,
                                          QObject *parent)
     : QObject(parent)
     , m_orders(orders)
-    , m_connectivity(connectivity)
+    , m_status(status)
     , m_navigator(navigator)
     , m_printer(std::make_unique<BillPrinter>()) {
     connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
+    connect(m_status, &OnlineStatus::onlineChanged, this, &OrderListController::changed);
+    connect(m_status, &OnlineStatus::knownChanged, this, &OrderListController::changed);
 }
 
 void OrderListController::setKind(const QString &kind) {
@@ -223,7 +223,6 @@ void OrderListController::retry() {
 }
 
 void OrderListController::start() {
-    detach(_checkConnectivity(), "the connectivity check");
     const ScreenContext context = ScreenContext::fromRoot();
     if (isBills()) {
         m_orders->clearBillsOffset();
@@ -233,7 +232,6 @@ void OrderListController::start() {
         detach(tellingFailure(m_orders->getAllHistoryOrders(context, QStringLiteral("1")), context.messenger),
                "the history page");
     }
-    m_timer.start();
 }
 
 OrderListController::~OrderListController() = default;
@@ -263,18 +261,6 @@ void OrderListController::openOrder(int row) {
     OrderModel order = orders[size_t(row)];
     std::vector<OrderDetailsModel> lines = order.details.value_or(std::vector<OrderDetailsModel>{});
     OrderDetailsInput::open(m_navigator, {std::move(order), std::move(lines)});
-}
-
-QCoro::Task<void> OrderListController::_checkConnectivity() {
-    QPointer<OrderListController> self(this);
-    const ConnectionKinds kinds = co_await m_connectivity->checkConnectivity();
-    if (!self)
-        co_return;
-    const bool online = Connectivity::hasConnection(kinds);
-    if (online != m_online) {
-        m_online = online;
-        emit changed();
-    }
 }
 
 } // namespace brimvale

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "platform/online_status.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 
 #include <memory>
 
@@ -82,7 +81,7 @@ private:
 };
 
 /// The bills and history pages' logic: the first page on opening, the next
-/// page at the very end of the list, and the once-a-second connectivity check.
+/// page at the very end of the list, and whether the counter is online.
 class OrderListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -98,22 +97,23 @@ class OrderListController : public QObject {
     /// one: after the loaded rows), with "Try again".
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
-    /// The app root's orders, connectivity check and pages.
+    /// The app root's orders, online state and pages.
     explicit OrderListController(QObject *parent = nullptr);
-    OrderListController(OrderProvider *orders, Connectivity *connectivity, Navigator *navigator,
+    OrderListController(OrderProvider *orders, OnlineStatus *status, Navigator *navigator,
                         QObject *parent = nullptr);
     ~OrderListController() override;
 
     [[nodiscard]] QString kind() const { return m_kind; }
     void setKind(const QString &kind);
-    [[nodiscard]] bool online() const { return m_online; }
+    /// Offline until the first connectivity answer is in.
+    [[nodiscard]] bool online() const { return m_status->known() && m_status->online(); }
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool bottomLoading() const;
     [[nodiscard]] int count() const;
     [[nodiscard]] bool hasMore() const;
     [[nodiscard]] QString loadError() const;
 
-    /// Checks the network, asks for page "1" and starts the one-second check.
+    /// Asks for page "1".
     Q_INVOKABLE void start();
     /// The list was scrolled to its very end: asks for the next page, if any.
     Q_INVOKABLE void scrolledToEnd();
@@ -131,15 +131,12 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
     [[nodiscard]] bool isBills() const { return m_kind == QLatin1String("bills"); }
 
     QString m_kind = QStringLiteral("bills");
-    bool m_online = false;
     QPointer<OrderProvider> m_orders;
-    Connectivity *m_connectivity = nullptr;
+    OnlineStatus *m_status = nullptr;
     QPointer<Navigator> m_navigator;
-    QTimer m_timer;
     std::unique_ptr<BillPrinter> m_printer; // the receipts of the bills page
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "platform/online_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -11,7 +11,8 @@
 
 namespace brimvale {
 
-/// The dashboard bar's clock and online badge, refreshed once a second.
+/// The dashboard bar's clock, refreshed once a second, and its online badge,
+/// which follows the client's online state as it changes.
 class DashboardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,9 +23,9 @@ public:
     using Clock = std::function<QDateTime()>;
 
     explicit DashboardController(QObject *parent = nullptr);
-    DashboardController(Connectivity *connectivity, Clock clock, QObject *parent = nullptr);
+    DashboardController(OnlineStatus *status, Clock clock, QObject *parent = nullptr);
 
-    [[nodiscard]] bool online() const { return m_online; }
+    [[nodiscard]] bool online() const { return m_status->online(); }
     [[nodiscard]] QString clockText() const { return m_clockText; }
 
     /// The clock's text for `time`: "HH:mm:ss dd/MM/yyyy".
@@ -39,11 +40,8 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
-
-    Connectivity *m_connectivity;
+    OnlineStatus *m_status;
     Clock m_clock;
-    bool m_online = true;
     QString m_clockText;
     QTimer m_timer;
 };

@@ -170,16 +170,13 @@ QHash<int, QByteArray> OrderLinesModel::roleNames() const {
 // Controller
 
 OrderDetailsController::OrderDetailsController(QObject *parent)
-    : OrderDetailsController(sl().get<Connectivity>().get(), AppRoot::current()->providers().get<ConfigProvider>(),
+    : OrderDetailsController(sl().get<OnlineStatus>().get(), AppRoot::current()->providers().get<ConfigProvider>(),
                              parent) {}
 
-OrderDetailsController::OrderDetailsController(Connectivity *connectivity, ConfigProvider *config, QObject *parent)
+OrderDetailsController::OrderDetailsController(OnlineStatus *status, ConfigProvider *config, QObject *parent)
     : QObject(parent)
-    , m_connectivity(connectivity)
-    , m_config(config) {
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
-}
+    , m_status(status)
+    , m_config(config) {}
 
 void OrderDetailsController::setOrder(const QVariant &order) {
     m_input = order.value<OrderDetailsInput>();
@@ -219,18 +216,16 @@ void OrderDetailsController::start() {
     if (m_config && m_config->configModel() && m_config->configModel()->baseUrls &&
         m_config->configModel()->baseUrls->productImageUrl)
         m_lines.setImageBaseUrl(*m_config->configModel()->baseUrls->productImageUrl);
-    detach(_checkConnectivity(), "the connectivity check");
-    m_timer.start();
+    if (!m_status)
+        return;
+    connect(m_status, &OnlineStatus::onlineChanged, this, &OrderDetailsController::_followOnline, Qt::UniqueConnection);
+    connect(m_status, &OnlineStatus::knownChanged, this, &OrderDetailsController::_followOnline, Qt::UniqueConnection);
+    _followOnline();
 }
 
-QCoro::Task<void> OrderDetailsController::_checkConnectivity() {
-    if (!m_connectivity)
-        co_return;
-    QPointer<OrderDetailsController> self(this);
-    const ConnectionKinds kinds = co_await m_connectivity->checkConnectivity();
-    if (!self)
-        co_return;
-    const bool online = Connectivity::hasConnection(kinds);
+void OrderDetailsController::_followOnline() {
+    // Offline until the first connectivity answer is in.
+    const bool online = m_status && m_status->known() && m_status->online();
     m_lines.setOnline(online);
     if (online != m_online) {
         m_online = online;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "platform/online_status.h"
 
 #include "data/model/order_model.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QVariant>
 
 namespace brimvale {
@@ -92,7 +91,7 @@ class OrderDetailsController : public QObject {
     Q_PROPERTY(QAbstractItemModel *lines READ lines CONSTANT)
 public:
     explicit OrderDetailsController(QObject *parent = nullptr);
-    OrderDetailsController(Connectivity *connectivity, ConfigProvider *config, QObject *parent = nullptr);
+    OrderDetailsController(OnlineStatus *status, ConfigProvider *config, QObject *parent = nullptr);
 
     [[nodiscard]] QVariant order() const { return QVariant::fromValue(m_input); }
     void setOrder(const QVariant &order);
@@ -112,7 +111,8 @@ public:
     [[nodiscard]] bool online() const { return m_online; }
     [[nodiscard]] QAbstractItemModel *lines() { return &m_lines; }
 
-    /// Checks the network now and then every second while the page lives.
+    /// Takes the picture address and follows the online state while the
+    /// page lives.
     Q_INVOKABLE void start();
 
 signals:
@@ -120,14 +120,13 @@ signals:
     void onlineChanged();
 
 private:
-    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
+    void _followOnline();
 
     OrderDetailsInput m_input;
     OrderLinesModel m_lines;
     bool m_online = false;
-    Connectivity *m_connectivity = nullptr;
+    QPointer<OnlineStatus> m_status;
     QPointer<ConfigProvider> m_config;
-    QTimer m_timer;
 };
 
 } // namespace brimvale

@@ -91,7 +91,7 @@ int HourPicker::hourOfDay() const { return m_isAM ? m_selectedHour % 12 : m_sele
 // Form
 
 ReservationFormController::ReservationFormController(QObject *parent)
-    : ReservationFormController(Links{sl().get<Connectivity>().get(),
+    : ReservationFormController(Links{sl().get<OnlineStatus>().get(),
                                       AppRoot::current()->providers().get<ReservationProvider>(),
                                       &AppRoot::current()->messenger()},
                                 brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
@@ -101,8 +101,6 @@ ReservationFormController::ReservationFormController(Links links, Clock clock, Q
     , m_links(links)
     , m_clock(std::move(clock)) {
     connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationFormController::changed);
-    m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, [this] { detach(_checkConnectivity(), "the connectivity check"); });
 }
 
 void ReservationFormController::setDialCode(const QString &dialCode) {
@@ -140,8 +138,13 @@ QDate ReservationFormController::initialDate() const {
 }
 
 void ReservationFormController::start() {
-    detach(_checkConnectivity(), "the connectivity check");
-    m_timer.start();
+    if (m_links.online) {
+        connect(m_links.online, &OnlineStatus::onlineChanged, this, &ReservationFormController::_followOnline,
+                Qt::UniqueConnection);
+        connect(m_links.online, &OnlineStatus::knownChanged, this, &ReservationFormController::_followOnline,
+                Qt::UniqueConnection);
+        _followOnline();
+    }
     m_links.reservations->clearReservationTime();
 }
 
@@ -205,14 +208,9 @@ QCoro::Task<void> ReservationFormController::book(ReservationModel reservation) 
         m_links.messenger->showCustomSnackBar(getTranslated(QStringLiteral("reservation_added_success")), false);
 }
 
-QCoro::Task<void> ReservationFormController::_checkConnectivity() {
-    if (!m_links.connectivity)
-        co_return;
-    QPointer<ReservationFormController> self(this);
-    const ConnectionKinds kinds = co_await m_links.connectivity->checkConnectivity();
-    if (!self)
-        co_return;
-    const bool online = Connectivity::hasConnection(kinds);
+void ReservationFormController::_followOnline() {
+    // Offline until the first connectivity answer is in.
+    const bool online = m_links.online && m_links.online->known() && m_links.online->online();
     if (online != m_online) {
         m_online = online;
         emit onlineChanged();

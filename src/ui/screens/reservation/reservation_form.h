@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "platform/online_status.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +8,6 @@
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTime>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -79,7 +78,7 @@ private:
     bool m_isAM = true;
 };
 
-/// The new-reservation form's logic: the connectivity check, the dial code,
+/// The new-reservation form's logic: the online state, the dial code,
 /// the chosen day and hour, the checks and the booking.
 class ReservationFormController : public QObject {
     Q_OBJECT
@@ -98,7 +97,7 @@ class ReservationFormController : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
     struct Links {
-        Connectivity *connectivity = nullptr;
+        OnlineStatus *online = nullptr;
         ReservationProvider *reservations = nullptr;
         Messenger *messenger = nullptr;
     };
@@ -122,7 +121,7 @@ public:
     [[nodiscard]] QString lastDateText() const { return lastDate().toString(Qt::ISODate); }
     [[nodiscard]] QString initialDateText() const { return initialDate().toString(Qt::ISODate); }
 
-    /// Checks the network now and every second; clears the chosen hour.
+    /// Follows the online state while the form lives; clears the chosen hour.
     Q_INVOKABLE void start();
     Q_INVOKABLE void chooseDay(QDate day);
     Q_INVOKABLE void chooseDate(int year, int month, int day) { chooseDay(QDate(year, month, day)); }
@@ -142,14 +141,13 @@ signals:
 
 private:
     [[nodiscard]] QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
-    [[nodiscard]] QCoro::Task<void> _checkConnectivity();
+    void _followOnline();
     [[nodiscard]] QCoro::Task<void> book(ReservationModel reservation);
 
     Links m_links;
     Clock m_clock;
     QString m_dialCode = QStringLiteral("+44");
     bool m_online = false;
-    QTimer m_timer;
 };
 
 } // namespace brimvale

@@ -17,7 +17,7 @@ namespace {
 SplashController::Links rootLinks() {
     AppRoot *root = AppRoot::current();
     Q_ASSERT(root);
-    return {sl().get<Connectivity>().get(), root->providers().get<CustomAuthProvider>(),
+    return {sl().get<OnlineStatus>().get(), root->providers().get<CustomAuthProvider>(),
             root->providers().get<MainProvider>(), root->providers().get<ConfigProvider>(), &root->navigator()};
 }
 
@@ -38,8 +38,11 @@ void SplashController::start() {
     if (m_started)
         return;
     m_started = true;
-    // The subscription ends with this controller, i.e. with the page.
-    m_subscription = m_links.connectivity->listen(this, [this](const ConnectionKinds &kinds) { _onConnectivity(kinds); });
+    // The subscription ends with this controller, i.e. with the page. A
+    // status still waiting for its first answer reports the state at
+    // subscription time first, which is no change.
+    m_skipFirstReport = !m_links.online->known();
+    m_subscription = connect(m_links.online, &OnlineStatus::kindsReported, this, &SplashController::_onConnectivity);
     QTimer::singleShot(m_startDelay, this, [this] { detach(_startChecks(), "the start-up checks"); });
 }
 
@@ -58,9 +61,8 @@ QCoro::Task<void> SplashController::_startChecks() {
 void SplashController::_onConnectivity(const ConnectionKinds &kinds) {
     if (kinds.isEmpty())
         return;
-    if (m_firstEvent) {
-        // The state at subscription time is no change.
-        m_firstEvent = false;
+    if (m_skipFirstReport) {
+        m_skipFirstReport = false;
         return;
     }
     _handleConnectivityChange(kinds.first());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectivity.h"
+#include "platform/online_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,7 +28,7 @@ class SplashController : public QObject {
     Q_PROPERTY(bool noticeConnected READ noticeConnected NOTIFY noticeShown)
 public:
     struct Links {
-        Connectivity *connectivity = nullptr;
+        OnlineStatus *online = nullptr;
         CustomAuthProvider *auth = nullptr;
         MainProvider *main = nullptr;
         ConfigProvider *config = nullptr;
@@ -39,7 +39,7 @@ public:
     explicit SplashController(QObject *parent = nullptr);
     SplashController(Links links, QObject *parent = nullptr);
 
-    /// Subscribes to connectivity changes and arms the one-second start.
+    /// Follows the connectivity reports and arms the one-second start.
     Q_INVOKABLE void start();
 
     [[nodiscard]] QString noticeText() const { return m_noticeText; }
@@ -65,7 +65,7 @@ private:
     void _navigate(const QString &page);
 
     Links m_links;
-    bool m_firstEvent = true;
+    bool m_skipFirstReport = false;
     bool m_started = false;
     QString m_noticeText;
     bool m_noticeConnected = false;
