@@ -253,8 +253,8 @@ private slots:
         auto client = signedIn(files);
         FakeConnectivity connectivity;
         OnlineStatus status(connectivity);
-        OrderListController page(&client->orders, &status, &client->navigator);
-        page.setKind(QStringLiteral("bills"));
+        OrderListController page(&client->orders, &status, client->context());
+        page.setList(OrderListController::Bills);
         auto printer = std::make_shared<RecordingPrintService>();
         page.setPrintService(printer);
         const auto &bills = client->orders.bills().items;
@@ -297,8 +297,8 @@ private slots:
         auto client = signedIn(files);
         FakeConnectivity connectivity;
         OnlineStatus status(connectivity);
-        OrderListController page(&client->orders, &status, &client->navigator);
-        page.setKind(QStringLiteral("history"));
+        OrderListController page(&client->orders, &status, client->context());
+        page.setList(OrderListController::History);
         HistoryListModel cards(&client->orders, &client->config);
         QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto &orders = client->orders.historyOrders().items;

@@ -6,6 +6,7 @@
 
 #include "app_root.h"
 #include "di_container.h"
+#include "platform/online_status.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
@@ -162,6 +163,15 @@ struct CurrencySettingForeign {
     QML_SINGLETON
 public:
     static CurrencySetting *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<CurrencySetting>()); }
+};
+
+struct OnlineStatusForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::OnlineStatus)
+    QML_NAMED_ELEMENT(OnlineStatus)
+    QML_SINGLETON
+public:
+    static OnlineStatus *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<OnlineStatus>()); }
 };
 
 struct MessengerForeign {

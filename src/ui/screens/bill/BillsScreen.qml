@@ -15,9 +15,17 @@ Item {
 
     OrderListController {
         id: controller
-        kind: "bills"
+        list: OrderListController.Bills
+        orders: OrderProvider
+        onlineStatus: OnlineStatus
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
     }
-    BillListModel { id: bills }
+    BillListModel {
+        id: bills
+        orders: OrderProvider
+    }
 
     Component.onCompleted: controller.start()
 

@@ -15,9 +15,18 @@ Item {
 
     OrderListController {
         id: controller
-        kind: "history"
+        list: OrderListController.History
+        orders: OrderProvider
+        onlineStatus: OnlineStatus
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
     }
-    HistoryListModel { id: orders }
+    HistoryListModel {
+        id: orders
+        orders: OrderProvider
+        config: ConfigProvider
+    }
 
     Component.onCompleted: controller.start()
 

@@ -1,8 +1,6 @@
 #include "order_lists.h"
 
-#include "app_root.h"
 #include "data/helper/helpers.h"
-#include "di_container.h"
 #include "helper/date_converter.h"
 #include "helper/price_converter.h"
 #include "provider/config_provider.h"
@@ -60,18 +58,40 @@ QString HistoryCardTexts::date(const OrderModel &order) {
 
 // Bills
 
-BillListModel::BillListModel(QObject *parent)
-    : BillListModel(AppRoot::current()->providers().get<OrderProvider>(), parent) {}
+// Paged rows
 
-BillListModel::BillListModel(OrderProvider *orders, QObject *parent)
+PagedOrdersModel::PagedOrdersModel(OrderList list, OrderProvider *orders, QObject *parent)
     : QAbstractListModel(parent)
-    , m_orders(orders) {
-    m_rows = int(m_orders->bills().items.size());
-    connect(m_orders, &OrderProvider::changed, this, &BillListModel::sync);
+    , m_list(list) {
+    setOrders(orders);
 }
 
-void BillListModel::sync() {
-    const int rows = m_orders ? int(m_orders->bills().items.size()) : 0;
+void PagedOrdersModel::setOrders(OrderProvider *orders) {
+    if (orders == m_orders)
+        return;
+    if (m_orders)
+        disconnect(m_orders, nullptr, this, nullptr);
+    beginResetModel();
+    m_orders = orders;
+    m_rows = int(loadedCount());
+    endResetModel();
+    if (m_orders)
+        connect(m_orders, &OrderProvider::changed, this, &PagedOrdersModel::sync);
+    emit ordersChanged();
+}
+
+size_t PagedOrdersModel::loadedCount() const {
+    if (!m_orders)
+        return 0;
+    return m_list == OrderList::Bills ? m_orders->bills().items.size() : m_orders->historyOrders().items.size();
+}
+
+bool PagedOrdersModel::hasRow(const QModelIndex &index) const {
+    return checkIndex(index, CheckIndexOption::IndexIsValid) && size_t(index.row()) < loadedCount();
+}
+
+void PagedOrdersModel::sync() {
+    const int rows = int(loadedCount());
     if (rows == m_rows)
         return;
     if (rows > m_rows && m_rows > 0) {
@@ -85,13 +105,19 @@ void BillListModel::sync() {
     endResetModel();
 }
 
-int BillListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int PagedOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+// Bills
+
+BillListModel::BillListModel(QObject *parent) : BillListModel(nullptr, parent) {}
+
+BillListModel::BillListModel(OrderProvider *orders, QObject *parent)
+    : PagedOrdersModel(OrderList::Bills, orders, parent) {}
 
 QVariant BillListModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_orders ||
-        size_t(index.row()) >= m_orders->bills().items.size())
+    if (!hasRow(index))
         return {};
-    const BillModel &bill = m_orders->bills().items[size_t(index.row())];
+    const BillModel &bill = orders()->bills().items[size_t(index.row())];
     switch (role) {
     case CustomerNameRole: return bill.customerName.value_or(QString());
     case CustomerPhoneRole: return bill.customerPhone.value_or(QString());
@@ -113,40 +139,25 @@ QHash<int, QByteArray> BillListModel::roleNames() const {
 
 // History
 
-HistoryListModel::HistoryListModel(QObject *parent)
-    : HistoryListModel(AppRoot::current()->providers().get<OrderProvider>(),
-                       AppRoot::current()->providers().get<ConfigProvider>(), parent) {}
+HistoryListModel::HistoryListModel(QObject *parent) : HistoryListModel(nullptr, nullptr, parent) {}
 
 HistoryListModel::HistoryListModel(OrderProvider *orders, ConfigProvider *config, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_orders(orders)
-    , m_config(config) {
-    m_rows = int(m_orders->historyOrders().items.size());
-    connect(m_orders, &OrderProvider::changed, this, &HistoryListModel::sync);
-}
+    : PagedOrdersModel(OrderList::History, orders, parent)
+    , m_config(config) {}
 
-void HistoryListModel::sync() {
-    const int rows = m_orders ? int(m_orders->historyOrders().items.size()) : 0;
-    if (rows == m_rows)
+void HistoryListModel::setConfig(ConfigProvider *config) {
+    if (config == m_config)
         return;
-    if (rows > m_rows && m_rows > 0) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_rows = rows;
-        endInsertRows();
-        return;
-    }
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    m_config = config;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ThumbnailRole});
+    emit configChanged();
 }
-
-int HistoryListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_orders ||
-        size_t(index.row()) >= m_orders->historyOrders().items.size())
+    if (!hasRow(index))
         return {};
-    const OrderModel &order = m_orders->historyOrders().items[size_t(index.row())];
+    const OrderModel &order = orders()->historyOrders().items[size_t(index.row())];
     switch (role) {
     case ItemsTextRole: return HistoryCardTexts::items(order);
     case TotalTextRole: return HistoryCardTexts::total(order);
@@ -173,65 +184,119 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const {
 // Controller
 
 OrderListController::OrderListController(QObject *parent)
-    : OrderListController(AppRoot::current()->providers().get<OrderProvider>(), sl().get<OnlineStatus>().get(),
-                          &AppRoot::current()->navigator(), parent) {}
-
-OrderListController::OrderListController(OrderProvider *orders, OnlineStatus *status, Navigator *navigator,
-                                         QObject *parent)
     : QObject(parent)
-    , m_orders(orders)
-    , m_status(status)
-    , m_navigator(navigator)
-    , m_printer(std::make_unique<BillPrinter>()) {
-    connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
-    connect(m_status, &OnlineStatus::onlineChanged, this, &OrderListController::changed);
-    connect(m_status, &OnlineStatus::knownChanged, this, &OrderListController::changed);
+    , m_printer(std::make_unique<BillPrinter>()) {}
+
+OrderListController::OrderListController(OrderProvider *orders, OnlineStatus *status, ScreenContext context,
+                                         QObject *parent)
+    : OrderListController(parent) {
+    setOrders(orders);
+    setOnlineStatus(status);
+    m_context = std::move(context);
 }
 
-void OrderListController::setKind(const QString &kind) {
-    m_kind = kind;
+void OrderListController::setList(List list) {
+    if (list == m_list)
+        return;
+    m_list = list;
     emit changed();
 }
 
+void OrderListController::setOrders(OrderProvider *orders) {
+    if (orders == m_orders)
+        return;
+    if (m_orders)
+        disconnect(m_orders, nullptr, this, nullptr);
+    m_orders = orders;
+    if (m_orders)
+        connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
+    emit linksChanged();
+    emit changed();
+}
+
+void OrderListController::setOnlineStatus(OnlineStatus *status) {
+    if (status == m_status)
+        return;
+    if (m_status)
+        disconnect(m_status, nullptr, this, nullptr);
+    m_status = status;
+    if (m_status) {
+        connect(m_status, &OnlineStatus::onlineChanged, this, &OrderListController::changed);
+        connect(m_status, &OnlineStatus::knownChanged, this, &OrderListController::changed);
+    }
+    emit linksChanged();
+    emit changed();
+}
+
+void OrderListController::setNavigator(Navigator *navigator) {
+    m_context.navigator = navigator;
+    emit linksChanged();
+}
+
+void OrderListController::setMessenger(Messenger *messenger) {
+    m_context.messenger = messenger;
+    emit linksChanged();
+}
+
+void OrderListController::setSession(SplashProvider *session) {
+    m_context.splash = session;
+    emit linksChanged();
+}
+
 bool OrderListController::loading() const {
+    if (!m_orders)
+        return false;
     return isBills() ? m_orders->isBillsLoading() : m_orders->isHistoryOrdersLoading();
 }
 
 bool OrderListController::bottomLoading() const {
+    if (!m_orders)
+        return false;
     return isBills() ? m_orders->isBillsBottomLoading() : m_orders->isHistoryOrdersBottomLoading();
 }
 
 int OrderListController::count() const {
+    if (!m_orders)
+        return 0;
     return int(isBills() ? m_orders->bills().items.size() : m_orders->historyOrders().items.size());
 }
 
 bool OrderListController::hasMore() const {
+    if (!m_orders)
+        return false;
     const qint64 total = (isBills() ? m_orders->bills().totalSize : m_orders->historyOrders().totalSize).value_or(0);
     return count() < total;
 }
 
 QString OrderListController::loadError() const {
+    if (!m_orders)
+        return {};
     return isBills() ? m_orders->bills().error : m_orders->historyOrders().error;
 }
 
+const char *OrderListController::pageName() const { return isBills() ? "the bills page" : "the history page"; }
+
 void OrderListController::retry() {
-    const ScreenContext context = ScreenContext::fromRoot();
-    if (isBills())
-        detach(tellingFailure(m_orders->retryBills(context), context.messenger), "the bills page");
-    else
-        detach(tellingFailure(m_orders->retryHistoryOrders(context), context.messenger), "the history page");
+    if (!m_orders)
+        return;
+    detach(tellingFailure(isBills() ? m_orders->retryBills(m_context) : m_orders->retryHistoryOrders(m_context),
+                          m_context.messenger),
+           pageName());
 }
 
 void OrderListController::start() {
-    const ScreenContext context = ScreenContext::fromRoot();
-    if (isBills()) {
-        m_orders->clearBillsOffset();
-        detach(tellingFailure(m_orders->getAllBills(context, QStringLiteral("1")), context.messenger), "the bills page");
-    } else {
-        m_orders->clearHistoryOrdersOffset();
-        detach(tellingFailure(m_orders->getAllHistoryOrders(context, QStringLiteral("1")), context.messenger),
-               "the history page");
+    if (!m_orders) {
+        qCWarning(lcUi) << "a list page started without its orders";
+        return;
     }
+    if (isBills())
+        m_orders->clearBillsOffset();
+    else
+        m_orders->clearHistoryOrdersOffset();
+    detach(tellingFailure(isBills() ? m_orders->getAllBills(m_context, QStringLiteral("1"))
+                                    : m_orders->getAllHistoryOrders(m_context, QStringLiteral("1")),
+                          m_context.messenger),
+           pageName());
 }
 
 OrderListController::~OrderListController() = default;
@@ -241,26 +306,31 @@ void OrderListController::setPrintService(std::shared_ptr<PrintService> service)
 }
 
 void OrderListController::scrolledToEnd() {
-    const ScreenContext context = ScreenContext::fromRoot();
-    auto page = pageAtEnd(*m_orders, isBills() ? OrderList::Bills : OrderList::History, context);
+    if (!m_orders)
+        return;
+    auto page = pageAtEnd(*m_orders, coreList(), m_context);
     if (page)
-        detach(tellingFailure(std::move(*page), context.messenger), isBills() ? "the bills page" : "the history page");
+        detach(tellingFailure(std::move(*page), m_context.messenger), pageName());
 }
 
 void OrderListController::printBill(int row) {
+    if (!m_orders)
+        return;
     const auto &bills = m_orders->bills().items;
     if (row < 0 || size_t(row) >= bills.size())
         return;
-    detach(m_printer->_printBill(bills[size_t(row)], ScreenContext::fromRoot()), "printing a receipt");
+    detach(m_printer->_printBill(bills[size_t(row)], m_context), "printing a receipt");
 }
 
 void OrderListController::openOrder(int row) {
+    if (!m_orders)
+        return;
     const auto &orders = m_orders->historyOrders().items;
     if (row < 0 || size_t(row) >= orders.size())
         return;
     OrderModel order = orders[size_t(row)];
     std::vector<OrderDetailsModel> lines = order.details.value_or(std::vector<OrderDetailsModel>{});
-    OrderDetailsInput::open(m_navigator, {std::move(order), std::move(lines)});
+    OrderDetailsInput::open(m_context.navigator, {std::move(order), std::move(lines)});
 }
 
 } // namespace brimvale

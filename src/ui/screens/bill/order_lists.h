@@ -1,6 +1,9 @@
 #pragma once
 
+#include "helper/screen_context.h"
 #include "platform/online_status.h"
+#include "provider/config_provider.h"
+#include "provider/order_provider.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -11,10 +14,7 @@
 namespace brimvale {
 
 class BillPrinter;
-class ConfigProvider;
-class Navigator;
 class PrintService;
-class OrderProvider;
 struct BillModel;
 struct OrderModel;
 
@@ -36,8 +36,40 @@ struct HistoryCardTexts {
     [[nodiscard]] static QString date(const OrderModel &order);
 };
 
+/// The rows of one of the order holder's paged lists, as loaded so far: a
+/// further page appends rows, anything else (a new first page, a cleared
+/// list) resets them. The two page kinds differ only in their roles.
+class PagedOrdersModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    /// The order holder whose list this shows (set by the page).
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY ordersChanged REQUIRED)
+public:
+    [[nodiscard]] OrderProvider *orders() const { return m_orders; }
+    void setOrders(OrderProvider *orders);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+
+signals:
+    void ordersChanged();
+
+protected:
+    PagedOrdersModel(OrderList list, OrderProvider *orders, QObject *parent);
+
+    /// The number of records the list holds now.
+    [[nodiscard]] size_t loadedCount() const;
+    [[nodiscard]] bool hasRow(const QModelIndex &index) const;
+
+private:
+    void sync();
+
+    OrderList m_list;
+    QPointer<OrderProvider> m_orders;
+    int m_rows = 0;
+};
+
 /// The bills loaded so far, for the bills page.
-class BillListModel : public QAbstractListModel {
+class BillListModel : public brimvale::PagedOrdersModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -47,37 +79,33 @@ public:
     explicit BillListModel(QObject *parent = nullptr);
     explicit BillListModel(OrderProvider *orders, QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
-private:
-    void sync();
-
-    QPointer<OrderProvider> m_orders;
-    int m_rows = 0;
 };
 
 /// The history orders loaded so far, for the history page.
-class HistoryListModel : public QAbstractListModel {
+class HistoryListModel : public brimvale::PagedOrdersModel {
     Q_OBJECT
     QML_ELEMENT
+    /// Where the thumbnails' address comes from (set by the page).
+    Q_PROPERTY(brimvale::ConfigProvider *config READ config WRITE setConfig NOTIFY configChanged REQUIRED)
 public:
     enum Role { ItemsTextRole = Qt::UserRole + 1, TotalTextRole, DateTextRole, ThumbnailRole };
 
     explicit HistoryListModel(QObject *parent = nullptr);
     HistoryListModel(OrderProvider *orders, ConfigProvider *config, QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] ConfigProvider *config() const { return m_config; }
+    void setConfig(ConfigProvider *config);
+
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-private:
-    void sync();
+signals:
+    void configChanged();
 
-    QPointer<OrderProvider> m_orders;
+private:
     QPointer<ConfigProvider> m_config;
-    int m_rows = 0;
 };
 
 /// The bills and history pages' logic: the first page on opening, the next
@@ -85,8 +113,15 @@ private:
 class OrderListController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    /// "bills" or "history".
-    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
+    /// Which list the page shows.
+    Q_PROPERTY(List list READ list WRITE setList NOTIFY changed)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::OnlineStatus *onlineStatus READ onlineStatus WRITE setOnlineStatus NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger NOTIFY linksChanged REQUIRED)
+    /// Wiped when the server no longer accepts the sign-in.
+    Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool bottomLoading READ bottomLoading NOTIFY changed)
@@ -97,16 +132,29 @@ class OrderListController : public QObject {
     /// one: after the loaded rows), with "Try again".
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
 public:
-    /// The app root's orders, online state and pages.
+    enum List { Bills, History };
+    Q_ENUM(List)
+
+    /// Nothing to work with until the page sets the links.
     explicit OrderListController(QObject *parent = nullptr);
-    OrderListController(OrderProvider *orders, OnlineStatus *status, Navigator *navigator,
-                        QObject *parent = nullptr);
+    OrderListController(OrderProvider *orders, OnlineStatus *status, ScreenContext context, QObject *parent = nullptr);
     ~OrderListController() override;
 
-    [[nodiscard]] QString kind() const { return m_kind; }
-    void setKind(const QString &kind);
+    [[nodiscard]] List list() const { return m_list; }
+    void setList(List list);
+    [[nodiscard]] OrderProvider *orders() const { return m_orders; }
+    void setOrders(OrderProvider *orders);
+    [[nodiscard]] OnlineStatus *onlineStatus() const { return m_status; }
+    void setOnlineStatus(OnlineStatus *status);
+    [[nodiscard]] Navigator *navigator() const { return m_context.navigator; }
+    void setNavigator(Navigator *navigator);
+    [[nodiscard]] Messenger *messenger() const { return m_context.messenger; }
+    void setMessenger(Messenger *messenger);
+    [[nodiscard]] SplashProvider *session() const { return m_context.splash; }
+    void setSession(SplashProvider *session);
+
     /// Offline until the first connectivity answer is in.
-    [[nodiscard]] bool online() const { return m_status->known() && m_status->online(); }
+    [[nodiscard]] bool online() const { return m_status && m_status->known() && m_status->online(); }
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool bottomLoading() const;
     [[nodiscard]] int count() const;
@@ -129,14 +177,17 @@ public:
 
 signals:
     void changed();
+    void linksChanged();
 
 private:
-    [[nodiscard]] bool isBills() const { return m_kind == QLatin1String("bills"); }
+    [[nodiscard]] bool isBills() const { return m_list == Bills; }
+    [[nodiscard]] const char *pageName() const;
+    [[nodiscard]] OrderList coreList() const { return isBills() ? OrderList::Bills : OrderList::History; }
 
-    QString m_kind = QStringLiteral("bills");
+    List m_list = Bills;
     QPointer<OrderProvider> m_orders;
-    OnlineStatus *m_status = nullptr;
-    QPointer<Navigator> m_navigator;
+    QPointer<OnlineStatus> m_status;
+    ScreenContext m_context;
     std::unique_ptr<BillPrinter> m_printer; // the receipts of the bills page
 };
 
