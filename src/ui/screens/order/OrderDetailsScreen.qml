@@ -17,6 +17,8 @@ Page {
     OrderDetailsController {
         id: controller
         order: root.order
+        onlineStatus: OnlineStatus
+        config: ConfigProvider
     }
 
     Component.onCompleted: controller.start()

@@ -12,8 +12,15 @@ Item {
 
     objectName: "todayOrdersScreen"
 
-    TodayOrdersController { id: controller }
-    TodayOrdersModel { id: orders }
+    TodayOrdersController {
+        id: controller
+        orders: OrderProvider
+    }
+    TodayOrdersModel {
+        id: orders
+        orders: OrderProvider
+        navigator: Navigator
+    }
 
     Component.onCompleted: controller.start()
 

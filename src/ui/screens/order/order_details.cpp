@@ -1,6 +1,5 @@
 #include "order_details.h"
 
-#include "app_root.h"
 #include "data/helper/helpers.h"
 #include "data/helper/number_text.h"
 #include "di_container.h"
@@ -169,14 +168,26 @@ QHash<int, QByteArray> OrderLinesModel::roleNames() const {
 
 // Controller
 
-OrderDetailsController::OrderDetailsController(QObject *parent)
-    : OrderDetailsController(sl().get<OnlineStatus>().get(), AppRoot::current()->providers().get<ConfigProvider>(),
-                             parent) {}
+OrderDetailsController::OrderDetailsController(QObject *parent) : OrderDetailsController(nullptr, nullptr, parent) {}
 
 OrderDetailsController::OrderDetailsController(OnlineStatus *status, ConfigProvider *config, QObject *parent)
     : QObject(parent)
     , m_status(status)
     , m_config(config) {}
+
+void OrderDetailsController::setOnlineStatus(OnlineStatus *status) {
+    if (status == m_status)
+        return;
+    if (m_status)
+        disconnect(m_status, nullptr, this, nullptr);
+    m_status = status;
+    emit linksChanged();
+}
+
+void OrderDetailsController::setConfig(ConfigProvider *config) {
+    m_config = config;
+    emit linksChanged();
+}
 
 void OrderDetailsController::setOrder(const QVariant &order) {
     m_input = order.value<OrderDetailsInput>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/online_status.h"
+#include "provider/config_provider.h"
 
 #include "data/model/order_model.h"
 
@@ -11,7 +12,6 @@
 
 namespace brimvale {
 
-class ConfigProvider;
 class Navigator;
 
 /// What the order details page is opened with: an order and its lines.
@@ -89,7 +89,11 @@ class OrderDetailsController : public QObject {
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
     Q_PROPERTY(QAbstractItemModel *lines READ lines CONSTANT)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::OnlineStatus *onlineStatus READ onlineStatus WRITE setOnlineStatus NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::ConfigProvider *config READ config WRITE setConfig NOTIFY linksChanged REQUIRED)
 public:
+    /// Offline and without pictures until the page sets the links.
     explicit OrderDetailsController(QObject *parent = nullptr);
     OrderDetailsController(OnlineStatus *status, ConfigProvider *config, QObject *parent = nullptr);
 
@@ -110,6 +114,10 @@ public:
     [[nodiscard]] QString totalText() const;
     [[nodiscard]] bool online() const { return m_online; }
     [[nodiscard]] QAbstractItemModel *lines() { return &m_lines; }
+    [[nodiscard]] OnlineStatus *onlineStatus() const { return m_status; }
+    void setOnlineStatus(OnlineStatus *status);
+    [[nodiscard]] ConfigProvider *config() const { return m_config; }
+    void setConfig(ConfigProvider *config);
 
     /// Takes the picture address and follows the online state while the
     /// page lives.
@@ -118,6 +126,7 @@ public:
 signals:
     void changed();
     void onlineChanged();
+    void linksChanged();
 
 private:
     void _followOnline();

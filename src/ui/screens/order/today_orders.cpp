@@ -1,6 +1,5 @@
 #include "today_orders.h"
 
-#include "app_root.h"
 #include "data/helper/helpers.h"
 #include "helper/price_converter.h"
 #include "di_container.h"
@@ -20,16 +19,29 @@ namespace brimvale {
 
 // Model
 
-TodayOrdersModel::TodayOrdersModel(QObject *parent)
-    : TodayOrdersModel(AppRoot::current()->providers().get<OrderProvider>(), &AppRoot::current()->navigator(),
-                       parent) {}
+TodayOrdersModel::TodayOrdersModel(QObject *parent) : TodayOrdersModel(nullptr, nullptr, parent) {}
 
 TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, Navigator *navigator, QObject *parent)
     : QAbstractListModel(parent)
-    , m_orders(orders)
     , m_navigator(navigator) {
-    connect(m_orders, &OrderProvider::changed, this, &TodayOrdersModel::sync);
+    setOrders(orders);
+}
+
+void TodayOrdersModel::setOrders(OrderProvider *orders) {
+    if (orders == m_orders && orders)
+        return;
+    if (m_orders)
+        disconnect(m_orders, nullptr, this, nullptr);
+    m_orders = orders;
+    if (m_orders)
+        connect(m_orders, &OrderProvider::changed, this, &TodayOrdersModel::sync);
     sync();
+    emit linksChanged();
+}
+
+void TodayOrdersModel::setNavigator(Navigator *navigator) {
+    m_navigator = navigator;
+    emit linksChanged();
 }
 
 void TodayOrdersModel::sync() {
@@ -98,13 +110,22 @@ QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
 
 // Controller
 
-TodayOrdersController::TodayOrdersController(QObject *parent)
-    : TodayOrdersController(AppRoot::current()->providers().get<OrderProvider>(), parent) {}
+TodayOrdersController::TodayOrdersController(QObject *parent) : TodayOrdersController(nullptr, parent) {}
 
 TodayOrdersController::TodayOrdersController(OrderProvider *orders, QObject *parent)
-    : QObject(parent)
-    , m_orders(orders) {
-    connect(m_orders, &OrderProvider::changed, this, &TodayOrdersController::changed);
+    : QObject(parent) {
+    setOrders(orders);
+}
+
+void TodayOrdersController::setOrders(OrderProvider *orders) {
+    if (orders == m_orders)
+        return;
+    if (m_orders)
+        disconnect(m_orders, nullptr, this, nullptr);
+    m_orders = orders;
+    if (m_orders)
+        connect(m_orders, &OrderProvider::changed, this, &TodayOrdersController::changed);
+    emit changed();
 }
 
 bool TodayOrdersController::loading() const { return m_orders && m_orders->isLoading(); }

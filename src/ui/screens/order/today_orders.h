@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/model/order_model.h"
+#include "navigation/navigator.h"
+#include "provider/order_provider.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -8,20 +10,25 @@
 
 namespace brimvale {
 
-class Navigator;
-class OrderProvider;
-
 /// Today's orders of this counter, newest (highest id) first.
 class TodayOrdersModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator NOTIFY linksChanged REQUIRED)
 public:
     enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole };
 
-    /// The app root's orders and pages.
+    /// Empty until the page sets the links.
     explicit TodayOrdersModel(QObject *parent = nullptr);
     /// Without a navigator, open() opens nothing.
     explicit TodayOrdersModel(OrderProvider *orders, Navigator *navigator = nullptr, QObject *parent = nullptr);
+
+    [[nodiscard]] OrderProvider *orders() const { return m_orders; }
+    void setOrders(OrderProvider *orders);
+    [[nodiscard]] Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator);
 
     /// The order of a row and its lines, in list order.
     [[nodiscard]] std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> orderAt(int row) const;
@@ -31,6 +38,9 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void linksChanged();
 
 private:
     void sync();
@@ -47,10 +57,14 @@ class TodayOrdersController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    /// The order holder, passed down by the page.
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY changed REQUIRED)
 public:
     explicit TodayOrdersController(QObject *parent = nullptr);
     explicit TodayOrdersController(OrderProvider *orders, QObject *parent = nullptr);
 
+    [[nodiscard]] OrderProvider *orders() const { return m_orders; }
+    void setOrders(OrderProvider *orders);
     [[nodiscard]] bool loading() const;
     Q_INVOKABLE void start();
 
