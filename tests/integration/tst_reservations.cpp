@@ -339,7 +339,9 @@ private slots:
         FakeConnectivity connectivity({ConnectionKind::Wifi});
         OnlineStatus status(connectivity);
         const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));
-        ReservationFormController form({&status, &client->reservations, &client->messenger}, [now] { return now; });
+        ReservationFormController form(
+            {&status, &client->reservations, &client->messenger, &client->navigator, &client->splash},
+            [now] { return now; });
         QCOMPARE(form.dialCode(), QStringLiteral("+44"));
         QCOMPARE(form.firstDate(), QDate(2025, 3, 5));
         QCOMPARE(form.lastDate(), QDate(2025, 8, 5));

@@ -18,6 +18,7 @@
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
+#include "provider/reservation_provider.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
 
@@ -163,6 +164,15 @@ struct CurrencySettingForeign {
     QML_SINGLETON
 public:
     static CurrencySetting *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<CurrencySetting>()); }
+};
+
+struct ReservationProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::ReservationProvider)
+    QML_NAMED_ELEMENT(ReservationProvider)
+    QML_SINGLETON
+public:
+    static ReservationProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ReservationProvider>(); }
 };
 
 struct OnlineStatusForeign {

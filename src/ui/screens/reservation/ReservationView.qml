@@ -12,6 +12,12 @@ Item {
 
     ReservationFormController {
         id: form
+        onlineStatus: OnlineStatus
+        reservations: ReservationProvider
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
+        localization: LocalizationProvider
         onFieldsCleared: {
             requestsField.text = ""
             nameField.editor.text = ""

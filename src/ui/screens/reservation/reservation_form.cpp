@@ -1,6 +1,5 @@
 #include "reservation_form.h"
 
-#include "app_root.h"
 #include "data/model/reservation_model.h"
 #include "di_container.h"
 #include "helper/date_converter.h"
@@ -91,16 +90,59 @@ int HourPicker::hourOfDay() const { return m_isAM ? m_selectedHour % 12 : m_sele
 // Form
 
 ReservationFormController::ReservationFormController(QObject *parent)
-    : ReservationFormController(Links{sl().get<OnlineStatus>().get(),
-                                      AppRoot::current()->providers().get<ReservationProvider>(),
-                                      &AppRoot::current()->messenger()},
-                                brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
+    : ReservationFormController(Links{}, brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
 
 ReservationFormController::ReservationFormController(Links links, Clock clock, QObject *parent)
     : QObject(parent)
-    , m_links(links)
     , m_clock(std::move(clock)) {
-    connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationFormController::changed);
+    m_links.online = links.online;
+    m_links.messenger = links.messenger;
+    m_links.navigator = links.navigator;
+    m_links.session = links.session;
+    m_links.localization = links.localization;
+    setReservations(links.reservations);
+}
+
+void ReservationFormController::setOnlineStatus(OnlineStatus *status) {
+    if (status == m_links.online)
+        return;
+    if (m_links.online)
+        disconnect(m_links.online, nullptr, this, nullptr);
+    m_links.online = status;
+    emit linksChanged();
+}
+
+void ReservationFormController::setReservations(ReservationProvider *reservations) {
+    if (reservations == m_links.reservations && reservations)
+        return;
+    if (m_links.reservations)
+        disconnect(m_links.reservations, nullptr, this, nullptr);
+    m_links.reservations = reservations;
+    if (m_links.reservations)
+        connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationFormController::changed);
+    emit linksChanged();
+    emit changed();
+}
+
+void ReservationFormController::setNavigator(Navigator *navigator) {
+    m_links.navigator = navigator;
+    emit linksChanged();
+}
+
+void ReservationFormController::setMessenger(Messenger *messenger) {
+    m_links.messenger = messenger;
+    emit linksChanged();
+}
+
+void ReservationFormController::setSession(SplashProvider *session) {
+    m_links.session = session;
+    emit linksChanged();
+}
+
+void ReservationFormController::setLocalization(LocalizationProvider *localization) {
+    m_links.localization = localization;
+    emit linksChanged();
+    emit changed();
 }
 
 void ReservationFormController::setDialCode(const QString &dialCode) {
@@ -110,30 +152,40 @@ void ReservationFormController::setDialCode(const QString &dialCode) {
     emit changed();
 }
 
-bool ReservationFormController::hasDay() const { return m_links.reservations->reservationDay().has_value(); }
+bool ReservationFormController::hasDay() const {
+    return m_links.reservations && m_links.reservations->reservationDay().has_value();
+}
 
 QString ReservationFormController::dayText() const {
+    if (!m_links.reservations)
+        return {};
     const auto &day = m_links.reservations->reservationDay();
     return day ? DateConverter::estimatedDate(QDateTime(*day, QTime(0, 0))) : QString();
 }
 
-bool ReservationFormController::hasHour() const { return m_links.reservations->reservationHour().has_value(); }
+bool ReservationFormController::hasHour() const {
+    return m_links.reservations && m_links.reservations->reservationHour().has_value();
+}
 
 QString ReservationFormController::hourText() const {
+    if (!m_links.reservations)
+        return {};
     const auto &hour = m_links.reservations->reservationHour();
     if (!hour)
         return {};
     QLocale locale(QStringLiteral("en_US"));
-    if (AppRoot *root = AppRoot::current()) {
-        const auto &appLocale = root->providers().get<LocalizationProvider>()->locale();
+    if (m_links.localization) {
+        const auto &appLocale = m_links.localization->locale();
         locale = QLocale(appLocale.languageCode + QLatin1Char('_') + appLocale.countryCode);
     }
     return locale.toString(*hour, QLocale::ShortFormat);
 }
 
-bool ReservationFormController::loading() const { return m_links.reservations->isLoading(); }
+bool ReservationFormController::loading() const { return m_links.reservations && m_links.reservations->isLoading(); }
 
 QDate ReservationFormController::initialDate() const {
+    if (!m_links.reservations)
+        return now().date();
     return m_links.reservations->reservationDay().value_or(now().date());
 }
 
@@ -145,16 +197,17 @@ void ReservationFormController::start() {
                 Qt::UniqueConnection);
         _followOnline();
     }
-    m_links.reservations->clearReservationTime();
+    if (m_links.reservations)
+        m_links.reservations->clearReservationTime();
 }
 
 void ReservationFormController::chooseDay(QDate day) {
-    if (day.isValid())
+    if (day.isValid() && m_links.reservations)
         m_links.reservations->setReservationDay(day);
 }
 
 void ReservationFormController::chooseHour(int hourOfDay) {
-    if (hourOfDay >= 0 && hourOfDay < 24)
+    if (hourOfDay >= 0 && hourOfDay < 24 && m_links.reservations)
         m_links.reservations->setReservationTime(QTime(hourOfDay, 0));
 }
 
@@ -174,6 +227,8 @@ ReservationModel ReservationFormController::buildReservation(const QString &name
 
 bool ReservationFormController::save(const QString &name, const QString &phone, const QString &guests,
                                      const QString &requests) {
+    if (!m_links.reservations)
+        return false;
     const ReservationChecks::Entries entries{name, phone, guests, m_links.reservations->reservationDay(),
                                              m_links.reservations->reservationHour()};
     const QString problem = ReservationChecks::firstProblem(entries, now());
@@ -195,9 +250,7 @@ bool ReservationFormController::save(const QString &name, const QString &phone, 
 QCoro::Task<void> ReservationFormController::book(ReservationModel reservation) {
     QPointer<ReservationFormController> self(this);
     ReservationProvider *reservations = m_links.reservations;
-    ScreenContext context = ScreenContext::fromRoot();
-    if (!context.messenger)
-        context.messenger = m_links.messenger;
+    const ScreenContext context{m_links.navigator, m_links.messenger, m_links.session};
     const ResponseModel result = co_await reservations->addNewReservation(context, std::move(reservation));
     if (!self || !result.isSuccess)
         co_return;

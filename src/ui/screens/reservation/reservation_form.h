@@ -1,6 +1,11 @@
 #pragma once
 
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
 #include "platform/online_status.h"
+#include "provider/localization_provider.h"
+#include "provider/reservation_provider.h"
+#include "provider/splash_provider.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,8 +19,6 @@
 
 namespace brimvale {
 
-class Messenger;
-class ReservationProvider;
 struct ReservationModel;
 
 /// The new-reservation form's checks, in their order.
@@ -94,18 +97,46 @@ class ReservationFormController : public QObject {
     Q_PROPERTY(QString firstDate READ firstDateText NOTIFY changed)
     Q_PROPERTY(QString lastDate READ lastDateText NOTIFY changed)
     Q_PROPERTY(QString initialDate READ initialDateText NOTIFY changed)
+    /// What the form works with, passed down by the page.
+    Q_PROPERTY(brimvale::OnlineStatus *onlineStatus READ onlineStatus WRITE setOnlineStatus NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::ReservationProvider *reservations READ reservations WRITE setReservations NOTIFY linksChanged
+                   REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger NOTIFY linksChanged REQUIRED)
+    /// Wiped when the server no longer accepts the sign-in.
+    Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession NOTIFY linksChanged REQUIRED)
+    /// The app's language and country, for the hour's text.
+    Q_PROPERTY(brimvale::LocalizationProvider *localization READ localization WRITE setLocalization NOTIFY linksChanged
+                   REQUIRED)
 public:
     using Clock = std::function<QDateTime()>;
     struct Links {
         OnlineStatus *online = nullptr;
         ReservationProvider *reservations = nullptr;
         Messenger *messenger = nullptr;
+        Navigator *navigator = nullptr;
+        SplashProvider *session = nullptr;
+        /// The hour reads "en_US" without it.
+        LocalizationProvider *localization = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links; the counter's clock.
     explicit ReservationFormController(QObject *parent = nullptr);
     ReservationFormController(Links links, Clock clock = {}, QObject *parent = nullptr);
 
     [[nodiscard]] bool online() const { return m_online; }
+    [[nodiscard]] OnlineStatus *onlineStatus() const { return m_links.online; }
+    void setOnlineStatus(OnlineStatus *status);
+    [[nodiscard]] ReservationProvider *reservations() const { return m_links.reservations; }
+    void setReservations(ReservationProvider *reservations);
+    [[nodiscard]] Navigator *navigator() const { return m_links.navigator; }
+    void setNavigator(Navigator *navigator);
+    [[nodiscard]] Messenger *messenger() const { return m_links.messenger; }
+    void setMessenger(Messenger *messenger);
+    [[nodiscard]] SplashProvider *session() const { return m_links.session; }
+    void setSession(SplashProvider *session);
+    [[nodiscard]] LocalizationProvider *localization() const { return m_links.localization; }
+    void setLocalization(LocalizationProvider *localization);
     [[nodiscard]] QString dialCode() const { return m_dialCode; }
     void setDialCode(const QString &dialCode);
     [[nodiscard]] bool hasDay() const;
@@ -136,6 +167,7 @@ public:
 signals:
     void changed();
     void onlineChanged();
+    void linksChanged();
     /// The booking was saved: the form empties its fields.
     void fieldsCleared();
 
