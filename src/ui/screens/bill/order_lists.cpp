@@ -11,6 +11,7 @@
 #include "logging.h"
 #include "navigation/messenger.h"
 #include "utill/detach.h"
+#include "relink.h"
 
 #include <QUrl>
 
@@ -67,17 +68,14 @@ PagedOrdersModel::PagedOrdersModel(OrderList list, OrderProvider *orders, QObjec
 }
 
 void PagedOrdersModel::setOrders(OrderProvider *orders) {
-    if (orders == m_orders)
-        return;
-    if (m_orders)
-        disconnect(m_orders, nullptr, this, nullptr);
     beginResetModel();
-    m_orders = orders;
+    const bool changed = relink(m_orders, orders, this, [this](OrderProvider *next) {
+        connect(next, &OrderProvider::changed, this, &PagedOrdersModel::sync);
+    });
     m_rows = int(loadedCount());
     endResetModel();
-    if (m_orders)
-        connect(m_orders, &OrderProvider::changed, this, &PagedOrdersModel::sync);
-    emit ordersChanged();
+    if (changed)
+        emit ordersChanged();
 }
 
 size_t PagedOrdersModel::loadedCount() const {
@@ -203,27 +201,20 @@ void OrderListController::setList(List list) {
 }
 
 void OrderListController::setOrders(OrderProvider *orders) {
-    if (orders == m_orders)
+    if (!relink(m_orders, orders, this, [this](OrderProvider *next) {
+            connect(next, &OrderProvider::changed, this, &OrderListController::changed);
+        }))
         return;
-    if (m_orders)
-        disconnect(m_orders, nullptr, this, nullptr);
-    m_orders = orders;
-    if (m_orders)
-        connect(m_orders, &OrderProvider::changed, this, &OrderListController::changed);
     emit linksChanged();
     emit changed();
 }
 
 void OrderListController::setOnlineStatus(OnlineStatus *status) {
-    if (status == m_status)
+    if (!relink(m_status, status, this, [this](OnlineStatus *next) {
+            connect(next, &OnlineStatus::onlineChanged, this, &OrderListController::changed);
+            connect(next, &OnlineStatus::knownChanged, this, &OrderListController::changed);
+        }))
         return;
-    if (m_status)
-        disconnect(m_status, nullptr, this, nullptr);
-    m_status = status;
-    if (m_status) {
-        connect(m_status, &OnlineStatus::onlineChanged, this, &OrderListController::changed);
-        connect(m_status, &OnlineStatus::knownChanged, this, &OrderListController::changed);
-    }
     emit linksChanged();
     emit changed();
 }

@@ -10,6 +10,7 @@
 #include "provider/config_provider.h"
 #include "service_locator.h"
 #include "utill/detach.h"
+#include "relink.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -176,11 +177,9 @@ OrderDetailsController::OrderDetailsController(OnlineStatus *status, ConfigProvi
     , m_config(config) {}
 
 void OrderDetailsController::setOnlineStatus(OnlineStatus *status) {
-    if (status == m_status)
+    // The page follows the new state from its next start().
+    if (!relink(m_status, status, this, [](OnlineStatus *) {}))
         return;
-    if (m_status)
-        disconnect(m_status, nullptr, this, nullptr);
-    m_status = status;
     emit linksChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "order_details.h"
 #include "provider/order_provider.h"
 #include "utill/detach.h"
+#include "relink.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -28,13 +29,11 @@ TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, Navigator *navigator, 
 }
 
 void TodayOrdersModel::setOrders(OrderProvider *orders) {
-    if (orders == m_orders && orders)
+    // The first call (from the constructor) reads the rows even without orders.
+    if (!relink(m_orders, orders, this,
+                [this](OrderProvider *next) { connect(next, &OrderProvider::changed, this, &TodayOrdersModel::sync); }) &&
+        orders)
         return;
-    if (m_orders)
-        disconnect(m_orders, nullptr, this, nullptr);
-    m_orders = orders;
-    if (m_orders)
-        connect(m_orders, &OrderProvider::changed, this, &TodayOrdersModel::sync);
     sync();
     emit linksChanged();
 }
@@ -118,13 +117,10 @@ TodayOrdersController::TodayOrdersController(OrderProvider *orders, QObject *par
 }
 
 void TodayOrdersController::setOrders(OrderProvider *orders) {
-    if (orders == m_orders)
+    if (!relink(m_orders, orders, this, [this](OrderProvider *next) {
+            connect(next, &OrderProvider::changed, this, &TodayOrdersController::changed);
+        }))
         return;
-    if (m_orders)
-        disconnect(m_orders, nullptr, this, nullptr);
-    m_orders = orders;
-    if (m_orders)
-        connect(m_orders, &OrderProvider::changed, this, &TodayOrdersController::changed);
     emit changed();
 }
 

@@ -11,6 +11,7 @@
 #include "provider/reservation_provider.h"
 #include "service_locator.h"
 #include "utill/detach.h"
+#include "relink.h"
 
 #include <QLocale>
 
@@ -104,22 +105,17 @@ ReservationFormController::ReservationFormController(Links links, Clock clock, Q
 }
 
 void ReservationFormController::setOnlineStatus(OnlineStatus *status) {
-    if (status == m_links.online)
+    // The form follows the new state from its next start().
+    if (!relink(m_links.online, status, this, [](OnlineStatus *) {}))
         return;
-    if (m_links.online)
-        disconnect(m_links.online, nullptr, this, nullptr);
-    m_links.online = status;
     emit linksChanged();
 }
 
 void ReservationFormController::setReservations(ReservationProvider *reservations) {
-    if (reservations == m_links.reservations && reservations)
+    if (!relink(m_links.reservations, reservations, this, [this](ReservationProvider *next) {
+            connect(next, &ReservationProvider::changed, this, &ReservationFormController::changed);
+        }))
         return;
-    if (m_links.reservations)
-        disconnect(m_links.reservations, nullptr, this, nullptr);
-    m_links.reservations = reservations;
-    if (m_links.reservations)
-        connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationFormController::changed);
     emit linksChanged();
     emit changed();
 }
