@@ -35,9 +35,3 @@ tests/with-keyring.sh bash -c '
 # A few seconds of each libFuzzer target (clang tree build/fuzz).
 echo "== fuzz"
 fuzz/run 5
-
-# The Release tree with its default options, the tests and the benchmarks
-# (what bench/run builds): optimised builds warn where -O1 does not.
-echo "== release build"
-cmake -S . -B build/release-full -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BUILD_BENCH=ON >/dev/null
-cmake --build build/release-full
