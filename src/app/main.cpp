@@ -2,6 +2,7 @@
 
 #include "utill/block_on.h"
 #include "app_root.h"
+#include "engine_root.h"
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "platform/preference_store.h"
@@ -173,6 +174,7 @@ int main(int argc, char *argv[]) {
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
+    ui::attachRoot(engine, root);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
     if (engine.rootObjects().isEmpty()) {

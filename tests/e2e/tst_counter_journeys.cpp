@@ -34,6 +34,8 @@
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QProcess>
+#include "engine_root.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -103,6 +105,7 @@ private:
         if (connectivity)
             sl().setInstance<Connectivity>(std::move(connectivity));
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::attachRoot(*m_engine, m_mounted->root());
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         if (m_engine->rootObjects().isEmpty())

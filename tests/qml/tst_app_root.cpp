@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include "engine_root.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -26,6 +28,7 @@ private slots:
     void rootOpensOnlyTheHoldersItsScreensUse() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
+        ui::attachRoot(engine, mounted.root());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
@@ -44,6 +47,7 @@ private slots:
     void windowFollowsTheThemeAtOnce() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
+        ui::attachRoot(engine, mounted.root());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -55,6 +59,7 @@ private slots:
     void signOutLeavesOnlyTheLoginPage() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
+        ui::attachRoot(engine, mounted.root());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -5,6 +5,8 @@
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 
+#include "engine_root.h"
+
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
@@ -20,6 +22,7 @@ public slots:
             m_root = std::make_unique<brimvale::test::MountedRoot>();
             seedCatalogue();
         }
+        brimvale::ui::attachRoot(*engine, m_root->root());
     }
     void cleanupTestCase() { m_root.reset(); }
 

@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include "engine_root.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -27,7 +29,8 @@ namespace {
 class ScreenWindow {
 public:
     /// `screen` is a type of the module, or a whole object declaration.
-    ScreenWindow(const QString &screen, QSize size) {
+    ScreenWindow(AppRoot &root, const QString &screen, QSize size) {
+        ui::attachRoot(m_engine, root);
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         const QString object = screen.contains(QLatin1Char('{'))
                                    ? screen
@@ -200,7 +203,7 @@ private slots:
     void passwordIsReadOnlyAsDots() {
         QFETCH(bool, typed);
         test::MountedRoot mounted;
-        ScreenWindow screen(QStringLiteral("LoginScreen"), {1024, 768});
+        ScreenWindow screen(mounted.root(), QStringLiteral("LoginScreen"), {1024, 768});
         QVERIFY(screen.window());
         QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
         QQuickItem *field = screen.find(QStringLiteral("passwordField"));
@@ -272,7 +275,7 @@ private slots:
         test::MountedRoot mounted;
         if (page >= 0)
             mounted.root().providers().get<MainProvider>()->setDashboardPageIndex(page);
-        ScreenWindow window(screen, {1280, 800});
+        ScreenWindow window(mounted.root(), screen, {1280, 800});
         QVERIFY(window.window());
         QVERIFY(QTest::qWaitForWindowExposed(window.window()));
         if (QQuickItem *tabs = window.find(QStringLiteral("panelTabs")))
@@ -285,7 +288,7 @@ private slots:
     // The reservation form's notices are alerts, announced when they show.
     void formNoticesAreAlerts() {
         test::MountedRoot mounted;
-        ScreenWindow window(QStringLiteral("ReservationView"), {400, 800});
+        ScreenWindow window(mounted.root(), QStringLiteral("ReservationView"), {400, 800});
         QVERIFY(window.window());
         QQuickItem *notice = window.find(QStringLiteral("reservationNameLimitText"));
         QVERIFY(notice);
@@ -307,7 +310,7 @@ private slots:
     void longTextsLeaveTheAmountsInView() {
         QFETCH(QSize, size);
         test::MountedRoot mounted;
-        ScreenWindow screen(QStringLiteral("OrderDetailsScreen"), size);
+        ScreenWindow screen(mounted.root(), QStringLiteral("OrderDetailsScreen"), size);
         QVERIFY(screen.window());
         OrderDetailsInput input;
         input.order.id = 7;

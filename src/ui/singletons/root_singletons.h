@@ -2,10 +2,13 @@
 
 // The state holders and services of the app root, handed to QML as
 // singletons. Each is created at its first use from QML, which is what makes
-// the root's holders lazy: a holder no screen uses is never built.
+// the root's holders lazy: a holder no screen uses is never built. The root
+// is the one handed to the engine (attachRoot); pages pass these down to
+// their controllers as required properties.
 
 #include "app_root.h"
 #include "di_container.h"
+#include "engine_root.h"
 #include "platform/online_status.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
@@ -27,10 +30,8 @@
 
 namespace brimvale::ui {
 
-template <class T> T *rootHolder() {
-    AppRoot *root = AppRoot::current();
-    Q_ASSERT_X(root, "rootHolder", "the app root must be mounted before QML runs");
-    T *holder = root->providers().get<T>();
+template <class T> T *rootHolder(QQmlEngine *engine) {
+    T *holder = rootOf(engine).providers().get<T>();
     QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
     return holder;
 }
@@ -46,7 +47,7 @@ struct ThemeProviderForeign {
     QML_NAMED_ELEMENT(ThemeProvider)
     QML_SINGLETON
 public:
-    static ThemeProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ThemeProvider>(); }
+    static ThemeProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<ThemeProvider>(engine); }
 };
 
 struct LocalizationProviderForeign {
@@ -55,7 +56,7 @@ struct LocalizationProviderForeign {
     QML_NAMED_ELEMENT(LocalizationProvider)
     QML_SINGLETON
 public:
-    static LocalizationProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<LocalizationProvider>(); }
+    static LocalizationProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<LocalizationProvider>(engine); }
 };
 
 struct HomeProviderForeign {
@@ -64,7 +65,7 @@ struct HomeProviderForeign {
     QML_NAMED_ELEMENT(HomeProvider)
     QML_SINGLETON
 public:
-    static HomeProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<HomeProvider>(); }
+    static HomeProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<HomeProvider>(engine); }
 };
 
 struct SplashProviderForeign {
@@ -73,7 +74,7 @@ struct SplashProviderForeign {
     QML_NAMED_ELEMENT(SplashProvider)
     QML_SINGLETON
 public:
-    static SplashProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<SplashProvider>(); }
+    static SplashProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<SplashProvider>(engine); }
 };
 
 struct CustomAuthProviderForeign {
@@ -82,7 +83,7 @@ struct CustomAuthProviderForeign {
     QML_NAMED_ELEMENT(CustomAuthProvider)
     QML_SINGLETON
 public:
-    static CustomAuthProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CustomAuthProvider>(); }
+    static CustomAuthProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<CustomAuthProvider>(engine); }
 };
 
 struct OrderProviderForeign {
@@ -91,7 +92,7 @@ struct OrderProviderForeign {
     QML_NAMED_ELEMENT(OrderProvider)
     QML_SINGLETON
 public:
-    static OrderProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<OrderProvider>(); }
+    static OrderProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<OrderProvider>(engine); }
 };
 
 struct ProfileProviderForeign {
@@ -100,7 +101,7 @@ struct ProfileProviderForeign {
     QML_NAMED_ELEMENT(ProfileProvider)
     QML_SINGLETON
 public:
-    static ProfileProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ProfileProvider>(); }
+    static ProfileProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<ProfileProvider>(engine); }
 };
 
 struct ConfigProviderForeign {
@@ -109,7 +110,7 @@ struct ConfigProviderForeign {
     QML_NAMED_ELEMENT(ConfigProvider)
     QML_SINGLETON
 public:
-    static ConfigProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ConfigProvider>(); }
+    static ConfigProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<ConfigProvider>(engine); }
 };
 
 struct MainProviderForeign {
@@ -118,7 +119,7 @@ struct MainProviderForeign {
     QML_NAMED_ELEMENT(MainProvider)
     QML_SINGLETON
 public:
-    static MainProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<MainProvider>(); }
+    static MainProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<MainProvider>(engine); }
 };
 
 struct ProductProviderForeign {
@@ -127,7 +128,7 @@ struct ProductProviderForeign {
     QML_NAMED_ELEMENT(ProductProvider)
     QML_SINGLETON
 public:
-    static ProductProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ProductProvider>(); }
+    static ProductProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<ProductProvider>(engine); }
 };
 
 struct CategoryProviderForeign {
@@ -136,7 +137,7 @@ struct CategoryProviderForeign {
     QML_NAMED_ELEMENT(CategoryProvider)
     QML_SINGLETON
 public:
-    static CategoryProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CategoryProvider>(); }
+    static CategoryProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<CategoryProvider>(engine); }
 };
 
 struct CartProviderForeign {
@@ -145,7 +146,7 @@ struct CartProviderForeign {
     QML_NAMED_ELEMENT(CartProvider)
     QML_SINGLETON
 public:
-    static CartProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<CartProvider>(); }
+    static CartProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<CartProvider>(engine); }
 };
 
 struct NavigatorForeign {
@@ -154,7 +155,7 @@ struct NavigatorForeign {
     QML_NAMED_ELEMENT(Navigator)
     QML_SINGLETON
 public:
-    static Navigator *create(QQmlEngine *, QJSEngine *) { return rootService(AppRoot::current()->navigator()); }
+    static Navigator *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).navigator()); }
 };
 
 struct CurrencySettingForeign {
@@ -172,7 +173,7 @@ struct ReservationProviderForeign {
     QML_NAMED_ELEMENT(ReservationProvider)
     QML_SINGLETON
 public:
-    static ReservationProvider *create(QQmlEngine *, QJSEngine *) { return rootHolder<ReservationProvider>(); }
+    static ReservationProvider *create(QQmlEngine *engine, QJSEngine *) { return rootHolder<ReservationProvider>(engine); }
 };
 
 struct OnlineStatusForeign {
@@ -190,7 +191,7 @@ struct MessengerForeign {
     QML_NAMED_ELEMENT(Messenger)
     QML_SINGLETON
 public:
-    static Messenger *create(QQmlEngine *, QJSEngine *) { return rootService(AppRoot::current()->messenger()); }
+    static Messenger *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).messenger()); }
 };
 
 } // namespace brimvale::ui

@@ -4,6 +4,7 @@
 // classes and input filters.
 
 #include "app_root.h"
+#include "engine_root.h"
 #include "helper/responsive_helper.h"
 #include "localization/app_localization.h"
 #include "logging.h"
@@ -62,11 +63,16 @@ class ColorResourcesQml final : public QObject {
     Q_PROPERTY(QColor errorFillColor READ errorFillColor CONSTANT)
     Q_PROPERTY(QColor onStatusFillTextColor READ onStatusFillTextColor CONSTANT)
 public:
-    explicit ColorResourcesQml(QObject *parent = nullptr) : QObject(parent) {
-        if (AppRoot *root = AppRoot::current()) {
-            m_theme = root->providers().get<ThemeProvider>();
+    /// Follows `theme`; the light colours without one.
+    explicit ColorResourcesQml(ThemeProvider *theme, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_theme(theme) {
+        if (m_theme)
             connect(m_theme, &ThemeProvider::changed, this, &ColorResourcesQml::changed);
-        }
+    }
+    /// The singleton follows the theme of the engine's app root.
+    static ColorResourcesQml *create(QQmlEngine *engine, QJSEngine *) {
+        return new ColorResourcesQml(rootOf(engine).providers().get<ThemeProvider>());
     }
     [[nodiscard]] bool dark() const { return m_theme && m_theme->darkTheme(); }
     [[nodiscard]] QColor primaryColor() const { return ColorResources::getPrimaryColor(dark()); }

@@ -21,6 +21,10 @@ Page {
 
     LoginController {
         id: controller
+        auth: CustomAuthProvider
+        profile: ProfileProvider
+        navigator: Navigator
+        messenger: Messenger
         onRememberedCredentials: (email, password) => {
             // Keep what the user already started typing.
             if (emailField.text.length === 0)

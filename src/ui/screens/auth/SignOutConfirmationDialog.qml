@@ -16,7 +16,11 @@ RoutePopup {
         radius: 10
     }
 
-    SignOutController { id: controller }
+    SignOutController {
+        id: controller
+        auth: CustomAuthProvider
+        navigator: Navigator
+    }
 
     contentItem: ColumnLayout {
         spacing: 20

@@ -1,6 +1,5 @@
 #include "login_controller.h"
 
-#include "app_root.h"
 #include "logging.h"
 #include "platform/box_store.h"
 #include "provider/custom_auth_provider.h"
@@ -12,10 +11,7 @@
 namespace brimvale {
 
 LoginController::LoginController(QObject *parent)
-    : LoginController(Links{AppRoot::current()->providers().get<CustomAuthProvider>(),
-                            AppRoot::current()->providers().get<ProfileProvider>(), &AppRoot::current()->navigator(),
-                            &AppRoot::current()->messenger()},
-                      parent) {}
+    : LoginController(Links{}, parent) {}
 
 LoginController::LoginController(Links links, QObject *parent)
     : QObject(parent)
@@ -75,8 +71,7 @@ QCoro::Task<bool> LoginController::performLogin() {
 }
 
 SignOutController::SignOutController(QObject *parent)
-    : SignOutController(Links{AppRoot::current()->providers().get<CustomAuthProvider>(), &AppRoot::current()->navigator()},
-                        parent) {}
+    : SignOutController(Links{}, parent) {}
 
 SignOutController::SignOutController(Links links, QObject *parent)
     : QObject(parent)

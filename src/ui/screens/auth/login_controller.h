@@ -1,15 +1,16 @@
 #pragma once
 
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "page_link.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/profile_provider.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 
 namespace brimvale {
-
-class CustomAuthProvider;
-class Messenger;
-class Navigator;
-class ProfileProvider;
 
 /// The login page's logic: the remembered credentials, the login button and
 /// what follows a successful sign-in.
@@ -17,6 +18,11 @@ class LoginController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(LoginController)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::CustomAuthProvider *auth READ auth WRITE setAuth REQUIRED)
+    Q_PROPERTY(brimvale::ProfileProvider *profile READ profile WRITE setProfile REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
 public:
     struct Links {
         CustomAuthProvider *auth = nullptr;
@@ -25,8 +31,14 @@ public:
         Messenger *messenger = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links.
     explicit LoginController(QObject *parent = nullptr);
     LoginController(Links links, QObject *parent = nullptr);
+
+    BRIMVALE_PAGE_LINK(CustomAuthProvider, auth, setAuth)
+    BRIMVALE_PAGE_LINK(ProfileProvider, profile, setProfile)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+    BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
 
     /// Reads the remembered email and password; rememberedCredentials follows.
     Q_INVOKABLE void loadRememberedCredentials();
@@ -54,14 +66,20 @@ class SignOutController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(SignOutController)
+    Q_PROPERTY(brimvale::CustomAuthProvider *auth READ auth WRITE setAuth REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
 public:
     struct Links {
         CustomAuthProvider *auth = nullptr;
         Navigator *navigator = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links.
     explicit SignOutController(QObject *parent = nullptr);
     SignOutController(Links links, QObject *parent = nullptr);
+
+    BRIMVALE_PAGE_LINK(CustomAuthProvider, auth, setAuth)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
 
     /// Signs out and makes the login page the only page: the dashboard and
     /// everything above it close, with their timers and requests.

@@ -24,7 +24,15 @@ Page {
     objectName: "loadingScreen"
     background: Rectangle { color: ColorResources.primaryColor }
 
-    LoadingController { id: controller }
+    LoadingController {
+        id: controller
+        profile: ProfileProvider
+        main: MainProvider
+        auth: CustomAuthProvider
+        navigator: Navigator
+        messenger: Messenger
+        splash: SplashProvider
+    }
 
     Component.onCompleted: if (root.autoStart) controller.start()
 

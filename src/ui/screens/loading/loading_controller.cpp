@@ -1,6 +1,5 @@
 #include "loading_controller.h"
 
-#include "app_root.h"
 #include "logging.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -15,11 +14,7 @@
 namespace brimvale {
 
 LoadingController::LoadingController(QObject *parent)
-    : LoadingController(Links{AppRoot::current()->providers().get<ProfileProvider>(),
-                              AppRoot::current()->providers().get<MainProvider>(),
-                              AppRoot::current()->providers().get<CustomAuthProvider>(), &AppRoot::current()->navigator(),
-                              &AppRoot::current()->messenger(), AppRoot::current()->providers().get<SplashProvider>()},
-                        parent) {}
+    : LoadingController(Links{}, parent) {}
 
 LoadingController::LoadingController(Links links, QObject *parent)
     : QObject(parent)

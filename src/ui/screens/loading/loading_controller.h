@@ -1,17 +1,19 @@
 #pragma once
 
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "page_link.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
+#include "provider/profile_provider.h"
+#include "provider/splash_provider.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 
 namespace brimvale {
 
-class CustomAuthProvider;
-class MainProvider;
-class Messenger;
-class Navigator;
-class ProfileProvider;
-class SplashProvider;
 
 /// The loading page's logic: load the user record, download everything, then
 /// open the dashboard; when the download stops, try again or sign out.
@@ -20,6 +22,14 @@ class LoadingController : public QObject {
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(LoadingController)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::ProfileProvider *profile READ profile WRITE setProfile REQUIRED)
+    Q_PROPERTY(brimvale::MainProvider *main READ main WRITE setMain REQUIRED)
+    Q_PROPERTY(brimvale::CustomAuthProvider *auth READ auth WRITE setAuth REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
+    /// Wiped when the server no longer accepts the sign-in.
+    Q_PROPERTY(brimvale::SplashProvider *splash READ splash WRITE setSplash REQUIRED)
 public:
     struct Links {
         ProfileProvider *profile = nullptr;
@@ -30,8 +40,16 @@ public:
         SplashProvider *splash = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links.
     explicit LoadingController(QObject *parent = nullptr);
     LoadingController(Links links, QObject *parent = nullptr);
+
+    BRIMVALE_PAGE_LINK(ProfileProvider, profile, setProfile)
+    BRIMVALE_PAGE_LINK(MainProvider, main, setMain)
+    BRIMVALE_PAGE_LINK(CustomAuthProvider, auth, setAuth)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+    BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
+    BRIMVALE_PAGE_LINK(SplashProvider, splash, setSplash)
 
     /// Runs the load right after the first frame.
     Q_INVOKABLE void start();

@@ -13,8 +13,20 @@ Page {
     objectName: "allReservationScreen"
     background: Rectangle { color: ColorResources.secondaryScaffoldBackgroundColor }
 
-    ReservationListController { id: controller }
-    ReservationListModel { id: reservations }
+    ReservationListController {
+        id: controller
+        reservations: ReservationProvider
+        auth: CustomAuthProvider
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
+    }
+    ReservationListModel {
+        id: reservations
+        reservations: ReservationProvider
+        theme: ThemeProvider
+        navigator: Navigator
+    }
 
     Component.onCompleted: controller.start()
 

@@ -23,6 +23,11 @@ RoutePopup {
         id: controller
         reservation: root.reservation
         openedFromList: root.openedFromList
+        reservations: ReservationProvider
+        theme: ThemeProvider
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
     }
 
     contentItem: ColumnLayout {

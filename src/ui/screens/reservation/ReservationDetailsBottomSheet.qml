@@ -33,6 +33,11 @@ RoutePopup {
         id: details
         reservation: root.reservation
         openedFromList: false
+        reservations: ReservationProvider
+        theme: ThemeProvider
+        navigator: Navigator
+        messenger: Messenger
+        session: SplashProvider
     }
 
     component DetailRow: RowLayout {

@@ -1,6 +1,5 @@
 #include "reservation_list.h"
 
-#include "app_root.h"
 #include "data/helper/helpers.h"
 #include "di_container.h"
 #include "helper/date_converter.h"
@@ -12,6 +11,7 @@
 #include "provider/custom_auth_provider.h"
 #include "provider/reservation_provider.h"
 #include "provider/theme_provider.h"
+#include "relink.h"
 #include "utill/detach.h"
 
 namespace brimvale {
@@ -27,11 +27,10 @@ QVariantMap dialogArguments(const ReservationModel &reservation, bool fromList) 
 }
 
 ScreenContext contextOf(const ReservationLinks &links) {
-    ScreenContext context = ScreenContext::fromRoot();
-    context.navigator = links.navigator;
-    context.messenger = links.messenger;
-    return context;
+    return ScreenContext{links.navigator, links.messenger, links.session};
 }
+
+std::function<QDate()> counterToday() { return Clock::todayOf(sl().get<Clock>()); }
 
 } // namespace
 
@@ -58,31 +57,38 @@ bool ReservationTexts::isPending(const ReservationModel &reservation) {
     return reservation.status == QLatin1String("pending");
 }
 
-ReservationLinks ReservationLinks::fromRoot() {
-    AppRoot *root = AppRoot::current();
-    return {root->providers().get<ReservationProvider>(), &root->navigator(), &root->messenger(),
-            root->providers().get<CustomAuthProvider>(), root->providers().get<ThemeProvider>(),
-            Clock::todayOf(sl().get<Clock>())};
-}
-
 // List model
 
 ReservationListModel::ReservationListModel(QObject *parent)
-    : ReservationListModel(ReservationLinks::fromRoot(), parent) {}
+    : ReservationListModel(ReservationLinks{}, parent) {}
 
 ReservationListModel::ReservationListModel(ReservationLinks links, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_links(links) {
-    connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationListModel::sync);
-    if (m_links.theme)
-        connect(m_links.theme, &ThemeProvider::changed, this, [this] {
-            if (!m_rows.empty())
-                emit dataChanged(index(0), index(int(m_rows.size()) - 1), {StatusColorRole});
-        });
+    : QAbstractListModel(parent) {
+    m_links.navigator = links.navigator;
+    m_links.messenger = links.messenger;
+    setTheme(links.theme);
+    setReservations(links.reservations);
+}
+
+void ReservationListModel::setReservations(ReservationProvider *reservations) {
+    relink(m_links.reservations, reservations, this, [this](ReservationProvider *next) {
+        connect(next, &ReservationProvider::changed, this, &ReservationListModel::sync);
+    });
     sync();
 }
 
+void ReservationListModel::setTheme(ThemeProvider *theme) {
+    relink(m_links.theme, theme, this, [this](ThemeProvider *next) {
+        connect(next, &ThemeProvider::changed, this, [this] {
+            if (!m_rows.empty())
+                emit dataChanged(index(0), index(int(m_rows.size()) - 1), {StatusColorRole});
+        });
+    });
+}
+
 const std::vector<ReservationModel> *ReservationListModel::shown() const {
+    if (!m_links.reservations)
+        return nullptr;
     const auto &all = m_links.reservations->reservationList();
     if (!all)
         return nullptr;
@@ -136,17 +142,28 @@ QHash<int, QByteArray> ReservationListModel::roleNames() const {
 // List page
 
 ReservationListController::ReservationListController(QObject *parent)
-    : ReservationListController(ReservationLinks::fromRoot(), parent) {}
+    : ReservationListController(ReservationLinks{{}, {}, {}, {}, {}, counterToday()}, parent) {}
 
 ReservationListController::ReservationListController(ReservationLinks links, QObject *parent)
-    : QObject(parent)
-    , m_links(links) {
-    connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationListController::changed);
+    : QObject(parent) {
+    ReservationProvider *reservations = links.reservations;
+    links.reservations = nullptr;
+    m_links = std::move(links);
+    setReservations(reservations);
+}
+
+void ReservationListController::setReservations(ReservationProvider *reservations) {
+    if (relink(m_links.reservations, reservations, this, [this](ReservationProvider *next) {
+            connect(next, &ReservationProvider::changed, this, &ReservationListController::changed);
+        }))
+        emit changed();
 }
 
 bool ReservationListController::signedIn() const { return !m_links.auth || m_links.auth->isLoggedIn(); }
 
 bool ReservationListController::loading() const {
+    if (!m_links.reservations)
+        return true;
     return m_links.reservations->isListLoading() ||
            (!m_links.reservations->reservationList() && m_links.reservations->listError().isEmpty());
 }
@@ -164,11 +181,15 @@ bool ReservationListController::showCards() const {
 }
 
 bool ReservationListController::hasControls() const {
+    if (!m_links.reservations)
+        return false;
     const auto &all = m_links.reservations->reservationList();
     return all && !all->empty();
 }
 
 QDate ReservationListController::filterInitialDate() const {
+    if (!m_links.reservations)
+        return today();
     return m_links.reservations->selectedFilterDate().value_or(today());
 }
 
@@ -198,14 +219,31 @@ void ReservationListController::filterDay(QDate day) {
 // One reservation
 
 ReservationController::ReservationController(QObject *parent)
-    : ReservationController(ReservationLinks::fromRoot(), parent) {}
+    : ReservationController(ReservationLinks{}, parent) {}
 
 ReservationController::ReservationController(ReservationLinks links, QObject *parent)
-    : QObject(parent)
-    , m_links(links) {
-    connect(m_links.reservations, &ReservationProvider::changed, this, &ReservationController::changed);
-    if (m_links.theme)
-        connect(m_links.theme, &ThemeProvider::changed, this, &ReservationController::changed);
+    : QObject(parent) {
+    ReservationProvider *reservations = links.reservations;
+    ThemeProvider *theme = links.theme;
+    links.reservations = nullptr;
+    links.theme = nullptr;
+    m_links = std::move(links);
+    setReservations(reservations);
+    setTheme(theme);
+}
+
+void ReservationController::setReservations(ReservationProvider *reservations) {
+    if (relink(m_links.reservations, reservations, this, [this](ReservationProvider *next) {
+            connect(next, &ReservationProvider::changed, this, &ReservationController::changed);
+        }))
+        emit changed();
+}
+
+void ReservationController::setTheme(ThemeProvider *theme) {
+    if (relink(m_links.theme, theme, this, [this](ThemeProvider *next) {
+            connect(next, &ThemeProvider::changed, this, &ReservationController::changed);
+        }))
+        emit changed();
 }
 
 void ReservationController::setReservation(const QVariant &reservation) {
@@ -222,7 +260,9 @@ QColor ReservationController::statusColor() const {
     return ReservationTexts::statusColor(m_reservation, m_links.theme && m_links.theme->darkTheme());
 }
 
-bool ReservationController::cancelling() const { return m_links.reservations->isCancelLoading(); }
+bool ReservationController::cancelling() const {
+    return m_links.reservations && m_links.reservations->isCancelLoading();
+}
 
 void ReservationController::askToCancel() const {
     if (m_links.navigator)
@@ -230,7 +270,7 @@ void ReservationController::askToCancel() const {
 }
 
 void ReservationController::confirmCancel() {
-    if (!m_reservation.id || m_links.reservations->isCancelLoading())
+    if (!m_reservation.id || !m_links.reservations || m_links.reservations->isCancelLoading())
         return;
     detach(_handleCancelConfirmation(), "cancelling a reservation");
 }

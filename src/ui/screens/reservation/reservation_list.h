@@ -1,6 +1,13 @@
 #pragma once
 
 #include "data/model/reservation_model.h"
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "page_link.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/reservation_provider.h"
+#include "provider/splash_provider.h"
+#include "provider/theme_provider.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -14,12 +21,6 @@
 
 namespace brimvale {
 
-class CustomAuthProvider;
-class Messenger;
-class Navigator;
-class ReservationProvider;
-class ThemeProvider;
-
 /// A reservation's texts, as its card and its details sheet show them.
 struct ReservationTexts {
     [[nodiscard]] static QString idText(const ReservationModel &reservation);
@@ -29,7 +30,7 @@ struct ReservationTexts {
     [[nodiscard]] static bool isPending(const ReservationModel &reservation);
 };
 
-/// The links of the reservation list's pieces; the app root's by default.
+/// The links of the reservation list's pieces, set by their pages.
 struct ReservationLinks {
     ReservationProvider *reservations = nullptr;
     Navigator *navigator = nullptr;
@@ -38,8 +39,8 @@ struct ReservationLinks {
     ThemeProvider *theme = nullptr;
     /// Today's date for the "today" filter; the local date when unset.
     std::function<QDate()> today;
-
-    [[nodiscard]] static ReservationLinks fromRoot();
+    /// Wiped when the server no longer accepts the sign-in.
+    SplashProvider *session = nullptr;
 };
 
 /// The cards of the reservation list: the filtered reservations while a
@@ -47,11 +48,22 @@ struct ReservationLinks {
 class ReservationListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    /// What the list shows and where a tap goes, passed down by the page.
+    Q_PROPERTY(brimvale::ReservationProvider *reservations READ reservations WRITE setReservations REQUIRED)
+    Q_PROPERTY(brimvale::ThemeProvider *theme READ theme WRITE setTheme REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
 public:
     enum Role { IdTextRole = Qt::UserRole + 1, StatusLabelRole, StatusColorRole, NameRole, TimeTextRole, PendingRole };
 
+    /// Nothing to show until the page sets the links.
     explicit ReservationListModel(QObject *parent = nullptr);
     explicit ReservationListModel(ReservationLinks links, QObject *parent = nullptr);
+
+    [[nodiscard]] ReservationProvider *reservations() const { return m_links.reservations; }
+    void setReservations(ReservationProvider *reservations);
+    [[nodiscard]] ThemeProvider *theme() const { return m_links.theme; }
+    void setTheme(ThemeProvider *theme);
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
 
     /// Opens the details sheet of a card.
     Q_INVOKABLE void openDetails(int row) const;
@@ -83,9 +95,23 @@ class ReservationListController : public QObject {
     Q_PROPERTY(bool hasControls READ hasControls NOTIFY changed)
     /// The filter picker's start, as "yyyy-MM-dd".
     Q_PROPERTY(QString filterInitialDate READ filterInitialDateText NOTIFY changed)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::ReservationProvider *reservations READ reservations WRITE setReservations REQUIRED)
+    Q_PROPERTY(brimvale::CustomAuthProvider *auth READ auth WRITE setAuth REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
+    Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession REQUIRED)
 public:
+    /// Nothing to work with until the page sets the links; the counter's clock.
     explicit ReservationListController(QObject *parent = nullptr);
     explicit ReservationListController(ReservationLinks links, QObject *parent = nullptr);
+
+    [[nodiscard]] ReservationProvider *reservations() const { return m_links.reservations; }
+    void setReservations(ReservationProvider *reservations);
+    BRIMVALE_PAGE_LINK(CustomAuthProvider, auth, setAuth)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+    BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
+    BRIMVALE_PAGE_LINK(SplashProvider, session, setSession)
 
     [[nodiscard]] bool signedIn() const;
     /// A progress indicator: loading, or nothing loaded and nothing failed yet.
@@ -129,9 +155,24 @@ class ReservationController : public QObject {
     Q_PROPERTY(QString specialRequests READ specialRequests NOTIFY changed)
     Q_PROPERTY(bool isPending READ isPending NOTIFY changed)
     Q_PROPERTY(bool cancelling READ cancelling NOTIFY changed)
+    /// What the sheet or dialog works with, passed down by it.
+    Q_PROPERTY(brimvale::ReservationProvider *reservations READ reservations WRITE setReservations REQUIRED)
+    Q_PROPERTY(brimvale::ThemeProvider *theme READ theme WRITE setTheme REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
+    Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession REQUIRED)
 public:
+    /// Nothing to work with until the sheet or dialog sets the links.
     explicit ReservationController(QObject *parent = nullptr);
     explicit ReservationController(ReservationLinks links, QObject *parent = nullptr);
+
+    [[nodiscard]] ReservationProvider *reservations() const { return m_links.reservations; }
+    void setReservations(ReservationProvider *reservations);
+    [[nodiscard]] ThemeProvider *theme() const { return m_links.theme; }
+    void setTheme(ThemeProvider *theme);
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+    BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
+    BRIMVALE_PAGE_LINK(SplashProvider, session, setSession)
 
     [[nodiscard]] QVariant reservation() const { return QVariant::fromValue(m_reservation); }
     void setReservation(const QVariant &reservation);

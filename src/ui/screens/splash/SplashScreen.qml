@@ -12,6 +12,11 @@ Page {
 
     SplashController {
         id: controller
+        online: OnlineStatus
+        auth: CustomAuthProvider
+        main: MainProvider
+        config: ConfigProvider
+        navigator: Navigator
         onNoticeShown: (text, connected, durationMs) => notice.show(text, connected, durationMs)
     }
 

@@ -1,7 +1,5 @@
 #include "splash_controller.h"
 
-#include "app_root.h"
-#include "di_container.h"
 #include "logging.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
@@ -12,18 +10,8 @@
 
 namespace brimvale {
 
-namespace {
-
-SplashController::Links rootLinks() {
-    AppRoot *root = AppRoot::current();
-    Q_ASSERT(root);
-    return {sl().get<OnlineStatus>().get(), root->providers().get<CustomAuthProvider>(),
-            root->providers().get<MainProvider>(), root->providers().get<ConfigProvider>(), &root->navigator()};
-}
-
-} // namespace
-
-SplashController::SplashController(QObject *parent) : SplashController(rootLinks(), parent) {}
+SplashController::SplashController(QObject *parent)
+    : SplashController(Links{}, parent) {}
 
 SplashController::SplashController(Links links, QObject *parent)
     : QObject(parent)

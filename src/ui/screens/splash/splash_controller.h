@@ -1,6 +1,11 @@
 #pragma once
 
+#include "navigation/navigator.h"
+#include "page_link.h"
 #include "platform/online_status.h"
+#include "provider/config_provider.h"
+#include "provider/custom_auth_provider.h"
+#include "provider/main_provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -12,10 +17,6 @@
 
 namespace brimvale {
 
-class ConfigProvider;
-class CustomAuthProvider;
-class MainProvider;
-class Navigator;
 
 /// The splash page's logic: connectivity notices, the general configuration
 /// fetch, and the one decision where the app goes (login, dashboard or the
@@ -26,6 +27,12 @@ class SplashController : public QObject {
     Q_DISABLE_COPY_MOVE(SplashController)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeShown)
     Q_PROPERTY(bool noticeConnected READ noticeConnected NOTIFY noticeShown)
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::OnlineStatus *online READ online WRITE setOnline REQUIRED)
+    Q_PROPERTY(brimvale::CustomAuthProvider *auth READ auth WRITE setAuth REQUIRED)
+    Q_PROPERTY(brimvale::MainProvider *main READ main WRITE setMain REQUIRED)
+    Q_PROPERTY(brimvale::ConfigProvider *config READ config WRITE setConfig REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
 public:
     struct Links {
         OnlineStatus *online = nullptr;
@@ -35,9 +42,15 @@ public:
         Navigator *navigator = nullptr;
     };
 
-    /// Uses the app root's holders and services.
+    /// Nothing to work with until the page sets the links.
     explicit SplashController(QObject *parent = nullptr);
     SplashController(Links links, QObject *parent = nullptr);
+
+    BRIMVALE_PAGE_LINK(OnlineStatus, online, setOnline)
+    BRIMVALE_PAGE_LINK(CustomAuthProvider, auth, setAuth)
+    BRIMVALE_PAGE_LINK(MainProvider, main, setMain)
+    BRIMVALE_PAGE_LINK(ConfigProvider, config, setConfig)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
 
     /// Follows the connectivity reports and arms the one-second start.
     Q_INVOKABLE void start();

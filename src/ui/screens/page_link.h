@@ -1,0 +1,13 @@
+#pragma once
+
+/// The getter and setter of one collaborator a page hands its controller as
+/// a required property, kept in the controller's `m_links.name`:
+///
+///     Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+///     BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+///
+/// For controllers that only call their links (or connect to them when
+/// started), so pointing a link elsewhere needs nothing more.
+#define BRIMVALE_PAGE_LINK(Type, name, setter)                                                                         \
+    [[nodiscard]] Type *name() const { return m_links.name; }                                                          \
+    void setter(Type *value) { m_links.name = value; }

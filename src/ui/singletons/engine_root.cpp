@@ -1,0 +1,25 @@
+#include "engine_root.h"
+
+#include "app_root.h"
+
+#include <QQmlEngine>
+#include <QVariant>
+
+namespace brimvale::ui {
+
+namespace {
+constexpr char kRootProperty[] = "_brimvale_app_root";
+}
+
+void attachRoot(QQmlEngine &engine, AppRoot &root) {
+    engine.setProperty(kRootProperty, QVariant::fromValue(static_cast<void *>(&root)));
+}
+
+AppRoot &rootOf(QQmlEngine *engine) {
+    void *root = engine ? engine->property(kRootProperty).value<void *>() : nullptr;
+    if (!root)
+        qFatal("the app root was not handed to the QML engine before its pages were created");
+    return *static_cast<AppRoot *>(root);
+}
+
+} // namespace brimvale::ui
