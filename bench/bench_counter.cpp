@@ -19,6 +19,7 @@
 #include "provider/category_provider.h"
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
+#include "provider/selling_state.h"
 #include "screens/home/checkout_controller.h"
 #include "screens/home/home_controller.h"
 #include "screens/home/home_models.h"
@@ -114,16 +115,15 @@ int main(int argc, char **argv) {
         for (auto &insert : inserts)
             (void)blockOn(std::move(insert));
     }
-    CategoryProvider *categoriesLink = nullptr;
-    ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, [&] { return categoriesLink; }});
-    CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, [&] { return &products; }, {}});
-    categoriesLink = &categories;
+    ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+    CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+    SellingState selling(products, categories);
     (void)blockOn(products.getProductsSQL());
-    categories.saveCategoryId(1);
-    ProductGridModel grid(&products);
+    selling.saveCategoryId(1);
+    ProductGridModel grid(&selling, &products);
     CartProvider cart;
     Navigator navigator;
-    HomeController home({&products, &categories, &cart, &navigator});
+    HomeController home({&selling, &products, &cart, &navigator});
 
     // Typing and deleting search texts, one keystroke at a time.
     std::vector<double> keystrokes;
@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
     // the success view, and once it closes the emptied cart and the re-read
     // of the local orders by the order holder the app uses.
     OrderProvider orders(database);
-    CheckoutController checkout({&cart, &database, &orders, &navigator, nullptr});
+    CheckoutController checkout({&cart, &orders, &navigator, nullptr});
     checkout.setSuccessDelay(std::chrono::milliseconds(0));
     std::vector<double> sales;
     for (int round = 0; round < 40; ++round) {

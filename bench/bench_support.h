@@ -374,9 +374,7 @@ private:
                               &images,
                               [this] { return &profile; },
                               [this] { return &config; },
-                              [] { return static_cast<LocalizationProvider *>(nullptr); },
-                              [this] { return &products; },
-                              [this] { return &categories; }};
+                              [] { return static_cast<LocalizationProvider *>(nullptr); }};
     }
 };
 

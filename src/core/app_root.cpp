@@ -2,7 +2,10 @@
 
 #include "localization/app_localization.h"
 #include "logging.h"
+#include "provider/category_provider.h"
 #include "provider/localization_provider.h"
+#include "provider/product_provider.h"
+#include "provider/selling_state.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -20,6 +23,13 @@ AppRoot::~AppRoot() {
         s_current = nullptr;
     if (m_toolkitTranslator)
         QCoreApplication::removeTranslator(m_toolkitTranslator.get());
+}
+
+SellingState &AppRoot::selling() {
+    if (!m_selling)
+        m_selling = std::make_unique<SellingState>(*m_providers.get<ProductProvider>(),
+                                                   *m_providers.get<CategoryProvider>());
+    return *m_selling;
 }
 
 QCoro::Task<void> AppRoot::loadTranslations() {

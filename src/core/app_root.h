@@ -12,6 +12,8 @@ class QTranslator;
 
 namespace brimvale {
 
+class SellingState;
+
 /// Everything above the app's window: the mounted state holders, the one
 /// navigator, the messenger and the translation sources.
 class AppRoot final {
@@ -26,6 +28,9 @@ public:
     [[nodiscard]] RootProviders &providers() { return m_providers; }
     [[nodiscard]] Navigator &navigator() { return m_navigator; }
     [[nodiscard]] Messenger &messenger() { return m_messenger; }
+    /// The selling page's view of the catalogue, made over the product and
+    /// category holders the first time it is asked for.
+    [[nodiscard]] SellingState &selling();
 
     /// Loads the translation table for the stored locale (resolved to an
     /// offered one) and installs it with the toolkit's own translations.
@@ -34,6 +39,7 @@ public:
 
 private:
     RootProviders m_providers;
+    std::unique_ptr<SellingState> m_selling; // goes before the holders it follows
     Navigator m_navigator;
     Messenger m_messenger;
     std::unique_ptr<QTranslator> m_toolkitTranslator;

@@ -55,9 +55,7 @@ CatalogueLinks catalogueLinks() {
                           &ImageStore::instance(),
                           fromRoot<ProfileProvider>(),
                           fromRoot<ConfigProvider>(),
-                          fromRoot<LocalizationProvider>(),
-                          fromRoot<ProductProvider>(),
-                          fromRoot<CategoryProvider>()};
+                          fromRoot<LocalizationProvider>()};
 }
 
 } // namespace

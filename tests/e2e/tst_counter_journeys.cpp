@@ -21,6 +21,7 @@
 #include "provider/main_provider.h"
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
+#include "provider/selling_state.h"
 #include "provider/reservation_provider.h"
 #include "provider/theme_provider.h"
 #include "sql/database_helper.h"
@@ -214,7 +215,7 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
         auto *products = mounted.root().providers().get<ProductProvider>();
         qint64 plain = 0;
-        for (const ProductModel &p : products->filteredProductList()) {
+        for (const ProductModel &p : mounted.root().selling().filteredProductList()) {
             const bool hasAttributes = std::any_of(products->attributeList().begin(), products->attributeList().end(),
                                                    [&](const Attribute &a) { return a.productId == p.id; });
             if (!hasAttributes) {

@@ -111,12 +111,12 @@ private slots:
                      qPrintable(file));
 
         // The first category is selected and its products are shown.
-        QCOMPARE(client.categories.selectedCategoryId(), std::optional<qint64>(1));
+        QCOMPARE(client.selling.selectedCategoryId(), std::optional<qint64>(1));
         size_t inFirst = 0;
         for (const Json &product : m_products)
             inFirst += std::count(product["category_ids"].begin(), product["category_ids"].end(), Json(1));
         QVERIFY(inFirst > 0);
-        QCOMPARE(client.products.filteredProductList().size(), inFirst);
+        QCOMPARE(client.selling.filteredProductList().size(), inFirst);
     }
 
     // A holder destroyed while its download's steps are still out: each step

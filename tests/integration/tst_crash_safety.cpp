@@ -46,6 +46,9 @@ int runWriter(const char *path) {
             cart[size_t(i)].product.name = QStringLiteral("Item %1").arg(i + 1);
         }
         (void)blockOn(database.insertOrder(order, cart));
+        // One mark per stored order: the test kills only after this run stored one.
+        std::printf("+\n");
+        std::fflush(stdout);
     }
 }
 
@@ -60,14 +63,19 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("app.db"));
         QRandomGenerator random(20261215);
         qint64 lastCount = 0;
-        int killsWithNewOrders = 0;
         for (int round = 0; round < 200; ++round) {
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
             QVERIFY(writer.waitForStarted(10000));
             QVERIFY2(writer.waitForReadyRead(20000), "the writer did not start");
-            // Kill it somewhere in the middle of its writes.
-            QTest::qWait(int(random.bounded(2, 60)));
+            // Once this run stored an order (a busy machine may take a while
+            // to get there), kill it somewhere in the middle of its next writes.
+            QByteArray said = writer.readAll();
+            while (!said.contains('+')) {
+                QVERIFY2(writer.waitForReadyRead(20000), "the writer stored nothing");
+                said += writer.readAll();
+            }
+            QTest::qWait(int(random.bounded(0, 30)));
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(10000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -78,13 +86,13 @@ private slots:
             QVERIFY2(check.incomplete == 0, qPrintable(QStringLiteral("round %1: %2 orders without all their lines")
                                                            .arg(round)
                                                            .arg(check.incomplete)));
-            QVERIFY(check.orders >= lastCount); // nothing committed is lost
-            if (check.orders > lastCount)
-                ++killsWithNewOrders;
+            // Nothing committed is lost: this run's reported order is there.
+            QVERIFY2(check.orders > lastCount, qPrintable(QStringLiteral("round %1: %2 orders, %3 before")
+                                                              .arg(round)
+                                                              .arg(check.orders)
+                                                              .arg(lastCount)));
             lastCount = check.orders;
         }
-        // The kills did land while orders were being written.
-        QVERIFY2(killsWithNewOrders > 100, qPrintable(QString::number(killsWithNewOrders)));
         qInfo() << "orders written over 200 kills:" << lastCount;
     }
 };

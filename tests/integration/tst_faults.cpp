@@ -257,7 +257,7 @@ QString placeOrder(CounterClient &client, CartProvider &cart) {
         line.product.price = 2.5 * i;
         cart.saveToCartList(line);
     }
-    CheckoutController checkout({&cart, &client.database, nullptr, &client.navigator, &client.messenger});
+    CheckoutController checkout({&cart, &client.orders, &client.navigator, &client.messenger});
     const auto id = blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("123")));
     const QString message = id ? QString() : client.messenger.lastMessage();
     cart.resetCartList();

@@ -96,8 +96,8 @@ private slots:
         QVERIFY(navigated.wait(5000));
         QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
         QVERIFY(!client.products.productList().empty());
-        QCOMPARE(client.categories.selectedCategoryId(), std::optional<qint64>(1));
-        QVERIFY(!client.products.filteredProductList().empty());
+        QCOMPARE(client.selling.selectedCategoryId(), std::optional<qint64>(1));
+        QVERIFY(!client.selling.filteredProductList().empty());
         QVERIFY(client.config.configModel());
     }
 

@@ -31,7 +31,7 @@ Item {
 
         function init() {
             CartProvider.resetCartList()
-            CategoryProvider.saveCategoryId(1)
+            SellingState.saveCategoryId(1)
         }
 
         // The grid has the page less the category bar (140), the right
@@ -82,14 +82,14 @@ Item {
 
         function test_emptyCategoryShowsNoData() {
             const page = createTemporaryObject(home, top)
-            CategoryProvider.saveCategoryId(99)
+            SellingState.saveCategoryId(99)
             tryVerify(() => findChild(page, "noProductsView").visible)
-            CategoryProvider.saveCategoryId(1)
+            SellingState.saveCategoryId(1)
             verify(!findChild(page, "noProductsView").visible)
         }
 
         function test_detailsDialogSelectorsAndStepper() {
-            ProductProvider.search("") // keeps the category's list
+            SellingState.search("") // keeps the category's list
             const dialog = createTemporaryObject(details, top)
             dialog.open()
             tryVerify(() => findChild(dialog.contentItem, "dialogTotalText") !== null)
@@ -215,13 +215,13 @@ Item {
             const search = findChild(page, "searchField")
             compare(search.text, "tEa")
             verify(search.activeFocus)
-            compare(ProductProvider.filteredProductCount, 1)
+            compare(SellingState.filteredProductCount, 1)
             // Enter with exactly one product shown sells it, as a scanner does.
             keyClick(Qt.Key_Return)
             compare(CartProvider.lineCount, 1)
             mouseClick(findChild(page, "clearSearchButton"))
             compare(search.text, "")
-            compare(ProductProvider.filteredProductCount, 2)
+            compare(SellingState.filteredProductCount, 2)
         }
     }
 }

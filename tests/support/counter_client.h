@@ -29,6 +29,7 @@
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/reservation_provider.h"
+#include "provider/selling_state.h"
 #include "provider/splash_provider.h"
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
@@ -79,9 +80,7 @@ struct CounterClient {
                               &images,
                               [this] { return &profile; },
                               [this] { return &config; },
-                              [this] { return &localization; },
-                              [this] { return &products; },
-                              [this] { return &categories; }};
+                              [this] { return &localization; }};
     }
 
     [[nodiscard]] ScreenContext context() { return ScreenContext{&navigator, &messenger, &splash}; }
@@ -132,6 +131,7 @@ struct CounterClient {
     OrderProvider orders;
     ProductProvider products;
     CategoryProvider categories;
+    SellingState selling{products, categories};
     MainProvider main;
     ReservationProvider reservations;
 };

@@ -11,6 +11,7 @@
 #include "provider/category_provider.h"
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
+#include "provider/selling_state.h"
 #include "screens/home/checkout_controller.h"
 #include "screens/home/home_models.h"
 #include "screens/home/home_controller.h"
@@ -65,7 +66,8 @@ struct Shop {
     Shop()
         : database(dir.filePath(QStringLiteral("app.db")))
         , images(dir.path())
-        , products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, [this] { return &products; }, {}}) {
+        , products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}})
+        , categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}}) {
         blockOn(database.insertProduct(product(1, 10, 10, QStringLiteral("percent"), 20)));
         blockOn(database.insertProduct(product(2, 4, 0, QStringLiteral("amount"), 0)));
         auto attribute = [&](qint64 id, const char *name, const char *type) {
@@ -99,7 +101,10 @@ struct Shop {
     DatabaseHelper database;
     ImageStore images;
     ProductProvider products;
+    CategoryProvider categories;
+    SellingState selling{products, categories};
     CartProvider cart;
+    OrderProvider orders{database};
     Navigator navigator;
     Messenger messenger;
 };
@@ -158,7 +163,7 @@ private slots:
         QCOMPARE(totals.extras, 3.0);
         QCOMPARE(totals.total(), 22.0);
         QCOMPARE(totals.amountToPay(), 25.0);
-        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
         QCOMPARE(checkout.itemsPriceText(), QStringLiteral("£20"));
         QCOMPARE(checkout.extrasText(), QStringLiteral("(+) £3"));
         QCOMPARE(checkout.discountText(), QStringLiteral("(-) £2"));
@@ -263,7 +268,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, stored);
         Shop shop;
-        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
         QCOMPARE(checkout.buildOrder(name, {}, QDateTime(QDate(2026, 12, 15), QTime(9, 0))).customerName, stored);
         QCOMPARE(CheckoutController::maxNameLength(), 100);
     }
@@ -371,10 +376,10 @@ private slots:
         Shop shop;
         shop.cart.initQuantity(5); // left over by an earlier dialog
         shop.cart.toggleVariant(QStringLiteral("Size"), QStringLiteral("Large"), QStringLiteral("single"), 2);
-        shop.products.getProductsAttributes(1);
+        shop.selling.getProductsAttributes(1);
         shop.navigator.setHome(QStringLiteral("DashboardScreen"));
         shop.navigator.showDialog(QStringLiteral("ProductDetailsDialog"));
-        ProductDetailsController details({&shop.products, &shop.cart, &shop.navigator});
+        ProductDetailsController details({&shop.products, &shop.selling, &shop.cart, &shop.navigator});
         details.setProductId(1);
         details.open();
         QCOMPARE(details.quantity(), 1);
@@ -410,8 +415,8 @@ private slots:
                                           {{QStringLiteral("Bacon"), 2}, {QStringLiteral("Egg"), 1}}},
                                          {QStringLiteral("Size"), {{QStringLiteral("Large"), 1.75}}}}));
         shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
-        shop.products.getProductsAttributes(1);
-        ProductDetailsController details({&shop.products, &shop.cart, &shop.navigator});
+        shop.selling.getProductsAttributes(1);
+        ProductDetailsController details({&shop.products, &shop.selling, &shop.cart, &shop.navigator});
         details.setProductId(1);
         details.setLineId(4321);
         details.open();
@@ -431,7 +436,7 @@ private slots:
 
     void productWithoutAttributesGoesStraightIntoTheCart() {
         Shop shop;
-        HomeController home({&shop.products, nullptr, &shop.cart, &shop.navigator});
+        HomeController home({&shop.selling, &shop.products, &shop.cart, &shop.navigator});
         shop.navigator.setHome(QStringLiteral("DashboardScreen"));
         QVERIFY(!home.tapProduct(2));
         QVERIFY(!home.tapProduct(2));
@@ -447,7 +452,7 @@ private slots:
         shop.cart.saveToCartList(lineOf(burger, 1111, 2, {{QStringLiteral("Size"), {{QStringLiteral("Large"), 2}}}}));
         shop.cart.saveToCartList(lineOf(product(5, 8.5, 10, QStringLiteral("percent")), 2222, 1));
         shop.cart.saveToCartList(lineOf(product(6, 3, {}, {}), 3333, 4));
-        CheckoutController checkout({&shop.cart, &shop.database, nullptr, &shop.navigator, &shop.messenger});
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
         checkout.setSuccessDelay(50ms);
         shop.navigator.setHome(QStringLiteral("DashboardScreen"));
         QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
@@ -492,7 +497,8 @@ private slots:
         Shop shop;
         DatabaseHelper broken(shop.dir.filePath(QStringLiteral("missing/folder/app.db")));
         shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
-        CheckoutController checkout({&shop.cart, &broken, nullptr, &shop.navigator, &shop.messenger});
+        OrderProvider brokenOrders(broken);
+        CheckoutController checkout({&shop.cart, &brokenOrders, &shop.navigator, &shop.messenger});
         shop.navigator.setHome(QStringLiteral("DashboardScreen"));
         QSignalSpy failed(&checkout, &CheckoutController::orderFailed);
         QVERIFY(!blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("123"))));
@@ -512,7 +518,7 @@ private slots:
         OrderProvider orders(shop.database, [] { return QDate(2026, 12, 15); });
         shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
         shop.cart.saveToCartList(lineOf(*shop.products.productById(1), 2222, 3));
-        CheckoutController checkout({&shop.cart, &shop.database, &orders, &shop.navigator, &shop.messenger},
+        CheckoutController checkout({&shop.cart, &orders, &shop.navigator, &shop.messenger},
                                     [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
         checkout.setSuccessDelay(20ms);
         shop.navigator.setHome(QStringLiteral("DashboardScreen"));

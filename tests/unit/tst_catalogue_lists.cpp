@@ -6,6 +6,7 @@
 #include "data/helper/image_store.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
+#include "provider/selling_state.h"
 #include "screens/home/home_models.h"
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
@@ -112,8 +113,7 @@ struct Catalogue {
     }
 
     CatalogueLinks links() {
-        return CatalogueLinks{&database, &images, {}, {}, {}, [this] { return &products; },
-                              [this] { return &categories; }};
+        return CatalogueLinks{&database, &images, {}, {}, {}};
     }
 
     QTemporaryDir dir;
@@ -121,6 +121,7 @@ struct Catalogue {
     ImageStore images;
     ProductProvider products;
     CategoryProvider categories;
+    SellingState selling{products, categories};
 };
 
 } // namespace
@@ -133,9 +134,9 @@ private slots:
 
     void tableReadSelectsTheFirstCategory() {
         Catalogue catalogue;
-        CategoryBarModel bar(&catalogue.categories);
+        CategoryBarModel bar(&catalogue.categories, &catalogue.selling);
         QAbstractItemModelTester barTester(&bar, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        ProductGridModel grid(&catalogue.products);
+        ProductGridModel grid(&catalogue.selling, &catalogue.products);
         QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto selected = [&bar] {
             QList<qint64> ids;
@@ -146,12 +147,12 @@ private slots:
         };
         QCOMPARE(catalogue.categories.categoryList().size(), size_t(2));
         QCOMPARE(bar.rowCount(), 2);
-        QCOMPARE(catalogue.categories.selectedCategoryId(), std::optional<qint64>(5));
+        QCOMPARE(catalogue.selling.selectedCategoryId(), std::optional<qint64>(5));
         QCOMPARE(selected(), QList<qint64>{5});
-        QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{1, 3, 4}));
+        QCOMPARE(idsOf(catalogue.selling.filteredProductList()), (QList<qint64>{1, 3, 4}));
         QCOMPARE(grid.rowCount(), 3);
-        catalogue.categories.saveCategoryId(9);
-        QCOMPARE(idsOf(catalogue.products.filteredProductList()), (QList<qint64>{2, 3}));
+        catalogue.selling.saveCategoryId(9);
+        QCOMPARE(idsOf(catalogue.selling.filteredProductList()), (QList<qint64>{2, 3}));
         QCOMPARE(selected(), QList<qint64>{9});
         QCOMPARE(grid.rowCount(), 2);
     }
@@ -181,8 +182,8 @@ private slots:
         QFETCH(std::optional<QString>, search);
         QFETCH(QList<qint64>, expected);
         Catalogue catalogue;
-        catalogue.products.filterProductsByCategory(category, search);
-        QCOMPARE(idsOf(catalogue.products.filteredProductList()), expected);
+        catalogue.selling.filterProductsByCategory(category, search);
+        QCOMPARE(idsOf(catalogue.selling.filteredProductList()), expected);
     }
 
     void noCategoryLeavesTheListUnchanged() {
@@ -190,15 +191,16 @@ private slots:
         DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
         blockOn(database.insertProduct(product(1, "Tea", {1})));
         ImageStore images(dir.path());
-        CategoryProvider *categories = nullptr;
-        ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}, {}, [&] { return categories; }});
+        ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+        CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+        SellingState selling(products, categories);
         (void)blockOn(products.getProductsSQL());
-        products.filterProductsByCategory(std::nullopt, QStringLiteral("tea"));
-        QVERIFY(products.filteredProductList().empty());
-        products.filterProductsByCategory(1);
-        QCOMPARE(products.filteredProductList().size(), size_t(1));
-        products.filterProductsByCategory(std::nullopt, QStringLiteral("coffee"));
-        QCOMPARE(products.filteredProductList().size(), size_t(1)); // still no selected category
+        selling.filterProductsByCategory(std::nullopt, QStringLiteral("tea"));
+        QVERIFY(selling.filteredProductList().empty());
+        selling.filterProductsByCategory(1);
+        QCOMPARE(selling.filteredProductList().size(), size_t(1));
+        selling.filterProductsByCategory(std::nullopt, QStringLiteral("coffee"));
+        QCOMPARE(selling.filteredProductList().size(), size_t(1)); // still no selected category
     }
 
     // The grid's tiles show a product's local picture when its file is there
@@ -222,8 +224,8 @@ private slots:
         blockOn(catalogue.database.insertProduct(margherita));
         blockOn(catalogue.database.insertProduct(pizza));
         (void)blockOn(catalogue.products.getProductsSQL());
-        catalogue.categories.saveCategoryId(5);
-        ProductGridModel grid(&catalogue.products);
+        catalogue.selling.saveCategoryId(5);
+        ProductGridModel grid(&catalogue.selling, &catalogue.products);
         QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto tilePicture = [&](qint64 id) {
             for (int row = 0; row < grid.rowCount(); ++row) {
@@ -255,12 +257,12 @@ private slots:
 
     void attributesAndVariantsOfOneProduct() {
         Catalogue catalogue;
-        catalogue.products.getProductsAttributes(1);
-        QCOMPARE(catalogue.products.productAttributeList().size(), size_t(2));
+        catalogue.selling.getProductsAttributes(1);
+        QCOMPARE(catalogue.selling.productAttributeList().size(), size_t(2));
         QCOMPARE(catalogue.products.getProductsAttributesVariants(70).size(), size_t(1));
         QVERIFY(catalogue.products.getProductsAttributesVariants(71).empty());
-        catalogue.products.getProductsAttributes(2);
-        QVERIFY(catalogue.products.productAttributeList().empty());
+        catalogue.selling.getProductsAttributes(2);
+        QVERIFY(catalogue.selling.productAttributeList().empty());
     }
 
     void requestsDuringARunCollapseIntoOneMore() {

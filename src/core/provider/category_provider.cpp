@@ -6,7 +6,6 @@
 #include "logging.h"
 #include "provider/config_provider.h"
 #include "provider/localization_provider.h"
-#include "provider/product_provider.h"
 #include "sql/database_helper.h"
 #include "sql/write_window.h"
 
@@ -102,17 +101,9 @@ QCoro::Task<std::vector<CategoryModel>> CategoryProvider::getCategoriesSQL() {
     if (!self)
         co_return categories;
     m_categoryList = categories;
-    if (!m_categoryList.empty() && m_categoryList.front().id)
-        saveCategoryId(*m_categoryList.front().id);
+    emit categoriesRead();
     emit changed();
     co_return categories;
-}
-
-void CategoryProvider::saveCategoryId(qint64 id) {
-    m_selectedCategoryId = id;
-    if (ProductProvider *products = m_links.products ? m_links.products() : nullptr)
-        products->filterProductsByCategory(id);
-    emit changed();
 }
 
 void CategoryProvider::checkSettled() {

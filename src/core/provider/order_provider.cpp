@@ -81,6 +81,10 @@ QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<
     co_return readAll<OrderDetailsModel>(rows);
 }
 
+QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines) {
+    co_return co_await m_database.insertOrder(std::move(order), std::move(lines));
+}
+
 QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     QPointer<OrderProvider> self(this);
     std::vector<SqlRow> rows = co_await m_database.select(kSelectOrders);

@@ -3,6 +3,7 @@
 #include "helper/screen_context.h"
 #include "provider/paged_list.h"
 
+#include "data/model/cart_model.h"
 #include "data/model/order_model.h"
 
 #include <QCoro/QCoroTask>
@@ -75,6 +76,9 @@ public:
     [[nodiscard]] QCoro::Task<void> fetchAllOrdersAndDetails();
     /// Runs of fetchAllOrdersAndDetails that ended since creation (tests and benchmarks).
     [[nodiscard]] int fullReadCount() const { return m_fullReadCount; }
+    /// Stores an order placed at this counter with its lines, all or
+    /// nothing; the new order's id. Throws when it could not be stored.
+    [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines);
     /// Reads the orders placed today (local date) and their lines.
     [[nodiscard]] QCoro::Task<void> getTodayOrders();
 

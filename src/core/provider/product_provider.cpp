@@ -4,7 +4,6 @@
 #include "data/helper/image_store.h"
 #include "data/repository/product_repo.h"
 #include "logging.h"
-#include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/profile_provider.h"
 #include "sql/database_helper.h"
@@ -217,10 +216,8 @@ void ProductProvider::checkSettled() {
 QCoro::Task<void> ProductProvider::rereadProducts() {
     QPointer<ProductProvider> self(this);
     (void)co_await getProductsSQL();
-    // A download's re-read also refreshes the selected category's products,
-    // so the page never keeps a list made from part of them.
     if (self)
-        filterProductsByCategory();
+        emit productsReread();
 }
 
 QCoro::Task<std::vector<ProductModel>> ProductProvider::getProductsSQL() {
@@ -260,29 +257,6 @@ QCoro::Task<std::vector<Variant>> ProductProvider::getAllProductAttributeVariant
     co_return variants;
 }
 
-void ProductProvider::filterProductsByCategory(std::optional<qint64> catId, std::optional<QString> search) {
-    if (!catId) {
-        CategoryProvider *categories = m_links.categories ? m_links.categories() : nullptr;
-        if (categories)
-            catId = categories->selectedCategoryId();
-    }
-    if (!catId)
-        return;
-    const QString needle = search ? search->toLower() : QString();
-    std::vector<ProductModel> filtered;
-    for (size_t i = 0; i < m_productList.size(); ++i) {
-        const ProductModel &product = m_productList[i];
-        if (std::find(product.categoryIds.begin(), product.categoryIds.end(), *catId) == product.categoryIds.end())
-            continue;
-        if (!needle.isEmpty() && !m_lowerNames[i].contains(needle))
-            continue;
-        filtered.push_back(product);
-    }
-    m_filteredProductList = std::move(filtered);
-    ++m_filterGeneration;
-    emit changed();
-}
-
 void ProductProvider::resolvePictures() {
     for (const ProductModel &product : m_productList) {
         if (!product.imageLocalPath)
@@ -304,14 +278,6 @@ const ProductModel *ProductProvider::productById(qint64 id) const {
         if (product.id == id)
             return &product;
     return nullptr;
-}
-
-void ProductProvider::getProductsAttributes(qint64 productId) {
-    m_productAttributeList.clear();
-    for (const Attribute &attribute : m_attributeList)
-        if (attribute.productId == productId)
-            m_productAttributeList.push_back(attribute);
-    emit changed();
 }
 
 std::vector<Variant> ProductProvider::getProductsAttributesVariants(qint64 attributeId) const {

@@ -21,14 +21,13 @@ class ProductRepo;
 class WriteWindow;
 
 /// The products, attributes and variants of the branch: downloaded into the
-/// local tables (with the product pictures) and read back from them, plus the
-/// products of the selected category.
+/// local tables (with the product pictures) and read back from them. What the
+/// selling page shows of them is SellingState's.
 class ProductProvider final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductProvider)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(int productCount READ productCount NOTIFY changed)
-    Q_PROPERTY(int filteredProductCount READ filteredProductCount NOTIFY changed)
 public:
     ~ProductProvider() override;
     ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent = nullptr);
@@ -36,13 +35,10 @@ public:
     [[nodiscard]] const std::vector<ProductModel> &productList() const { return m_productList; }
     [[nodiscard]] const std::vector<Attribute> &attributeList() const { return m_attributeList; }
     [[nodiscard]] const std::vector<Variant> &variantList() const { return m_variantList; }
-    [[nodiscard]] const std::vector<ProductModel> &filteredProductList() const { return m_filteredProductList; }
-    [[nodiscard]] const std::vector<Attribute> &productAttributeList() const { return m_productAttributeList; }
+    /// productList's names, lower-cased once per read (for the search).
+    [[nodiscard]] const std::vector<QString> &lowerNames() const { return m_lowerNames; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] int productCount() const { return int(m_productList.size()); }
-    [[nodiscard]] int filteredProductCount() const { return int(m_filteredProductList.size()); }
-    /// Goes up each time filteredProductList is rebuilt.
-    [[nodiscard]] quint64 filterGeneration() const { return m_filterGeneration; }
     /// The product with `id` in productList, or null.
     [[nodiscard]] const ProductModel *productById(qint64 id) const;
     /// What the tile of `product` shows: its local picture file as a URL, or
@@ -63,12 +59,6 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<Attribute>> getAllProductAttributesSQL();
     [[nodiscard]] QCoro::Task<std::vector<Variant>> getAllProductAttributeVariantsSQL();
 
-    /// The products of `catId` (else the selected category) whose lower-cased
-    /// name contains the lower-cased `search`; unchanged when no category.
-    void filterProductsByCategory(std::optional<qint64> catId = std::nullopt,
-                                  std::optional<QString> search = std::nullopt);
-    Q_INVOKABLE void search(const QString &text) { filterProductsByCategory(std::nullopt, text); }
-    void getProductsAttributes(qint64 productId);
     [[nodiscard]] std::vector<Variant> getProductsAttributesVariants(qint64 attributeId) const;
 
     /// Per-record product steps still running (picture, insert).
@@ -89,12 +79,15 @@ signals:
     void changed();
     /// isSettled() became true.
     void settled();
+    /// A download's re-read of the products ended: what is shown of them
+    /// should be made again.
+    void productsReread();
 
 private:
     enum Table { Products, Attributes, Variants };
 
     [[nodiscard]] QString branchIdText() const;
-    /// The product re-read a download asks for, then the category's products.
+    /// The product re-read a download asks for, then productsReread.
     [[nodiscard]] QCoro::Task<void> rereadProducts();
     [[nodiscard]] QCoro::Task<void> productStep(nlohmann::ordered_json element, QString baseUrl);
     [[nodiscard]] QCoro::Task<void> attributeStep(nlohmann::ordered_json element);
@@ -109,11 +102,8 @@ private:
     std::vector<ProductModel> m_productList;
     std::vector<Attribute> m_attributeList;
     std::vector<Variant> m_variantList;
-    std::vector<ProductModel> m_filteredProductList;
     std::vector<QString> m_lowerNames; // productList's names, lower-cased once per read
     QHash<QString, QUrl> m_pictureUrls; // stored picture path → what a tile shows
-    quint64 m_filterGeneration = 0;
-    std::vector<Attribute> m_productAttributeList;
     bool m_isLoading = false;
     int m_pendingSteps[3] = {0, 0, 0};
     int m_failedProductSteps = 0;

@@ -22,6 +22,7 @@
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/reservation_provider.h"
+#include "provider/selling_state.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
 
@@ -183,6 +184,15 @@ struct OnlineStatusForeign {
     QML_SINGLETON
 public:
     static OnlineStatus *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<OnlineStatus>()); }
+};
+
+struct SellingStateForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::SellingState)
+    QML_NAMED_ELEMENT(SellingState)
+    QML_SINGLETON
+public:
+    static SellingState *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).selling()); }
 };
 
 struct MessengerForeign {

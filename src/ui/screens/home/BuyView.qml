@@ -15,12 +15,19 @@ Item {
     CheckoutController {
         id: checkout
         objectName: "checkoutController"
+        cart: CartProvider
+        orders: OrderProvider
+        navigator: Navigator
+        messenger: Messenger
         onFieldsCleared: {
             nameField.editor.text = ""
             phoneField.editor.text = ""
         }
     }
-    CartLinesModel { id: lines }
+    CartLinesModel {
+        id: lines
+        cart: CartProvider
+    }
 
     // Tab from the phone number goes on to the cart's first line.
     function firstCartLine() {

@@ -21,7 +21,13 @@ AbstractButton {
     Accessible.name: name + ", " + quantity + ", " + priceText
     onClicked: actions.editLine(lineId)
 
-    HomeController { id: actions }
+    HomeController {
+        id: actions
+        selling: SellingState
+        products: ProductProvider
+        cart: CartProvider
+        navigator: Navigator
+    }
 
     background: Rectangle {
         radius: 10

@@ -17,9 +17,23 @@ FocusScope {
     objectName: "homeScreen"
     focus: true
 
-    HomeController { id: controller }
-    ProductGridModel { id: products }
-    CategoryBarModel { id: categories }
+    HomeController {
+        id: controller
+        selling: SellingState
+        products: ProductProvider
+        cart: CartProvider
+        navigator: Navigator
+    }
+    ProductGridModel {
+        id: products
+        selling: SellingState
+        products: ProductProvider
+    }
+    CategoryBarModel {
+        id: categories
+        categories: CategoryProvider
+        selling: SellingState
+    }
 
     // A barcode scanner types like a keyboard: whatever is typed while no
     // text field has the focus goes into the search field.

@@ -24,6 +24,10 @@ RoutePopup {
         id: details
         productId: root.productId
         lineId: root.lineId
+        products: ProductProvider
+        selling: SellingState
+        cart: CartProvider
+        navigator: Navigator
     }
 
     // After construction, not inside it.

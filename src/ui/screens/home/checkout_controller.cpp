@@ -1,6 +1,5 @@
 #include "checkout_controller.h"
 
-#include "app_root.h"
 #include "data/helper/number_text.h"
 #include "data/model/order_model.h"
 #include "helper/price_converter.h"
@@ -8,7 +7,7 @@
 #include "platform/clock.h"
 #include "service_locator.h"
 #include "provider/order_provider.h"
-#include "sql/database_helper.h"
+#include "relink.h"
 #include "utill/detach.h"
 
 #include <QPointer>
@@ -18,17 +17,25 @@
 namespace brimvale {
 
 CheckoutController::CheckoutController(QObject *parent)
-    : CheckoutController(Links{AppRoot::current()->providers().get<CartProvider>(), &DatabaseHelper::instance(),
-                               AppRoot::current()->providers().get<OrderProvider>(), &AppRoot::current()->navigator(),
-                               &AppRoot::current()->messenger()},
-                         brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
+    : CheckoutController(Links{}, brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
 
 CheckoutController::CheckoutController(Links links, Clock clock, QObject *parent)
     : QObject(parent)
-    , m_links(links)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })) {
-    connect(m_links.cart, &CartProvider::changed, this, &CheckoutController::changed);
+    CartProvider *cart = links.cart;
+    links.cart = nullptr;
+    m_links = links;
+    setCart(cart);
 }
+
+void CheckoutController::setCart(CartProvider *cart) {
+    if (relink(m_links.cart, cart, this, [this](CartProvider *next) {
+            connect(next, &CartProvider::changed, this, &CheckoutController::changed);
+        }))
+        emit changed();
+}
+
+CartTotals CheckoutController::currentTotals() const { return m_links.cart ? m_links.cart->totals() : CartTotals{}; }
 
 void CheckoutController::setDialCode(const QString &dialCode) {
     if (m_dialCode == dialCode)
@@ -38,16 +45,16 @@ void CheckoutController::setDialCode(const QString &dialCode) {
 }
 
 QString CheckoutController::itemsPriceText() const {
-    return PriceConverter::convertPrice(m_links.cart->totals().itemsPrice);
+    return PriceConverter::convertPrice(currentTotals().itemsPrice);
 }
 QString CheckoutController::extrasText() const {
-    return QStringLiteral("(+) ") + PriceConverter::convertPrice(m_links.cart->totals().extras);
+    return QStringLiteral("(+) ") + PriceConverter::convertPrice(currentTotals().extras);
 }
 QString CheckoutController::discountText() const {
-    return QStringLiteral("(-) ") + PriceConverter::convertPrice(m_links.cart->totals().discount);
+    return QStringLiteral("(-) ") + PriceConverter::convertPrice(currentTotals().discount);
 }
 QString CheckoutController::totalText() const {
-    return PriceConverter::convertPrice(m_links.cart->totals().amountToPay());
+    return PriceConverter::convertPrice(currentTotals().amountToPay());
 }
 
 QVariantMap CheckoutController::totalsTexts(const CartTotals &totals) {
@@ -92,7 +99,9 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString n
     std::optional<qint64> orderId;
     QString failure;
     try {
-        orderId = co_await m_links.database->insertOrder(order, lines);
+        if (!m_links.orders)
+            throw std::runtime_error("no order holder");
+        orderId = co_await m_links.orders->saveOrder(order, lines);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "page_link.h"
 #include "provider/cart_provider.h"
+#include "provider/order_provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -11,10 +15,6 @@
 
 namespace brimvale {
 
-class DatabaseHelper;
-class Messenger;
-class Navigator;
-class OrderProvider;
 struct OrderModel;
 
 /// The checkout panel: the cart totals, the customer's dial code, placing
@@ -30,6 +30,11 @@ class CheckoutController : public QObject {
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
+    /// What the panel works with, passed down by the page.
+    Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart REQUIRED)
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
 public:
     /// The longest customer name an order keeps, in characters.
     static constexpr int kMaxNameLength = 100;
@@ -37,16 +42,23 @@ public:
     using Clock = std::function<QDateTime()>;
     struct Links {
         CartProvider *cart = nullptr;
-        DatabaseHelper *database = nullptr;
+        /// Stores the order and reads the local orders again after it.
         OrderProvider *orders = nullptr;
         Navigator *navigator = nullptr;
         Messenger *messenger = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links; the counter's clock.
     explicit CheckoutController(QObject *parent = nullptr);
     CheckoutController(Links links, Clock clock = {}, QObject *parent = nullptr);
 
-    [[nodiscard]] bool hasLines() const { return !m_links.cart->cartList().empty(); }
+    [[nodiscard]] CartProvider *cart() const { return m_links.cart; }
+    void setCart(CartProvider *cart);
+    BRIMVALE_PAGE_LINK(OrderProvider, orders, setOrders)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
+    BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
+
+    [[nodiscard]] bool hasLines() const { return m_links.cart && !m_links.cart->cartList().empty(); }
     [[nodiscard]] bool placing() const { return m_placing; }
     [[nodiscard]] QString dialCode() const { return m_dialCode; }
     void setDialCode(const QString &dialCode);
@@ -80,6 +92,7 @@ signals:
     void orderFailed(const QString &message);
 
 private:
+    [[nodiscard]] CartTotals currentTotals() const;
     void closeSuccessView();
 
     Links m_links;

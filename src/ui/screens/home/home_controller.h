@@ -1,14 +1,15 @@
 #pragma once
 
+#include "navigation/navigator.h"
+#include "page_link.h"
+#include "provider/cart_provider.h"
+#include "provider/product_provider.h"
+#include "provider/selling_state.h"
+
 #include <QObject>
 #include <QQmlEngine>
 
 namespace brimvale {
-
-class CartProvider;
-class CategoryProvider;
-class Navigator;
-class ProductProvider;
 
 /// The selling page's actions: choosing a category, searching, and a tap on
 /// a product (the details dialog for a product with attributes, otherwise a
@@ -16,16 +17,27 @@ class ProductProvider;
 class HomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    /// What the page works with, passed down by the page.
+    Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling REQUIRED)
+    Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts REQUIRED)
+    Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
 public:
     struct Links {
+        SellingState *selling = nullptr;
         ProductProvider *products = nullptr;
-        CategoryProvider *categories = nullptr;
         CartProvider *cart = nullptr;
         Navigator *navigator = nullptr;
     };
 
+    /// Nothing to work with until the page sets the links.
     explicit HomeController(QObject *parent = nullptr);
     HomeController(Links links, QObject *parent = nullptr);
+
+    BRIMVALE_PAGE_LINK(SellingState, selling, setSelling)
+    BRIMVALE_PAGE_LINK(ProductProvider, products, setProducts)
+    BRIMVALE_PAGE_LINK(CartProvider, cart, setCart)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
 
     Q_INVOKABLE void selectCategory(qint64 categoryId);
     /// Filters the selected category's products by `text` as typed.

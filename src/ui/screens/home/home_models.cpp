@@ -1,11 +1,11 @@
 #include "home_models.h"
 
-#include "app_root.h"
 #include "data/helper/image_store.h"
 #include "helper/price_converter.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
+#include "relink.h"
 
 #include <QUrl>
 
@@ -21,36 +21,58 @@ double discountedUnitPrice(const ProductModel &product) {
 // Products
 
 ProductGridModel::ProductGridModel(QObject *parent)
-    : ProductGridModel(AppRoot::current()->providers().get<ProductProvider>(), parent) {}
+    : ProductGridModel(nullptr, nullptr, parent) {}
 
-ProductGridModel::ProductGridModel(ProductProvider *products, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_products(products) {
-    m_generation = m_products->filterGeneration();
-    connect(m_products, &ProductProvider::changed, this, &ProductGridModel::sync);
+ProductGridModel::ProductGridModel(SellingState *selling, ProductProvider *products, QObject *parent)
+    : QAbstractListModel(parent) {
+    setProducts(products);
+    setSelling(selling);
+}
+
+void ProductGridModel::setSelling(SellingState *selling) {
+    if (!relink(m_selling, selling, this, [this](SellingState *next) {
+            connect(next, &SellingState::changed, this, &ProductGridModel::sync);
+        }))
+        return;
+    reset();
+    emit linksChanged();
+}
+
+void ProductGridModel::setProducts(ProductProvider *products) {
+    if (m_products == products)
+        return;
+    m_products = products;
+    // The pictures are looked up in the new holder.
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {ImageRole});
+    emit linksChanged();
 }
 
 void ProductGridModel::sync() {
-    if (!m_products || m_products->filterGeneration() == m_generation)
+    if (!m_selling || m_selling->filterGeneration() == m_generation)
         return;
+    reset();
+}
+
+void ProductGridModel::reset() {
     beginResetModel();
-    m_generation = m_products->filterGeneration();
+    m_generation = m_selling ? m_selling->filterGeneration() : 0;
     endResetModel();
     emit countChanged();
 }
 
 int ProductGridModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !m_products ? 0 : int(m_products->filteredProductList().size());
+    return parent.isValid() || !m_selling ? 0 : int(m_selling->filteredProductList().size());
 }
 
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_products)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_selling)
         return {};
-    const ProductModel &product = m_products->filteredProductList()[size_t(index.row())];
+    const ProductModel &product = m_selling->filteredProductList()[size_t(index.row())];
     switch (role) {
     case ProductIdRole: return product.id.value_or(0);
     case NameRole: return product.name.value_or(QString());
-    case ImageRole: return m_products->pictureUrl(product);
+    case ImageRole: return m_products ? QVariant(m_products->pictureUrl(product)) : QVariant(QUrl());
     case PriceTextRole: return PriceConverter::convertPrice(discountedUnitPrice(product));
     case OldPriceTextRole: {
         const double price = product.price.value_or(0);
@@ -68,30 +90,51 @@ QHash<int, QByteArray> ProductGridModel::roleNames() const {
 // Categories
 
 CategoryBarModel::CategoryBarModel(QObject *parent)
-    : CategoryBarModel(AppRoot::current()->providers().get<CategoryProvider>(), parent) {}
+    : CategoryBarModel(nullptr, nullptr, parent) {}
 
-CategoryBarModel::CategoryBarModel(CategoryProvider *categories, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_categories(categories) {
-    m_rows = int(m_categories->categoryList().size());
-    m_selected = m_categories->selectedCategoryId();
-    connect(m_categories, &CategoryProvider::changed, this, &CategoryBarModel::sync);
+CategoryBarModel::CategoryBarModel(CategoryProvider *categories, SellingState *selling, QObject *parent)
+    : QAbstractListModel(parent) {
+    setSelling(selling);
+    setCategories(categories);
+}
+
+void CategoryBarModel::setCategories(CategoryProvider *categories) {
+    if (!relink(m_categories, categories, this, [this](CategoryProvider *next) {
+            connect(next, &CategoryProvider::changed, this, &CategoryBarModel::sync);
+        }))
+        return;
+    beginResetModel();
+    m_rows = m_categories ? int(m_categories->categoryList().size()) : 0;
+    endResetModel();
+    emit linksChanged();
+}
+
+void CategoryBarModel::setSelling(SellingState *selling) {
+    if (!relink(m_selling, selling, this, [this](SellingState *next) {
+            connect(next, &SellingState::changed, this, &CategoryBarModel::sync);
+        }))
+        return;
+    sync();
+    emit linksChanged();
 }
 
 void CategoryBarModel::sync() {
-    if (!m_categories)
+    const std::optional<qint64> selected = m_selling ? m_selling->selectedCategoryId() : std::nullopt;
+    if (!m_categories) {
+        m_selected = selected;
         return;
+    }
     // The list is re-read whole; reset it when its size changed, otherwise
     // only tell what may have changed.
     const int rows = int(m_categories->categoryList().size());
     if (rows != m_rows) {
         beginResetModel();
         m_rows = rows;
-        m_selected = m_categories->selectedCategoryId();
+        m_selected = selected;
         endResetModel();
         return;
     }
-    m_selected = m_categories->selectedCategoryId();
+    m_selected = selected;
     if (rows > 0)
         emit dataChanged(index(0), index(rows - 1));
 }
@@ -119,13 +162,23 @@ QHash<int, QByteArray> CategoryBarModel::roleNames() const {
 // Cart lines
 
 CartLinesModel::CartLinesModel(QObject *parent)
-    : CartLinesModel(AppRoot::current()->providers().get<CartProvider>(), parent) {}
+    : CartLinesModel(nullptr, parent) {}
 
 CartLinesModel::CartLinesModel(CartProvider *cart, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_cart(cart) {
-    m_rows = int(m_cart->cartList().size());
-    connect(m_cart, &CartProvider::changed, this, &CartLinesModel::sync);
+    : QAbstractListModel(parent) {
+    setCart(cart);
+}
+
+void CartLinesModel::setCart(CartProvider *cart) {
+    if (!relink(m_cart, cart, this, [this](CartProvider *next) {
+            connect(next, &CartProvider::changed, this, &CartLinesModel::sync);
+        }))
+        return;
+    beginResetModel();
+    m_rows = m_cart ? int(m_cart->cartList().size()) : 0;
+    endResetModel();
+    emit countChanged();
+    emit linksChanged();
 }
 
 void CartLinesModel::sync() {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "provider/cart_provider.h"
+#include "provider/category_provider.h"
+#include "provider/product_provider.h"
+#include "provider/selling_state.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
 
 namespace brimvale {
-
-class CartProvider;
-class CategoryProvider;
-class ProductProvider;
-struct ProductModel;
 
 /// A picture path from the catalogue as a URL for an Image, or an empty URL
 /// when there is no such file (a missing picture shows the placeholder).
@@ -18,16 +18,26 @@ struct ProductModel;
 [[nodiscard]] double discountedUnitPrice(const ProductModel &product);
 
 /// The products of the selected category (narrowed by the search) for the
-/// product grid. Rebuilt when the product holder rebuilds its filtered list.
+/// product grid. Rebuilt when the selling state rebuilds its filtered list.
 class ProductGridModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// Whose list the grid shows, and where the tiles' pictures are looked up
+    /// (set by the page).
+    Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts NOTIFY linksChanged REQUIRED)
 public:
     enum Role { ProductIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, OldPriceTextRole };
 
+    /// Empty until the page sets the links.
     explicit ProductGridModel(QObject *parent = nullptr);
-    explicit ProductGridModel(ProductProvider *products, QObject *parent = nullptr);
+    ProductGridModel(SellingState *selling, ProductProvider *products, QObject *parent = nullptr);
+
+    [[nodiscard]] SellingState *selling() const { return m_selling; }
+    void setSelling(SellingState *selling);
+    [[nodiscard]] ProductProvider *products() const { return m_products; }
+    void setProducts(ProductProvider *products);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -36,10 +46,13 @@ public:
 
 signals:
     void countChanged();
+    void linksChanged();
 
 private:
     void sync();
+    void reset();
 
+    QPointer<SellingState> m_selling;
     QPointer<ProductProvider> m_products;
     quint64 m_generation = 0;
 };
@@ -48,20 +61,33 @@ private:
 class CategoryBarModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    /// The categories shown, and which of them is selected (set by the page).
+    Q_PROPERTY(brimvale::CategoryProvider *categories READ categories WRITE setCategories NOTIFY linksChanged REQUIRED)
+    Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling NOTIFY linksChanged REQUIRED)
 public:
     enum Role { CategoryIdRole = Qt::UserRole + 1, NameRole, IconRole, SelectedRole };
 
+    /// Empty until the page sets the links.
     explicit CategoryBarModel(QObject *parent = nullptr);
-    explicit CategoryBarModel(CategoryProvider *categories, QObject *parent = nullptr);
+    CategoryBarModel(CategoryProvider *categories, SellingState *selling, QObject *parent = nullptr);
+
+    [[nodiscard]] CategoryProvider *categories() const { return m_categories; }
+    void setCategories(CategoryProvider *categories);
+    [[nodiscard]] SellingState *selling() const { return m_selling; }
+    void setSelling(SellingState *selling);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+signals:
+    void linksChanged();
+
 private:
     void sync();
 
     QPointer<CategoryProvider> m_categories;
+    QPointer<SellingState> m_selling;
     int m_rows = 0;
     std::optional<qint64> m_selected;
 };
@@ -71,11 +97,17 @@ class CartLinesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// The cart shown (set by the page).
+    Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart NOTIFY linksChanged REQUIRED)
 public:
     enum Role { LineIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, QuantityRole };
 
+    /// Empty until the page sets the cart.
     explicit CartLinesModel(QObject *parent = nullptr);
     explicit CartLinesModel(CartProvider *cart, QObject *parent = nullptr);
+
+    [[nodiscard]] CartProvider *cart() const { return m_cart; }
+    void setCart(CartProvider *cart);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -84,6 +116,7 @@ public:
 
 signals:
     void countChanged();
+    void linksChanged();
 
 private:
     void sync();

@@ -1,11 +1,11 @@
 #include "product_details_controller.h"
 
-#include "app_root.h"
 #include "data/helper/helpers.h"
 #include "data/helper/number_text.h"
 #include "helper/price_converter.h"
 #include "provider/cart_provider.h"
 #include "provider/product_provider.h"
+#include "relink.h"
 #include "screens/home/home_models.h"
 
 #include <QVariantMap>
@@ -13,16 +13,32 @@
 namespace brimvale {
 
 ProductDetailsController::ProductDetailsController(QObject *parent)
-    : ProductDetailsController(Links{AppRoot::current()->providers().get<ProductProvider>(),
-                                     AppRoot::current()->providers().get<CartProvider>(),
-                                     &AppRoot::current()->navigator()},
-                               parent) {}
+    : ProductDetailsController(Links{}, parent) {}
 
 ProductDetailsController::ProductDetailsController(Links links, QObject *parent)
-    : QObject(parent)
-    , m_links(links) {
-    connect(m_links.cart, &CartProvider::changed, this, &ProductDetailsController::changed);
-    connect(m_links.products, &ProductProvider::changed, this, &ProductDetailsController::changed);
+    : QObject(parent) {
+    m_links.selling = links.selling;
+    m_links.navigator = links.navigator;
+    setCart(links.cart);
+    setProducts(links.products);
+}
+
+void ProductDetailsController::setCart(CartProvider *cart) {
+    if (relink(m_links.cart, cart, this, [this](CartProvider *next) {
+            connect(next, &CartProvider::changed, this, &ProductDetailsController::changed);
+        }))
+        emit changed();
+}
+
+void ProductDetailsController::setProducts(ProductProvider *products) {
+    if (relink(m_links.products, products, this, [this](ProductProvider *next) {
+            connect(next, &ProductProvider::changed, this, &ProductDetailsController::changed);
+        }))
+        emit changed();
+}
+
+std::vector<Attribute> ProductDetailsController::productAttributes() const {
+    return m_links.selling ? m_links.selling->attributesOf(m_productId) : std::vector<Attribute>{};
 }
 
 void ProductDetailsController::setProductId(qint64 id) {
@@ -52,7 +68,7 @@ void ProductDetailsController::open() {
     emit changed();
     // In the order of the product's attributes, with the prices the line
     // stored; a choice the attribute no longer offers is dropped.
-    for (const Attribute &attribute : m_links.products->productAttributeList()) {
+    for (const Attribute &attribute : productAttributes()) {
         const QString name = attribute.name.value_or(QString());
         const auto entry = std::find_if(line.variants.begin(), line.variants.end(),
                                         [&](const SelectionEntry &e) { return e.attributeName == name; });
@@ -73,7 +89,7 @@ void ProductDetailsController::open() {
 
 QVariantList ProductDetailsController::attributes() const {
     QVariantList out;
-    for (const Attribute &attribute : m_links.products->productAttributeList()) {
+    for (const Attribute &attribute : productAttributes()) {
         const QString name = attribute.name.value_or(QString());
         QVariantList variants;
         if (attribute.id) {
@@ -94,9 +110,11 @@ QVariantList ProductDetailsController::attributes() const {
     return out;
 }
 
-int ProductDetailsController::quantity() const { return m_links.cart->quantity(); }
+int ProductDetailsController::quantity() const { return m_links.cart ? m_links.cart->quantity() : 0; }
 
 double ProductDetailsController::total() const {
+    if (!m_links.products || !m_links.cart)
+        return 0;
     const ProductModel *product = m_links.products->productById(m_productId);
     const double unit = product ? discountedUnitPrice(*product) : 0;
     const double quantity = m_links.cart->quantity();
@@ -106,7 +124,7 @@ double ProductDetailsController::total() const {
 QString ProductDetailsController::totalText() const { return PriceConverter::convertPrice(total()); }
 
 void ProductDetailsController::toggle(int attributeIndex, int variantIndex) {
-    const auto &attributes = m_links.products->productAttributeList();
+    const auto attributes = productAttributes();
     if (attributeIndex < 0 || size_t(attributeIndex) >= attributes.size())
         return;
     const Attribute &attribute = attributes[size_t(attributeIndex)];

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "navigation/navigator.h"
+#include "page_link.h"
+#include "provider/cart_provider.h"
+#include "provider/product_provider.h"
+#include "provider/selling_state.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
 
 namespace brimvale {
-
-class CartProvider;
-class Navigator;
-class ProductProvider;
 
 /// The product details dialog: the attribute blocks with their variants,
 /// the working selection and quantity, the total, and adding the line (or
@@ -24,15 +26,30 @@ class ProductDetailsController : public QObject {
     Q_PROPERTY(QVariantList attributes READ attributes NOTIFY changed)
     Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    /// What the dialog works with, passed down by it.
+    Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts REQUIRED)
+    Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling REQUIRED)
+    Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart REQUIRED)
+    Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
 public:
     struct Links {
         ProductProvider *products = nullptr;
+        /// Which attributes the product has.
+        SellingState *selling = nullptr;
         CartProvider *cart = nullptr;
         Navigator *navigator = nullptr;
     };
 
+    /// Nothing to work with until the dialog sets the links.
     explicit ProductDetailsController(QObject *parent = nullptr);
     ProductDetailsController(Links links, QObject *parent = nullptr);
+
+    [[nodiscard]] ProductProvider *products() const { return m_links.products; }
+    void setProducts(ProductProvider *products);
+    [[nodiscard]] CartProvider *cart() const { return m_links.cart; }
+    void setCart(CartProvider *cart);
+    BRIMVALE_PAGE_LINK(SellingState, selling, setSelling)
+    BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
 
     // QML sees the ids as numbers.
     [[nodiscard]] double productIdValue() const { return double(m_productId); }
@@ -65,6 +82,8 @@ signals:
     void changed();
 
 private:
+    /// The attributes of the product shown, in the order they were read.
+    [[nodiscard]] std::vector<Attribute> productAttributes() const;
     Links m_links;
     qint64 m_productId = 0;
     qint64 m_lineId = 0;
