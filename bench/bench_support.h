@@ -233,8 +233,7 @@ struct ClientSession {
         , images(dataFolder)
         , products(std::make_shared<ProductRepo>(api), links())
         , categories(std::make_shared<CategoryRepo>(api), links())
-        , main(MainLinks{[this] { return &config; }, [this] { return &products; }, [this] { return &categories; },
-                         [] { return static_cast<OrderProvider *>(nullptr); }}) {}
+        , main(MainLinks{&config, &products, &categories, nullptr}) {}
 
     ClientSession(const ClientSession &) = delete;
     ClientSession &operator=(const ClientSession &) = delete;
@@ -370,11 +369,7 @@ struct ClientSession {
 
 private:
     CatalogueLinks links() {
-        return CatalogueLinks{&database,
-                              &images,
-                              [this] { return &profile; },
-                              [this] { return &config; },
-                              [] { return static_cast<LocalizationProvider *>(nullptr); }};
+        return CatalogueLinks{&database, &images, &profile, &config, nullptr};
     }
 };
 

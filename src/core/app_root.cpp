@@ -3,8 +3,10 @@
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "provider/category_provider.h"
+#include "provider/config_provider.h"
 #include "provider/localization_provider.h"
 #include "provider/product_provider.h"
+#include "provider/profile_provider.h"
 #include "provider/selling_state.h"
 
 #include <QCoreApplication>
@@ -13,14 +15,10 @@
 
 namespace brimvale {
 
-AppRoot::AppRoot(ServiceLocator &locator) : m_providers(locator) {
-    s_current = this;
-    m_providers.makeCurrent();
-}
+AppRoot::AppRoot(ServiceLocator &locator)
+    : m_providers(locator) {}
 
 AppRoot::~AppRoot() {
-    if (s_current == this)
-        s_current = nullptr;
     if (m_toolkitTranslator)
         QCoreApplication::removeTranslator(m_toolkitTranslator.get());
 }

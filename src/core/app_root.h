@@ -23,8 +23,6 @@ public:
     AppRoot(const AppRoot &) = delete;
     AppRoot &operator=(const AppRoot &) = delete;
 
-    [[nodiscard]] static AppRoot *current() { return s_current; }
-
     [[nodiscard]] RootProviders &providers() { return m_providers; }
     [[nodiscard]] Navigator &navigator() { return m_navigator; }
     [[nodiscard]] Messenger &messenger() { return m_messenger; }
@@ -43,7 +41,6 @@ private:
     Navigator m_navigator;
     Messenger m_messenger;
     std::unique_ptr<QTranslator> m_toolkitTranslator;
-    static inline AppRoot *s_current = nullptr;
 };
 
 } // namespace brimvale

@@ -40,25 +40,6 @@
 
 namespace brimvale {
 
-namespace {
-
-/// A state holder of the mounted root, looked up when first needed.
-template <class T> std::function<T *()> fromRoot() {
-    return [] {
-        RootProviders *root = RootProviders::current();
-        return root ? root->get<T>() : nullptr;
-    };
-}
-
-CatalogueLinks catalogueLinks() {
-    return CatalogueLinks{&DatabaseHelper::instance(),
-                          &ImageStore::instance(),
-                          fromRoot<ProfileProvider>(),
-                          fromRoot<ConfigProvider>(),
-                          fromRoot<LocalizationProvider>()};
-}
-
-} // namespace
 
 ServiceLocator &sl() {
     static ServiceLocator locator;
@@ -96,28 +77,36 @@ QCoro::Task<void> init() {
     locator.registerFactory<LocalizationProvider>(
         [] { return std::make_shared<LocalizationProvider>(sl().get<PreferenceStore>()); });
     locator.registerFactory<LanguageProvider>([] { return std::make_shared<LanguageProvider>(); });
-    locator.registerFactory<CategoryProvider>(
-        [] { return std::make_shared<CategoryProvider>(sl().get<CategoryRepo>(), catalogueLinks()); });
-    locator.registerFactory<ProductProvider>(
-        [] { return std::make_shared<ProductProvider>(sl().get<ProductRepo>(), catalogueLinks()); });
-    locator.registerFactory<OrderProvider>(
-        [] {
-            return std::make_shared<OrderProvider>(sl().get<OrderRepo>(), DatabaseHelper::instance(),
-                                                   Clock::todayOf(sl().get<Clock>()));
+    // The catalogue and load holders are built with the root's other holders.
+    locator.registerFactoryWith<CategoryProvider, ConfigProvider, LocalizationProvider>(
+        [](ConfigProvider &config, LocalizationProvider &localization) {
+            return std::make_shared<CategoryProvider>(
+                sl().get<CategoryRepo>(), CatalogueLinks{sl().get<DatabaseHelper>().get(), sl().get<ImageStore>().get(),
+                                                         nullptr, &config, &localization});
         });
+    locator.registerFactoryWith<ProductProvider, ConfigProvider, ProfileProvider>(
+        [](ConfigProvider &config, ProfileProvider &profile) {
+            return std::make_shared<ProductProvider>(
+                sl().get<ProductRepo>(), CatalogueLinks{sl().get<DatabaseHelper>().get(), sl().get<ImageStore>().get(),
+                                                        &profile, &config, nullptr});
+        });
+    locator.registerFactory<OrderProvider>([] {
+        return std::make_shared<OrderProvider>(sl().get<OrderRepo>(), *sl().get<DatabaseHelper>(),
+                                               Clock::todayOf(sl().get<Clock>()));
+    });
     locator.registerFactory<CustomAuthProvider>(
         [] { return std::make_shared<CustomAuthProvider>(sl().get<AuthRepo>()); });
     locator.registerFactory<ProfileProvider>(
         [] { return std::make_shared<ProfileProvider>(sl().get<ProfileRepo>(), sl().get<PreferenceStore>()); });
-    locator.registerFactory<MainProvider>([] {
-        return std::make_shared<MainProvider>(MainLinks{fromRoot<ConfigProvider>(), fromRoot<ProductProvider>(),
-                                                        fromRoot<CategoryProvider>(), fromRoot<OrderProvider>()});
-    });
+    locator.registerFactoryWith<MainProvider, ConfigProvider, ProductProvider, CategoryProvider, OrderProvider>(
+        [](ConfigProvider &config, ProductProvider &products, CategoryProvider &categories, OrderProvider &orders) {
+            return std::make_shared<MainProvider>(MainLinks{&config, &products, &categories, &orders});
+        });
     locator.registerFactory<ReservationProvider>(
         [] { return std::make_shared<ReservationProvider>(sl().get<ReservationRepo>()); });
     locator.registerFactory<HomeProvider>([] { return std::make_shared<HomeProvider>(); });
     locator.registerFactory<ConfigProvider>(
-        [] { return std::make_shared<ConfigProvider>(sl().get<ConfigRepo>(), DatabaseHelper::instance()); });
+        [] { return std::make_shared<ConfigProvider>(sl().get<ConfigRepo>(), *sl().get<DatabaseHelper>()); });
     locator.registerFactory<CartProvider>([] { return std::make_shared<CartProvider>(sl().get<CartRepo>()); });
 
     // Platform services.
@@ -134,6 +123,11 @@ QCoro::Task<void> init() {
         return std::shared_ptr<OnlineStatus>(new OnlineStatus(*connectivity),
                                              [connectivity](OnlineStatus *status) { delete status; });
     });
+    // The local file and the picture folder, in the data folder (decided
+    // before anything is looked up).
+    locator.registerLazySingleton<DatabaseHelper>(
+        [] { return std::make_shared<DatabaseHelper>(DatabaseHelper::processFilePath()); });
+    locator.registerLazySingleton<ImageStore>([] { return std::make_shared<ImageStore>(); });
     locator.registerLazySingleton<CurrencySetting>(
         [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
 }

@@ -267,7 +267,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
         QVERIFY(!ui.find(QStringLiteral("placeOrderButton")));
         auto *orders = mounted.root().providers().get<OrderProvider>();
-        const auto rows = blockOn(DatabaseHelper::instance().select("SELECT id, customer_phone FROM orders ORDER BY id DESC LIMIT 1"));
+        const auto rows = blockOn((*sl().get<DatabaseHelper>()).select("SELECT id, customer_phone FROM orders ORDER BY id DESC LIMIT 1"));
         QCOMPARE(rows.size(), size_t(1));
         m_orderId = rows.at(0).at("id").get<qint64>();
         QCOMPARE(QString::fromStdString(rows.at(0).at("customer_phone").get<std::string>()), QStringLiteral("+33612345678"));
@@ -293,14 +293,14 @@ private slots:
         QCOMPARE(ui.find(QStringLiteral("customerNameText"))->property("text").toString(), QStringLiteral("Ann"));
         QVERIFY(!ui.find(QStringLiteral("orderDateText"))); // a local order has no server date
         // What the page shows is what the database holds.
-        const auto lines = blockOn(DatabaseHelper::instance().select(
+        const auto lines = blockOn((*sl().get<DatabaseHelper>()).select(
             "SELECT quantity, variants FROM order_details WHERE order_id = ? ORDER BY id", {m_orderId}));
         QCOMPARE(ui.find(QStringLiteral("itemCountText"))->property("text").toString(), QString::number(lines.size()));
         QCOMPARE(ui.findAll(QStringLiteral("orderLine")).size(), qsizetype(lines.size()));
         QCOMPARE(ui.find(QStringLiteral("orderLineQuantity"))->property("text").toString(),
                  QStringLiteral("%1x").arg(lines.at(0).at("quantity").get<qint64>()));
         QCOMPARE(ui.findAll(QStringLiteral("variantHeading")).size(), qsizetype(2));
-        const auto order = blockOn(DatabaseHelper::instance().select("SELECT order_amount FROM orders WHERE id = ?", {m_orderId}));
+        const auto order = blockOn((*sl().get<DatabaseHelper>()).select("SELECT order_amount FROM orders WHERE id = ?", {m_orderId}));
         // The total of this cart (three lines, the first with two options), written out.
         QCOMPARE(order.at(0).at("order_amount").get<double>(), 48.94);
         QCOMPARE(ui.find(QStringLiteral("summary_total_amount"))->property("text").toString(), QStringLiteral("£48.94"));

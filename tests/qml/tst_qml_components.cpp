@@ -31,7 +31,7 @@ private:
     /// "single" Size) and Tea (4, no attributes) in category 1, Cake in 2.
     void seedCatalogue() {
         using namespace brimvale;
-        DatabaseHelper &db = DatabaseHelper::instance();
+        DatabaseHelper &db = *sl().get<DatabaseHelper>();
         auto product = [&](qint64 id, const char *name, double price, double discount, qint64 category) {
             ProductModel p;
             p.id = id;

@@ -71,16 +71,11 @@ struct CounterClient {
         , orders(std::make_shared<OrderRepo>(api), database)
         , products(std::make_shared<ProductRepo>(api), links())
         , categories(std::make_shared<CategoryRepo>(api), links())
-        , main(MainLinks{[this] { return &config; }, [this] { return &products; }, [this] { return &categories; },
-                         [this] { return &orders; }})
+        , main(MainLinks{&config, &products, &categories, &orders})
         , reservations(std::make_shared<ReservationRepo>(api)) {}
 
     CatalogueLinks links() {
-        return CatalogueLinks{&database,
-                              &images,
-                              [this] { return &profile; },
-                              [this] { return &config; },
-                              [this] { return &localization; }};
+        return CatalogueLinks{&database, &images, &profile, &config, &localization};
     }
 
     [[nodiscard]] ScreenContext context() { return ScreenContext{&navigator, &messenger, &splash}; }

@@ -32,10 +32,14 @@
 #include "data/repository/splash_repo.h"
 #include "provider/theme_provider.h"
 #include "provider/timer_provider.h"
+#include "data/helper/image_store.h"
+#include "platform/data_folder.h"
+#include "sql/database_helper.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brimvale;
@@ -122,6 +126,8 @@ private slots:
             {typeid(Connectivity), K::LazySingleton},
             {typeid(Clock), K::LazySingleton},
             {typeid(OnlineStatus), K::LazySingleton},
+            {typeid(DatabaseHelper), K::LazySingleton},
+            {typeid(ImageStore), K::LazySingleton},
             {typeid(CurrencySetting), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
@@ -150,6 +156,56 @@ private slots:
         QVERIFY(providers.isCreated<ThemeProvider>());
         QVERIFY(!providers.isCreated<TimerProvider>());
         QVERIFY(!providers.isCreated<LanguageProvider>());
+    }
+
+    // A holder built with others gets the root's own: the load holder brings
+    // the configuration, catalogue and order holders into the root, once.
+    void rootHoldersAreBuiltWithTheRootsOwn() {
+        test::TempPreferences prefs;
+        PreferenceStore::setDefaultFilePath(prefs.path());
+        QTemporaryDir data;
+        DataFolder::setPath(data.path());
+        sl().reset();
+        blockOn(init());
+        {
+            AppRoot root(sl());
+            auto &providers = root.providers();
+            QVERIFY(!providers.isCreated<ConfigProvider>());
+            MainProvider *main = providers.get<MainProvider>();
+            QVERIFY(main);
+            QVERIFY(providers.isCreated<ConfigProvider>());
+            QVERIFY(providers.isCreated<ProductProvider>());
+            QVERIFY(providers.isCreated<CategoryProvider>());
+            QVERIFY(providers.isCreated<OrderProvider>());
+            QVERIFY(providers.isCreated<ProfileProvider>());
+            ProductProvider *products = providers.get<ProductProvider>();
+            QCOMPARE(providers.get<MainProvider>(), main);
+            QCOMPARE(providers.get<ProductProvider>(), products);
+        }
+        sl().reset();
+    }
+
+    // A factory that names what it is built with takes exactly that from its
+    // caller, and refuses a lookup without it or with something else.
+    void factoryBuiltWithOthers() {
+        struct Part {
+            int value = 0;
+        };
+        struct Whole {
+            explicit Whole(Part &p) : part(p) {}
+            Part &part;
+        };
+        ServiceLocator locator;
+        locator.registerFactoryWith<Whole, Part>(
+            std::function<std::shared_ptr<Whole>(Part &)>([](Part &part) { return std::make_shared<Whole>(part); }));
+        Part part{7};
+        const auto whole = locator.get<Whole>(part);
+        QCOMPARE(&whole->part, &part);
+        QVERIFY(locator.get<Whole>(part).get() != whole.get());
+        QCOMPARE(locator.kindOf<Whole>(), ServiceLocator::Kind::Factory);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)locator.get<Whole>());
+        Whole other(part);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)locator.get<Whole>(other));
     }
 
     void constructionDefaults() {

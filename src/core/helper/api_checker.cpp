@@ -1,18 +1,10 @@
 #include "api_checker.h"
 
-#include "app_root.h"
 #include "logging.h"
 #include "navigation/navigator.h"
 #include "provider/splash_provider.h"
 
 namespace brimvale {
-
-ScreenContext ScreenContext::fromRoot() {
-    AppRoot *root = AppRoot::current();
-    if (!root)
-        return {};
-    return {&root->navigator(), &root->messenger(), root->providers().get<SplashProvider>()};
-}
 
 QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse response) {
     const auto *body = response.error ? std::get_if<ErrorResponse>(&*response.error) : nullptr;

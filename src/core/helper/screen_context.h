@@ -14,9 +14,6 @@ struct ScreenContext {
     QPointer<Navigator> navigator;
     QPointer<Messenger> messenger;
     QPointer<SplashProvider> splash;
-
-    /// The app root's navigator and messenger, and its splash state holder.
-    [[nodiscard]] static ScreenContext fromRoot();
 };
 
 } // namespace brimvale

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace brimvale {
 
 class ConfigProvider;
@@ -10,14 +8,14 @@ class ImageStore;
 class LocalizationProvider;
 class ProfileProvider;
 
-/// What the catalogue holders reach of the rest of the app. The other state
-/// holders are looked up when needed (the root builds them lazily).
+/// What the catalogue holders work with besides their repository. A null
+/// holder reads as "not known" (no branch, no picture address, English).
 struct CatalogueLinks {
     DatabaseHelper *database = nullptr;
     ImageStore *images = nullptr;
-    std::function<ProfileProvider *()> profile;
-    std::function<ConfigProvider *()> config;
-    std::function<LocalizationProvider *()> localization;
+    ProfileProvider *profile = nullptr;
+    ConfigProvider *config = nullptr;
+    LocalizationProvider *localization = nullptr;
 };
 
 } // namespace brimvale

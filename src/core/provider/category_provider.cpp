@@ -28,7 +28,7 @@ CategoryProvider::~CategoryProvider() = default;
 QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
     m_isLoading = true;
     emit changed();
-    LocalizationProvider *localization = m_links.localization ? m_links.localization() : nullptr;
+    LocalizationProvider *localization = m_links.localization;
     const QString languageCode = localization ? localization->languageCode() : QStringLiteral("en");
     QPointer<CategoryProvider> self(this);
     const ApiResponse response = co_await m_repo->getCategoryList(languageCode);
@@ -43,7 +43,7 @@ QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
             throw FormatError("Unable to process the data");
         }
         QString baseUrl;
-        ConfigProvider *config = m_links.config ? m_links.config() : nullptr;
+        ConfigProvider *config = m_links.config;
         if (config && config->configModel() && config->configModel()->baseUrls &&
             config->configModel()->baseUrls->categoryImageUrl)
             baseUrl = *config->configModel()->baseUrls->categoryImageUrl;

@@ -19,10 +19,10 @@ MainProvider::MainProvider(MainLinks links, QObject *parent)
     , m_links(std::move(links)) {}
 
 void MainProvider::getAppDataFromSql() {
-    ConfigProvider *config = m_links.config();
-    ProductProvider *products = m_links.products();
-    CategoryProvider *categories = m_links.categories();
-    OrderProvider *orders = m_links.orders ? m_links.orders() : nullptr;
+    ConfigProvider *config = m_links.config;
+    ProductProvider *products = m_links.products;
+    CategoryProvider *categories = m_links.categories;
+    OrderProvider *orders = m_links.orders;
     if (m_pendingLocalReads == 0)
         m_localReadsClock.start();
     // Started in this order on the one database queue, so the category read
@@ -56,9 +56,9 @@ QCoro::Task<void> MainProvider::waitForLocalReads() {
 }
 
 bool MainProvider::checkAppInstallation() const {
-    const ConfigProvider *config = m_links.config();
-    return config->configModel().has_value() && !m_links.categories()->categoryList().empty() &&
-           !m_links.products()->productList().empty();
+    const ConfigProvider *config = m_links.config;
+    return config->configModel().has_value() && !m_links.categories->categoryList().empty() &&
+           !m_links.products->productList().empty();
 }
 
 QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString branch) {
@@ -69,9 +69,9 @@ QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString 
     _setLoading(true);
     _updateProgress(0, "Loading Config Info...");
     try {
-        ConfigProvider *config = m_links.config();
-        ProductProvider *products = m_links.products();
-        CategoryProvider *categories = m_links.categories();
+        ConfigProvider *config = m_links.config;
+        ProductProvider *products = m_links.products;
+        CategoryProvider *categories = m_links.categories;
         const FailedSteps failedBefore{products->failedProductSteps(), categories->failedCategorySteps(),
                                        products->failedAttributeSteps(), products->failedVariantSteps()};
 
@@ -137,8 +137,8 @@ QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString 
 
 QString MainProvider::_catalogueBlocker(const ResponseModel &productResult,
                                         const ResponseModel &categoryResult) const {
-    const ProductProvider *products = m_links.products();
-    const CategoryProvider *categories = m_links.categories();
+    const ProductProvider *products = m_links.products;
+    const CategoryProvider *categories = m_links.categories;
     if (products->productList().empty() && products->productStepsSettled()) {
         if (!productResult.isSuccess)
             return QStringLiteral("The products could not be downloaded: %1").arg(productResult.message);
@@ -161,14 +161,14 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
     // Records still being stored when the load reached 100 % may fail later.
     QElapsedTimer waited;
     waited.start();
-    while (!(m_links.products()->isSettled() && m_links.categories()->isSettled()) &&
+    while (!(m_links.products->isSettled() && m_links.categories->isSettled()) &&
            std::chrono::milliseconds(waited.elapsed()) < m_limit) {
         co_await QCoro::sleepFor(std::min(m_poll, std::chrono::milliseconds(100)));
         if (!self)
             co_return;
     }
     m_checkingCatalogue = false;
-    const ProductProvider *holder = m_links.products();
+    const ProductProvider *holder = m_links.products;
     const auto count = [&missing](int failed, const char *one, const char *many) {
         if (failed > 0)
             missing << QStringLiteral("%1 %2 could not be stored")
@@ -176,7 +176,7 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
                            .arg(QLatin1String(failed == 1 ? one : many));
     };
     count(holder->failedProductSteps() - before.products, "product", "products");
-    count(m_links.categories()->failedCategorySteps() - before.categories, "category", "categories");
+    count(m_links.categories->failedCategorySteps() - before.categories, "category", "categories");
     count(holder->failedAttributeSteps() - before.attributes, "product option", "product options");
     count(holder->failedVariantSteps() - before.variants, "option choice", "option choices");
     if (missing.isEmpty()) {

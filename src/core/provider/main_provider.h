@@ -18,12 +18,12 @@ class ConfigProvider;
 class OrderProvider;
 class ProductProvider;
 
-/// The other state holders the first-run load drives, looked up when needed.
+/// The other state holders the first-run load drives (orders may be null).
 struct MainLinks {
-    std::function<ConfigProvider *()> config;
-    std::function<ProductProvider *()> products;
-    std::function<CategoryProvider *()> categories;
-    std::function<OrderProvider *()> orders;
+    ConfigProvider *config = nullptr;
+    ProductProvider *products = nullptr;
+    CategoryProvider *categories = nullptr;
+    OrderProvider *orders = nullptr;
 };
 
 /// Brings the signed-in user's configuration and catalogue into memory (from

@@ -60,7 +60,7 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
 }
 
 QString ProductProvider::branchIdText() const {
-    ProfileProvider *profile = m_links.profile ? m_links.profile() : nullptr;
+    ProfileProvider *profile = m_links.profile;
     if (!profile || !profile->userInfoModel() || !profile->userInfoModel()->branchId)
         return QStringLiteral("null");
     return QString::number(*profile->userInfoModel()->branchId);
@@ -81,7 +81,7 @@ QCoro::Task<ResponseModel> ProductProvider::getProductList() {
         }
         const auto &elements = arrayBody(response);
         QString baseUrl;
-        ConfigProvider *config = m_links.config ? m_links.config() : nullptr;
+        ConfigProvider *config = m_links.config;
         if (config && config->configModel() && config->configModel()->baseUrls &&
             config->configModel()->baseUrls->productImageUrl)
             baseUrl = *config->configModel()->baseUrls->productImageUrl;

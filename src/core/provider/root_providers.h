@@ -50,17 +50,32 @@ BRIMVALE_ROOT_SLOT(ConfigProvider, 13)
 BRIMVALE_ROOT_SLOT(CartProvider, 14)
 #undef BRIMVALE_ROOT_SLOT
 
+/// The other root holders a holder is built with: its registry factory takes
+/// them as plain references (registerFactoryWith), and the root hands it its own.
+template <class... T> struct BuiltWith {};
+template <class T> struct RootNeeds {
+    using type = BuiltWith<>;
+};
+template <> struct RootNeeds<ProductProvider> {
+    using type = BuiltWith<ConfigProvider, ProfileProvider>;
+};
+template <> struct RootNeeds<CategoryProvider> {
+    using type = BuiltWith<ConfigProvider, LocalizationProvider>;
+};
+template <> struct RootNeeds<MainProvider> {
+    using type = BuiltWith<ConfigProvider, ProductProvider, CategoryProvider, OrderProvider>;
+};
+
 /// The fifteen state holders mounted above the app root. Each is built from
-/// its registry factory the first time something looks it up, then lives as
-/// long as the root; they are disposed in reverse mounting order.
+/// its registry factory the first time something looks it up (with the other
+/// holders it is built with), then lives as long as the root; they are
+/// disposed in reverse mounting order.
 class RootProviders final {
 public:
     static constexpr int kCount = 15;
 
     explicit RootProviders(ServiceLocator &locator) : m_locator(locator) {}
     ~RootProviders() {
-        if (s_current == this)
-            s_current = nullptr;
         for (int i = kCount - 1; i >= 0; --i)
             m_slots[size_t(i)].reset();
     }
@@ -70,19 +85,19 @@ public:
     template <class T> [[nodiscard]] T *get() {
         auto &slot = m_slots[size_t(RootSlot<T>::index)];
         if (!slot)
-            slot = m_locator.get<T>();
+            slot = build(RootSlot<T>::index);
         return static_cast<T *>(slot.get());
     }
     template <class T> [[nodiscard]] bool isCreated() const { return m_slots[size_t(RootSlot<T>::index)] != nullptr; }
 
-    /// The mounted root, for the QML singletons that hand its holders to screens.
-    [[nodiscard]] static RootProviders *current() { return s_current; }
-    void makeCurrent() { s_current = this; }
-
 private:
+    /// The holder of slot `index` from its registry factory, with the root's
+    /// own holders it is built with.
+    [[nodiscard]] std::shared_ptr<QObject> build(int index);
+    template <class T, class... Needs> std::shared_ptr<QObject> buildWith(BuiltWith<Needs...>);
+
     ServiceLocator &m_locator;
     std::array<std::shared_ptr<QObject>, kCount> m_slots;
-    static inline RootProviders *s_current = nullptr;
 };
 
 } // namespace brimvale

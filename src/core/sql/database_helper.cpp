@@ -33,18 +33,14 @@ void requirePlainName(const std::string &name) {
         throw DatabaseError(SQLITE_MISUSE, "not a plain table or column name: \"" + name + "\"", {});
 }
 
-QString processFilePath() {
+
+} // namespace
+
+QString DatabaseHelper::processFilePath() {
     const QString folder = DataFolder::path();
     if (folder.isEmpty())
         throw std::logic_error("the data folder is not decided yet; the database cannot be opened");
     return QDir(folder).filePath(QStringLiteral("app.db"));
-}
-
-} // namespace
-
-DatabaseHelper &DatabaseHelper::instance() {
-    static DatabaseHelper helper(processFilePath());
-    return helper;
 }
 
 DatabaseHelper::DatabaseHelper(const QString &filePath) {

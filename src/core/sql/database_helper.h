@@ -33,9 +33,9 @@ struct CartModel;
 /// stored value that does not read as its record).
 class DatabaseHelper final {
 public:
-    /// The process's database, "app.db" in the data folder. The file is opened
-    /// (and, when new, given its schema) by the first operation.
-    [[nodiscard]] static DatabaseHelper &instance();
+    /// The path of the process's database, "app.db" in the data folder (the
+    /// registry's helper is made on it). Throws while no folder is decided.
+    [[nodiscard]] static QString processFilePath();
 
     /// A helper on the file at `filePath`; tests and tools use their own files.
     explicit DatabaseHelper(const QString &filePath);

@@ -45,15 +45,10 @@ bool isPlainFileName(const QString &name) {
 
 } // namespace
 
-ImageStore &ImageStore::instance() {
-    static ImageStore store;
-    return store;
-}
-
 ImageStore::ImageStore(QString folder, QObject *parent)
     : QObject(parent)
     , m_folder(std::move(folder)) {
-    // The process's store is a static: its client must not outlive the application.
+    // A store kept to the end of the process: its client must not outlive the application.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_client.reset(); });
 }

@@ -34,9 +34,6 @@ public:
     /// What a screen is given for a picture the server does not have.
     static constexpr auto kPlaceholder = "path_to_placeholder_image";
 
-    /// The store of the process, in DataFolder::path().
-    [[nodiscard]] static ImageStore &instance();
-
     /// A store in `folder`; an empty folder means DataFolder::path() at each use.
     explicit ImageStore(QString folder = {}, QObject *parent = nullptr);
     ~ImageStore() override;
