@@ -13,14 +13,31 @@
 
 namespace brimvale {
 
+namespace {
+
+/// `category` with its icon fetched into the picture store.
+QCoro::Task<CategoryModel> withIcon(ImageStore *images, QString baseUrl, CategoryModel category) {
+    if (category.icon) {
+        if (baseUrl.isEmpty())
+            throw ImageDownloadError("Failed to download image: the configuration holds no category picture address");
+        category.icon = co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
+    }
+    co_return category;
+}
+
+} // namespace
+
 CategoryProvider::CategoryProvider(std::shared_ptr<CategoryRepo> repo, CatalogueLinks links, QObject *parent)
     : QObject(parent)
     , m_repo(std::move(repo))
-    , m_links(std::move(links))
-    // Not a coroutine lambda: its closure dies with the holder, the read may not.
-    , m_reads([this] { return discardResult(getCategoriesSQL()); }) {
-    connect(&m_reads, &CoalescedRun::idle, this, &CategoryProvider::checkSettled);
+    , m_links(std::move(links)) {
+    // Records stored within 25 ms of each other share one commit.
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
+    // Not a coroutine lambda: its closure dies with the holder, the read may not.
+    m_categories = std::make_unique<CatalogueTable<CategoryModel>>(
+        *m_links.database, &DatabaseHelper::insertCategory, m_writes.get(),
+        [this] { return discardResult(getCategoriesSQL()); }, nullptr);
+    connect(m_categories.get(), &CatalogueTableBase::settled, this, &CategoryProvider::settled);
 }
 
 CategoryProvider::~CategoryProvider() = default;
@@ -47,10 +64,9 @@ QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
         if (config && config->configModel() && config->configModel()->baseUrls &&
             config->configModel()->baseUrls->categoryImageUrl)
             baseUrl = *config->configModel()->baseUrls->categoryImageUrl;
-        for (const auto &element : body) {
-            ++m_pendingSteps;
-            (void)categoryStep(element, baseUrl);
-        }
+        m_categories->store(body, [images = m_links.images, baseUrl](CategoryModel category) {
+            return withIcon(images, baseUrl, std::move(category));
+        });
         result.isSuccess = true;
     } else {
         result.message = response.message();
@@ -59,36 +75,6 @@ QCoro::Task<ResponseModel> CategoryProvider::getCategoryList() {
     m_isLoading = false;
     emit changed();
     co_return result;
-}
-
-QCoro::Task<void> CategoryProvider::categoryStep(nlohmann::ordered_json element, QString baseUrl) {
-    QPointer<CategoryProvider> self(this);
-    try {
-        CategoryModel category = CategoryModel::fromJson(element);
-        if (category.icon) {
-            if (baseUrl.isEmpty())
-                throw ImageDownloadError("Failed to download image: the configuration holds no category picture address");
-            category.icon =
-                co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
-            if (!self)
-                co_return;
-        }
-        // Not open when the holder is being destroyed (its window goes with it).
-        const bool open = co_await m_writes->wait();
-        if (!open || !self)
-            co_return;
-        co_await m_links.database->insertCategory(std::move(category));
-        if (self)
-            m_reads.request();
-    } catch (const std::exception &e) {
-        qCWarning(lcApp) << "unhandled error:" << e.what();
-        if (self)
-            ++m_failedSteps;
-    }
-    if (self) {
-        --m_pendingSteps;
-        checkSettled();
-    }
 }
 
 QCoro::Task<std::vector<CategoryModel>> CategoryProvider::getCategoriesSQL() {
@@ -104,11 +90,6 @@ QCoro::Task<std::vector<CategoryModel>> CategoryProvider::getCategoriesSQL() {
     emit categoriesRead();
     emit changed();
     co_return categories;
-}
-
-void CategoryProvider::checkSettled() {
-    if (isSettled())
-        emit settled();
 }
 
 } // namespace brimvale

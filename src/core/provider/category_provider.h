@@ -3,7 +3,7 @@
 #include "data/model/category_model.h"
 #include "data/model/response/base/api_response.h"
 #include "provider/catalogue_links.h"
-#include "utill/coalesced_run.h"
+#include "provider/catalogue_table.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -15,7 +15,6 @@
 namespace brimvale {
 
 class CategoryRepo;
-class WriteWindow;
 
 /// The categories of the branch, downloaded into the local table (with their
 /// icons) and read back from it. The selected category is SellingState's.
@@ -38,9 +37,9 @@ public:
     /// Reads the table; categoriesRead follows (before changed).
     [[nodiscard]] QCoro::Task<std::vector<CategoryModel>> getCategoriesSQL();
 
-    [[nodiscard]] int pendingCategorySteps() const { return m_pendingSteps; }
-    [[nodiscard]] int failedCategorySteps() const { return m_failedSteps; }
-    [[nodiscard]] bool isSettled() const { return m_pendingSteps == 0 && m_reads.isIdle(); }
+    [[nodiscard]] int pendingCategorySteps() const { return m_categories->pendingSteps(); }
+    [[nodiscard]] int failedCategorySteps() const { return m_categories->failedSteps(); }
+    [[nodiscard]] bool isSettled() const { return m_categories->isSettled(); }
 
 signals:
     void changed();
@@ -49,17 +48,13 @@ signals:
     void categoriesRead();
 
 private:
-    [[nodiscard]] QCoro::Task<void> categoryStep(nlohmann::ordered_json element, QString baseUrl);
-    void checkSettled();
 
     std::shared_ptr<CategoryRepo> m_repo;
     CatalogueLinks m_links;
     std::vector<CategoryModel> m_categoryList;
     bool m_isLoading = false;
-    int m_pendingSteps = 0;
-    int m_failedSteps = 0;
     std::unique_ptr<WriteWindow> m_writes;
-    CoalescedRun m_reads;
+    std::unique_ptr<CatalogueTable<CategoryModel>> m_categories;
 };
 
 } // namespace brimvale

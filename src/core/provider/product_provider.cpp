@@ -31,6 +31,18 @@ const nlohmann::ordered_json &arrayBody(const ApiResponse &response) {
     return body;
 }
 
+/// `product` with its picture fetched into the picture store (a product
+/// without a picture name is kept without a local picture).
+QCoro::Task<ProductModel> withPicture(ImageStore *images, QString baseUrl, ProductModel product) {
+    if (product.image && !product.image->isEmpty()) {
+        if (baseUrl.isEmpty())
+            throw ImageDownloadError("Failed to download image: the configuration holds no product picture address");
+        product.imageLocalPath =
+            co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
+    }
+    co_return product;
+}
+
 } // namespace
 
 ProductProvider::~ProductProvider() = default;
@@ -38,19 +50,29 @@ ProductProvider::~ProductProvider() = default;
 ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLinks links, QObject *parent)
     : QObject(parent)
     , m_repo(std::move(repo))
-    , m_links(std::move(links))
-    // Each run starts a member coroutine that checks its own guard: a
-    // coroutine lambda would reach `this` through a closure that dies with
-    // the holder while the read is still in flight.
-    , m_productReads([this] { return rereadProducts(); })
-    , m_attributeReads([this] { return discardResult(getAllProductAttributesSQL()); })
-    , m_variantReads([this] { return discardResult(getAllProductAttributeVariantsSQL()); }) {
-    // A re-read of the whole table at most every 250 ms while records arrive.
-    m_productReads.setSpacing(std::chrono::milliseconds(250));
+    , m_links(std::move(links)) {
     // Records stored within 25 ms of each other share one commit.
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
-    for (CoalescedRun *reads : {&m_productReads, &m_attributeReads, &m_variantReads})
-        connect(reads, &CoalescedRun::idle, this, &ProductProvider::checkSettled);
+    // Each re-read starts a member coroutine that checks its own guard: a
+    // coroutine lambda would reach `this` through a closure that dies with
+    // the holder while the read is still in flight.
+    m_products = std::make_unique<CatalogueTable<ProductModel>>(*m_links.database, &DatabaseHelper::insertProduct,
+                                                                 m_writes.get(), [this] { return rereadProducts(); },
+                                                                 nullptr);
+    m_attributes = std::make_unique<CatalogueTable<Attribute>>(
+        *m_links.database, &DatabaseHelper::insertAttribute, nullptr,
+        [this] { return discardResult(getAllProductAttributesSQL()); }, nullptr);
+    m_variants = std::make_unique<CatalogueTable<Variant>>(
+        *m_links.database, &DatabaseHelper::insertVariant, nullptr,
+        [this] { return discardResult(getAllProductAttributeVariantsSQL()); }, nullptr);
+    // A re-read of the whole product table at most every 250 ms while records arrive.
+    m_products->setReadSpacing(std::chrono::milliseconds(250));
+    for (CatalogueTableBase *table : std::initializer_list<CatalogueTableBase *>{m_products.get(), m_attributes.get(),
+                                                                                  m_variants.get()})
+        connect(table, &CatalogueTableBase::settled, this, [this] {
+            if (isSettled())
+                emit settled();
+        });
     // A picture stored after the products were read shows from then on.
     if (m_links.images)
         connect(m_links.images, &ImageStore::fetchEnded, this, [this](const QString &path, const QString &, bool) {
@@ -85,10 +107,9 @@ QCoro::Task<ResponseModel> ProductProvider::getProductList() {
         if (config && config->configModel() && config->configModel()->baseUrls &&
             config->configModel()->baseUrls->productImageUrl)
             baseUrl = *config->configModel()->baseUrls->productImageUrl;
-        for (const auto &element : elements) {
-            ++m_pendingSteps[Products];
-            (void)productStep(element, baseUrl);
-        }
+        m_products->store(elements, [images = m_links.images, baseUrl](ProductModel product) {
+            return withPicture(images, baseUrl, std::move(product));
+        });
         result.isSuccess = true;
     } else {
         result.message = response.message();
@@ -99,35 +120,6 @@ QCoro::Task<ResponseModel> ProductProvider::getProductList() {
     co_return result;
 }
 
-QCoro::Task<void> ProductProvider::productStep(nlohmann::ordered_json element, QString baseUrl) {
-    QPointer<ProductProvider> self(this);
-    try {
-        ProductModel product = ProductModel::fromJson(element);
-        if (product.image && !product.image->isEmpty()) {
-            if (baseUrl.isEmpty())
-                throw ImageDownloadError("Failed to download image: the configuration holds no product picture address");
-            product.imageLocalPath =
-                co_await m_links.images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
-            if (!self)
-                co_return;
-        }
-        // A product without a picture name is kept, without a local picture.
-        // Not open when the holder is being destroyed (its window goes with it).
-        const bool open = co_await m_writes->wait();
-        if (!open || !self)
-            co_return;
-        co_await m_links.database->insertProduct(std::move(product));
-        if (self)
-            m_productReads.request();
-    } catch (const std::exception &e) {
-        qCWarning(lcApp) << "unhandled error:" << e.what();
-        if (self)
-            ++m_failedProductSteps;
-    }
-    if (self)
-        stepEnded(Products);
-}
-
 QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributes() {
     emit changed();
     QPointer<ProductProvider> self(this);
@@ -136,31 +128,13 @@ QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributes() {
         co_return ResponseModel{};
     ResponseModel result;
     if (response.isOk()) {
-        for (const auto &element : arrayBody(response)) {
-            ++m_pendingSteps[Attributes];
-            (void)attributeStep(element);
-        }
+        m_attributes->store(arrayBody(response));
         result.isSuccess = true;
     } else {
         result.message = response.message();
     }
     emit changed();
     co_return result;
-}
-
-QCoro::Task<void> ProductProvider::attributeStep(nlohmann::ordered_json element) {
-    QPointer<ProductProvider> self(this);
-    try {
-        co_await m_links.database->insertAttribute(Attribute::fromJson(element));
-        if (self)
-            m_attributeReads.request();
-    } catch (const std::exception &e) {
-        qCWarning(lcApp) << "unhandled error:" << e.what();
-        if (self)
-            ++m_failedAttributeSteps;
-    }
-    if (self)
-        stepEnded(Attributes);
 }
 
 QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributeVariants() {
@@ -171,10 +145,7 @@ QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributeVariants() {
         co_return ResponseModel{};
     ResponseModel result;
     if (response.isOk()) {
-        for (const auto &element : arrayBody(response)) {
-            ++m_pendingSteps[Variants];
-            (void)variantStep(element);
-        }
+        m_variants->store(arrayBody(response));
         result.isSuccess = true;
     } else {
         result.message = response.message();
@@ -183,34 +154,8 @@ QCoro::Task<ResponseModel> ProductProvider::getAllProductAttributeVariants() {
     co_return result;
 }
 
-QCoro::Task<void> ProductProvider::variantStep(nlohmann::ordered_json element) {
-    QPointer<ProductProvider> self(this);
-    try {
-        co_await m_links.database->insertVariant(Variant::fromJson(element));
-        if (self)
-            m_variantReads.request();
-    } catch (const std::exception &e) {
-        qCWarning(lcApp) << "unhandled error:" << e.what();
-        if (self)
-            ++m_failedVariantSteps;
-    }
-    if (self)
-        stepEnded(Variants);
-}
-
-void ProductProvider::stepEnded(Table table) {
-    --m_pendingSteps[table];
-    checkSettled();
-}
-
 bool ProductProvider::isSettled() const {
-    return m_pendingSteps[Products] == 0 && m_pendingSteps[Attributes] == 0 && m_pendingSteps[Variants] == 0 &&
-           m_productReads.isIdle() && m_attributeReads.isIdle() && m_variantReads.isIdle();
-}
-
-void ProductProvider::checkSettled() {
-    if (isSettled())
-        emit settled();
+    return m_products->isSettled() && m_attributes->isSettled() && m_variants->isSettled();
 }
 
 QCoro::Task<void> ProductProvider::rereadProducts() {

@@ -4,7 +4,7 @@
 #include "data/model/product_model.h"
 #include "data/model/response/base/api_response.h"
 #include "provider/catalogue_links.h"
-#include "utill/coalesced_run.h"
+#include "provider/catalogue_table.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -18,7 +18,6 @@
 namespace brimvale {
 
 class ProductRepo;
-class WriteWindow;
 
 /// The products, attributes and variants of the branch: downloaded into the
 /// local tables (with the product pictures) and read back from them. What the
@@ -62,18 +61,18 @@ public:
     [[nodiscard]] std::vector<Variant> getProductsAttributesVariants(qint64 attributeId) const;
 
     /// Per-record product steps still running (picture, insert).
-    [[nodiscard]] int pendingProductSteps() const { return m_pendingSteps[0]; }
+    [[nodiscard]] int pendingProductSteps() const { return m_products->pendingSteps(); }
     /// No product step is running and no product re-read is in flight or pending.
-    [[nodiscard]] bool productStepsSettled() const { return m_pendingSteps[Products] == 0 && m_productReads.isIdle(); }
+    [[nodiscard]] bool productStepsSettled() const { return m_products->isSettled(); }
     /// Product steps of downloads that ended without storing their record.
-    [[nodiscard]] int failedProductSteps() const { return m_failedProductSteps; }
+    [[nodiscard]] int failedProductSteps() const { return m_products->failedSteps(); }
     /// Attributes and variants of a download that could not be read or stored.
-    [[nodiscard]] int failedAttributeSteps() const { return m_failedAttributeSteps; }
-    [[nodiscard]] int failedVariantSteps() const { return m_failedVariantSteps; }
+    [[nodiscard]] int failedAttributeSteps() const { return m_attributes->failedSteps(); }
+    [[nodiscard]] int failedVariantSteps() const { return m_variants->failedSteps(); }
     /// Every step of every download has ended and the re-reads it asked for are done.
     [[nodiscard]] bool isSettled() const;
     /// Table re-reads run since creation (tests and benchmarks).
-    [[nodiscard]] int productReadCount() const { return m_productReads.runCount(); }
+    [[nodiscard]] int productReadCount() const { return m_products->readCount(); }
 
 signals:
     void changed();
@@ -84,18 +83,11 @@ signals:
     void productsReread();
 
 private:
-    enum Table { Products, Attributes, Variants };
-
     [[nodiscard]] QString branchIdText() const;
     /// The product re-read a download asks for, then productsReread.
     [[nodiscard]] QCoro::Task<void> rereadProducts();
-    [[nodiscard]] QCoro::Task<void> productStep(nlohmann::ordered_json element, QString baseUrl);
-    [[nodiscard]] QCoro::Task<void> attributeStep(nlohmann::ordered_json element);
-    [[nodiscard]] QCoro::Task<void> variantStep(nlohmann::ordered_json element);
-    void stepEnded(Table table);
     /// Checks the picture files of the products read that had none yet.
     void resolvePictures();
-    void checkSettled();
 
     std::shared_ptr<ProductRepo> m_repo;
     CatalogueLinks m_links;
@@ -105,14 +97,10 @@ private:
     std::vector<QString> m_lowerNames; // productList's names, lower-cased once per read
     QHash<QString, QUrl> m_pictureUrls; // stored picture path → what a tile shows
     bool m_isLoading = false;
-    int m_pendingSteps[3] = {0, 0, 0};
-    int m_failedProductSteps = 0;
-    int m_failedAttributeSteps = 0;
-    int m_failedVariantSteps = 0;
     std::unique_ptr<WriteWindow> m_writes;
-    CoalescedRun m_productReads;
-    CoalescedRun m_attributeReads;
-    CoalescedRun m_variantReads;
+    std::unique_ptr<CatalogueTable<ProductModel>> m_products;
+    std::unique_ptr<CatalogueTable<Attribute>> m_attributes;
+    std::unique_ptr<CatalogueTable<Variant>> m_variants;
 };
 
 } // namespace brimvale
