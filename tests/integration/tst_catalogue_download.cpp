@@ -143,9 +143,13 @@ private slots:
 
         QEventLoop reached;
         QTimer::singleShot(60000, &reached, &QEventLoop::quit);
+        // A second holder built as the root builds its own, then destroyed.
         QPointer<QObject> doomed;
+        std::shared_ptr<QObject> owned;
         if (holder == QLatin1String("products")) {
-            auto *products = new ProductProvider(std::make_shared<ProductRepo>(client.api), client.links());
+            const auto built = sl().get<ProductProvider>(client.config, client.profile);
+            ProductProvider *products = built.get();
+            owned = built;
             doomed = products;
             connect(products, &ProductProvider::changed, &reached, [&reached, products] {
                 if (products->productReadCount() > 0 && products->isLoading())
@@ -153,7 +157,9 @@ private slots:
             });
             QVERIFY(blockOn(products->getProductList()).isSuccess);
         } else {
-            auto *categories = new CategoryProvider(std::make_shared<CategoryRepo>(client.api), client.links());
+            const auto built = sl().get<CategoryProvider>(client.config, client.localization);
+            CategoryProvider *categories = built.get();
+            owned = built;
             doomed = categories;
             QVERIFY(blockOn(categories->getCategoryList()).isSuccess);
         }
@@ -167,7 +173,8 @@ private slots:
         QVERIFY(doomed);
         if (moment == QLatin1String("re-read"))
             QVERIFY(static_cast<ProductProvider *>(doomed.data())->isLoading());
-        delete doomed.data();
+        owned.reset();
+        QVERIFY(!doomed);
 
         // Every picture fetch ends, then whatever the database still had queued.
         QTRY_COMPARE_WITH_TIMEOUT(fetchesEnded.count(), client.images.fetchCount(), 60000);

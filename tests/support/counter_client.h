@@ -1,9 +1,9 @@
 #pragma once
 
-// The client's state holders wired to one back-end URL, one preference file,
-// one database file and one picture folder, as the app root wires them, but
-// without a window: what the first-run and start-up tests drive.
+// The client started over one preference file and one data folder and pointed
+// at one back-end, without a window: what the first-run and start-up tests drive.
 
+#include "mounted_root.h"
 #include "temp_preferences.h"
 
 #include "data/datasource/remote/client/api_client.h"
@@ -55,28 +55,34 @@ struct CounterFiles {
     [[nodiscard]] QString databasePath() const { return dataFolder() + QStringLiteral("/app.db"); }
 };
 
-/// One run of the client over `files`.
+/// One run of the client over `files`, started as main() starts it, with the
+/// app root's own holders; only the back-end address is the test's.
 struct CounterClient {
     CounterClient(const CounterFiles &files, const QString &baseUrl)
-        : prefs(files.preferences.open())
-        , api(std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(),
-                                          std::make_shared<LoggingInterceptor>(200), prefs, baseUrl))
-        , database(files.databasePath())
-        , images(files.dataFolder())
-        , auth(std::make_shared<AuthRepo>(api, prefs))
-        , splash(std::make_shared<SplashRepo>(prefs))
-        , profile(std::make_shared<ProfileRepo>(api), prefs)
-        , config(std::make_shared<ConfigRepo>(api), database)
-        , localization(prefs)
-        , orders(std::make_shared<OrderRepo>(api), database)
-        , products(std::make_shared<ProductRepo>(api), links())
-        , categories(std::make_shared<CategoryRepo>(api), links())
-        , main(MainLinks{&config, &products, &categories, &orders})
-        , reservations(std::make_shared<ReservationRepo>(api)) {}
-
-    CatalogueLinks links() {
-        return CatalogueLinks{&database, &images, &profile, &config, &localization};
-    }
+        : mount(MountOptions{files.dataFolder(), files.preferences.path(),
+                             [baseUrl](ServiceLocator &locator) {
+                                 locator.setInstance<ApiClient>(std::make_shared<ApiClient>(
+                                     locator.get<QNetworkAccessManager>(), locator.get<LoggingInterceptor>(),
+                                     locator.get<PreferenceStore>(), baseUrl));
+                             },
+                             false})
+        , prefs(sl().get<PreferenceStore>())
+        , api(sl().get<ApiClient>())
+        , database(*sl().get<DatabaseHelper>())
+        , images(*sl().get<ImageStore>())
+        , navigator(root().navigator())
+        , messenger(root().messenger())
+        , auth(holder<CustomAuthProvider>())
+        , splash(holder<SplashProvider>())
+        , profile(holder<ProfileProvider>())
+        , config(holder<ConfigProvider>())
+        , localization(holder<LocalizationProvider>())
+        , orders(holder<OrderProvider>())
+        , products(holder<ProductProvider>())
+        , categories(holder<CategoryProvider>())
+        , selling(root().selling())
+        , main(holder<MainProvider>())
+        , reservations(holder<ReservationProvider>()) {}
 
     [[nodiscard]] ScreenContext context() { return ScreenContext{&navigator, &messenger, &splash}; }
 
@@ -112,23 +118,27 @@ struct CounterClient {
         return rows.at(0).at("n").get<qint64>();
     }
 
+    [[nodiscard]] AppRoot &root() { return mount.root(); }
+    template <class T> T &holder() { return *root().providers().get<T>(); }
+
+    MountedRoot mount;
     std::shared_ptr<PreferenceStore> prefs;
     std::shared_ptr<ApiClient> api;
-    DatabaseHelper database;
-    ImageStore images;
-    Navigator navigator;
-    Messenger messenger;
-    CustomAuthProvider auth;
-    SplashProvider splash;
-    ProfileProvider profile;
-    ConfigProvider config;
-    LocalizationProvider localization;
-    OrderProvider orders;
-    ProductProvider products;
-    CategoryProvider categories;
-    SellingState selling{products, categories};
-    MainProvider main;
-    ReservationProvider reservations;
+    DatabaseHelper &database;
+    ImageStore &images;
+    Navigator &navigator;
+    Messenger &messenger;
+    CustomAuthProvider &auth;
+    SplashProvider &splash;
+    ProfileProvider &profile;
+    ConfigProvider &config;
+    LocalizationProvider &localization;
+    OrderProvider &orders;
+    ProductProvider &products;
+    CategoryProvider &categories;
+    SellingState &selling;
+    MainProvider &main;
+    ReservationProvider &reservations;
 };
 
 } // namespace brimvale::test

@@ -1,58 +1,77 @@
 #pragma once
 
-#include "platform/data_folder.h"
-
 #include "app_root.h"
-#include "di_container.h"
 #include "localization/app_localization.h"
-#include "platform/box_store.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
-#include "utill/app_constants.h"
+#include "service_locator.h"
+#include "startup/startup.h"
 #include "utill/block_on.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace brimvale::test {
 
-/// The registry filled by init() on a preference store of its own, and the
-/// app root mounted above it with its texts loaded, and the box store in the
-/// data folder: what main() sets up before the window.
+/// How a test starts the client.
+struct MountOptions {
+    /// The data folder (and the preference file, unless `preferencesFile` is
+    /// given); a fresh temporary one when empty. A restart passes the same
+    /// folder again.
+    QString folder;
+    QString preferencesFile;
+    /// Puts fakes in the registry (ServiceLocator::setInstance) after it is
+    /// filled and before anything is looked up.
+    std::function<void(ServiceLocator &)> fakes;
+    /// Loads the texts of the preferred language, as main() does.
+    bool loadTexts = true;
+};
+
+/// The client started as main() starts it (the same start-up steps fill the
+/// registry, decide the data folder and open the box store), with the app
+/// root mounted above it: everything but the window.
 class MountedRoot {
 public:
-    /// `folder` holds the preference file and the data folder; a fresh
-    /// temporary one when empty (a restart passes the same folder again).
-    /// `clock`, when given, is the counter's clock from the start.
-    explicit MountedRoot(const QString &folder = {}, std::shared_ptr<Clock> clock = nullptr) {
+    explicit MountedRoot(MountOptions options) {
         QStandardPaths::setTestModeEnabled(true);
-        const QString path = folder.isEmpty() ? m_dir.path() : folder;
-        PreferenceStore::setDefaultFilePath(path + QStringLiteral("/preferences.json"));
-        DataFolder::setPath(path);
-        sl().reset();
-        BoxStore::reset();
-        blockOn(BoxStore::init(path));
-        (void)blockOn(BoxStore::openBox(QString::fromLatin1(AppConstants::kBoxName)));
-        blockOn(init());
-        if (clock)
-            sl().setInstance<Clock>(std::move(clock));
+        const QString path = options.folder.isEmpty() ? m_dir.path() : options.folder;
+        PreferenceStore::setDefaultFilePath(options.preferencesFile.isEmpty()
+                                                ? path + QStringLiteral("/preferences.json")
+                                                : options.preferencesFile);
+        releaseStartupSteps(); // whatever an earlier case of this process left
+        blockOn(runStartupSteps(StartupOptions{path, {}}));
+        if (options.fakes)
+            options.fakes(sl());
         m_root = std::make_unique<AppRoot>(sl());
-        blockOn(m_root->loadTranslations());
+        if (options.loadTexts) {
+            blockOn(m_root->loadTranslations());
+            m_loadedTexts = true;
+        }
     }
+    /// `clock`, when given, is the counter's clock from the start.
+    explicit MountedRoot(const QString &folder = {}, std::shared_ptr<Clock> clock = nullptr)
+        : MountedRoot(MountOptions{folder, {}, [clock](ServiceLocator &locator) {
+                                       if (clock)
+                                           locator.setInstance<Clock>(clock);
+                                   }}) {}
     ~MountedRoot() {
         m_root.reset();
-        AppLocalization::install(nullptr);
-        sl().reset();
-        BoxStore::reset();
+        if (m_loadedTexts)
+            AppLocalization::install(nullptr);
+        releaseStartupSteps();
     }
+    MountedRoot(const MountedRoot &) = delete;
+    MountedRoot &operator=(const MountedRoot &) = delete;
 
     [[nodiscard]] AppRoot &root() { return *m_root; }
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<AppRoot> m_root;
+    bool m_loadedTexts = false;
 };
 
 } // namespace brimvale::test

@@ -60,4 +60,11 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
     channel.setMethodCallHandler(&handleAppChannelCall);
 }
 
+void releaseStartupSteps() {
+    sl().reset();
+    BoxStore::reset();
+    DataFolder::setOverride({});
+    DataFolder::setPath({});
+}
+
 } // namespace brimvale

@@ -24,4 +24,9 @@ struct StartupOptions {
 /// with a StartupError naming it.
 [[nodiscard]] QCoro::Task<void> runStartupSteps(StartupOptions options);
 
+/// Undoes what runStartupSteps set up for the process (the registry and what
+/// it built, the data folder, the box store), so the client can be started
+/// again in the same process, as the tests do.
+void releaseStartupSteps();
+
 } // namespace brimvale
