@@ -2,6 +2,9 @@
 
 #include "localization/app_localization.h"
 #include "logging.h"
+#include "platform/clock.h"
+#include "platform/online_status.h"
+#include "provider/currency_setting.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/localization_provider.h"
@@ -16,7 +19,8 @@
 namespace brimvale {
 
 AppRoot::AppRoot(ServiceLocator &locator)
-    : m_providers(locator) {}
+    : m_locator(locator)
+    , m_providers(locator) {}
 
 AppRoot::~AppRoot() {
     if (m_toolkitTranslator)
@@ -29,6 +33,12 @@ SellingState &AppRoot::selling() {
                                                    *m_providers.get<CategoryProvider>());
     return *m_selling;
 }
+
+Clock &AppRoot::clock() { return *m_locator.get<Clock>(); }
+
+OnlineStatus &AppRoot::onlineStatus() { return *m_locator.get<OnlineStatus>(); }
+
+CurrencySetting &AppRoot::currency() { return *m_locator.get<CurrencySetting>(); }
 
 QCoro::Task<void> AppRoot::loadTranslations() {
     const auto requested = m_providers.get<LocalizationProvider>()->locale();

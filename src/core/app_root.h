@@ -13,6 +13,9 @@ class QTranslator;
 namespace brimvale {
 
 class SellingState;
+class Clock;
+class OnlineStatus;
+class CurrencySetting;
 
 /// Everything above the app's window: the mounted state holders, the one
 /// navigator, the messenger and the translation sources.
@@ -29,6 +32,10 @@ public:
     /// The selling page's view of the catalogue, made over the product and
     /// category holders the first time it is asked for.
     [[nodiscard]] SellingState &selling();
+    /// The services of the registry the pages are handed besides the holders.
+    [[nodiscard]] Clock &clock();
+    [[nodiscard]] OnlineStatus &onlineStatus();
+    [[nodiscard]] CurrencySetting &currency();
 
     /// Loads the translation table for the stored locale (resolved to an
     /// offered one) and installs it with the toolkit's own translations.
@@ -36,6 +43,7 @@ public:
     [[nodiscard]] QCoro::Task<void> loadTranslations();
 
 private:
+    ServiceLocator &m_locator;
     RootProviders m_providers;
     std::unique_ptr<SellingState> m_selling; // goes before the holders it follows
     Navigator m_navigator;

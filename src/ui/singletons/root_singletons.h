@@ -7,8 +7,8 @@
 // their controllers as required properties.
 
 #include "app_root.h"
-#include "di_container.h"
 #include "engine_root.h"
+#include "platform/clock.h"
 #include "platform/online_status.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
@@ -165,7 +165,7 @@ struct CurrencySettingForeign {
     QML_NAMED_ELEMENT(CurrencySetting)
     QML_SINGLETON
 public:
-    static CurrencySetting *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<CurrencySetting>()); }
+    static CurrencySetting *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).currency()); }
 };
 
 struct ReservationProviderForeign {
@@ -183,7 +183,17 @@ struct OnlineStatusForeign {
     QML_NAMED_ELEMENT(OnlineStatus)
     QML_SINGLETON
 public:
-    static OnlineStatus *create(QQmlEngine *, QJSEngine *) { return rootService(*sl().get<OnlineStatus>()); }
+    static OnlineStatus *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).onlineStatus()); }
+};
+
+/// The counter's clock, which every page reads "now" and "today" from.
+struct ClockForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::Clock)
+    QML_NAMED_ELEMENT(Clock)
+    QML_SINGLETON
+public:
+    static Clock *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).clock()); }
 };
 
 struct SellingStateForeign {

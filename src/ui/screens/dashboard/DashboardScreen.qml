@@ -23,7 +23,11 @@ Page {
     objectName: "dashboardScreen"
     background: Rectangle { color: ColorResources.secondaryScaffoldBackgroundColor }
 
-    DashboardController { id: controller }
+    DashboardController {
+        id: controller
+        onlineStatus: OnlineStatus
+        clock: Clock
+    }
 
     // The system back action is refused here.
     Connections {

@@ -1,6 +1,6 @@
 #include "dashboard_controller.h"
 
-#include "di_container.h"
+#include "relink.h"
 #include "logging.h"
 #include "platform/clock.h"
 
@@ -9,17 +9,31 @@
 namespace brimvale {
 
 DashboardController::DashboardController(QObject *parent)
-    : DashboardController(sl().get<OnlineStatus>().get(), brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
+    : DashboardController(nullptr, {}, parent) {}
 
 DashboardController::DashboardController(OnlineStatus *status, Clock clock, QObject *parent)
     : QObject(parent)
-    , m_status(status)
-    , m_clock(std::move(clock))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_clockText(formatClock(m_clock())) {
-    connect(m_status, &OnlineStatus::onlineChanged, this, &DashboardController::changed);
+    setOnlineStatus(status);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &DashboardController::tick);
     m_timer.start();
+}
+
+void DashboardController::setOnlineStatus(OnlineStatus *status) {
+    if (relink(m_status, status, this, [this](OnlineStatus *next) {
+            connect(next, &OnlineStatus::onlineChanged, this, &DashboardController::changed);
+        }))
+        emit changed();
+}
+
+void DashboardController::setClock(brimvale::Clock *clock) {
+    if (m_counterClock == clock || !clock)
+        return;
+    m_counterClock = clock;
+    m_clock = brimvale::Clock::nowOf(clock);
+    tick();
 }
 
 QString DashboardController::formatClock(const QDateTime &time) {

@@ -19,6 +19,7 @@ Item {
         orders: OrderProvider
         navigator: Navigator
         messenger: Messenger
+        clock: Clock
         onFieldsCleared: {
             nameField.editor.text = ""
             phoneField.editor.text = ""

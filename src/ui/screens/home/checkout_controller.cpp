@@ -5,7 +5,6 @@
 #include "helper/price_converter.h"
 #include "logging.h"
 #include "platform/clock.h"
-#include "service_locator.h"
 #include "provider/order_provider.h"
 #include "relink.h"
 #include "utill/detach.h"
@@ -17,7 +16,7 @@
 namespace brimvale {
 
 CheckoutController::CheckoutController(QObject *parent)
-    : CheckoutController(Links{}, brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
+    : CheckoutController(Links{}, {}, parent) {}
 
 CheckoutController::CheckoutController(Links links, Clock clock, QObject *parent)
     : QObject(parent)

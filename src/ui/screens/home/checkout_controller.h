@@ -3,6 +3,7 @@
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
 #include "page_link.h"
+#include "platform/clock.h"
 #include "provider/cart_provider.h"
 #include "provider/order_provider.h"
 
@@ -35,6 +36,7 @@ class CheckoutController : public QObject {
     Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders REQUIRED)
     Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
     Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
+    Q_PROPERTY(brimvale::Clock *clock READ clock WRITE setClock REQUIRED)
 public:
     /// The longest customer name an order keeps, in characters.
     static constexpr int kMaxNameLength = 100;
@@ -48,7 +50,7 @@ public:
         Messenger *messenger = nullptr;
     };
 
-    /// Nothing to work with until the page sets the links; the counter's clock.
+    /// Nothing to work with until the page sets the links and the clock.
     explicit CheckoutController(QObject *parent = nullptr);
     CheckoutController(Links links, Clock clock = {}, QObject *parent = nullptr);
 
@@ -57,6 +59,7 @@ public:
     BRIMVALE_PAGE_LINK(OrderProvider, orders, setOrders)
     BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
     BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
+    BRIMVALE_CLOCK_LINK
 
     [[nodiscard]] bool hasLines() const { return m_links.cart && !m_links.cart->cartList().empty(); }
     [[nodiscard]] bool placing() const { return m_placing; }
@@ -97,6 +100,7 @@ private:
 
     Links m_links;
     Clock m_clock;
+    brimvale::Clock *m_counterClock = nullptr;
     bool m_placing = false;
     QString m_dialCode = QStringLiteral("+44");
     std::chrono::milliseconds m_successDelay{2000};

@@ -18,6 +18,7 @@ Item {
         messenger: Messenger
         session: SplashProvider
         localization: LocalizationProvider
+        clock: Clock
         onFieldsCleared: {
             requestsField.text = ""
             nameField.editor.text = ""

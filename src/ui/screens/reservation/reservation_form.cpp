@@ -1,7 +1,6 @@
 #include "reservation_form.h"
 
 #include "data/model/reservation_model.h"
-#include "di_container.h"
 #include "helper/date_converter.h"
 #include "localization/app_localization.h"
 #include "logging.h"
@@ -9,7 +8,6 @@
 #include "platform/clock.h"
 #include "provider/localization_provider.h"
 #include "provider/reservation_provider.h"
-#include "service_locator.h"
 #include "utill/detach.h"
 #include "relink.h"
 
@@ -91,7 +89,7 @@ int HourPicker::hourOfDay() const { return m_isAM ? m_selectedHour % 12 : m_sele
 // Form
 
 ReservationFormController::ReservationFormController(QObject *parent)
-    : ReservationFormController(Links{}, brimvale::Clock::nowOf(sl().get<brimvale::Clock>()), parent) {}
+    : ReservationFormController(Links{}, {}, parent) {}
 
 ReservationFormController::ReservationFormController(Links links, Clock clock, QObject *parent)
     : QObject(parent)
@@ -102,6 +100,15 @@ ReservationFormController::ReservationFormController(Links links, Clock clock, Q
     m_links.session = links.session;
     m_links.localization = links.localization;
     setReservations(links.reservations);
+}
+
+void ReservationFormController::setClock(brimvale::Clock *clock) {
+    if (m_counterClock == clock)
+        return;
+    m_counterClock = clock;
+    m_clock = brimvale::Clock::nowOf(clock);
+    emit linksChanged();
+    emit changed();
 }
 
 void ReservationFormController::setOnlineStatus(OnlineStatus *status) {

@@ -2,6 +2,7 @@
 
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
+#include "platform/clock.h"
 #include "platform/online_status.h"
 #include "provider/localization_provider.h"
 #include "provider/reservation_provider.h"
@@ -108,6 +109,8 @@ class ReservationFormController : public QObject {
     /// The app's language and country, for the hour's text.
     Q_PROPERTY(brimvale::LocalizationProvider *localization READ localization WRITE setLocalization NOTIFY linksChanged
                    REQUIRED)
+    /// The counter's clock: the day picker's range starts today.
+    Q_PROPERTY(brimvale::Clock *clock READ clock WRITE setClock NOTIFY linksChanged REQUIRED)
 public:
     using Clock = std::function<QDateTime()>;
     struct Links {
@@ -120,7 +123,7 @@ public:
         LocalizationProvider *localization = nullptr;
     };
 
-    /// Nothing to work with until the page sets the links; the counter's clock.
+    /// Nothing to work with until the page sets the links and the clock.
     explicit ReservationFormController(QObject *parent = nullptr);
     ReservationFormController(Links links, Clock clock = {}, QObject *parent = nullptr);
 
@@ -137,6 +140,8 @@ public:
     void setSession(SplashProvider *session);
     [[nodiscard]] LocalizationProvider *localization() const { return m_links.localization; }
     void setLocalization(LocalizationProvider *localization);
+    [[nodiscard]] brimvale::Clock *clock() const { return m_counterClock; }
+    void setClock(brimvale::Clock *clock);
     [[nodiscard]] QString dialCode() const { return m_dialCode; }
     void setDialCode(const QString &dialCode);
     [[nodiscard]] bool hasDay() const;
@@ -178,6 +183,7 @@ private:
 
     Links m_links;
     Clock m_clock;
+    brimvale::Clock *m_counterClock = nullptr;
     QString m_dialCode = QStringLiteral("+44");
     bool m_online = false;
 };
