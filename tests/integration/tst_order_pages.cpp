@@ -106,6 +106,9 @@ private slots:
         QCOMPARE(bills.totalSize, std::optional<qint64>(120));
         QCOMPARE(bills.offset, std::optional<QString>(QStringLiteral("1")));
         QVERIFY(!bills.isLoading && !bills.isBottomLoading);
+        // Further pages come in as rows added at the end.
+        QSignalSpy inserted(&cards, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&cards, &QAbstractItemModel::modelReset);
 
         QCOMPARE(bills.nextPageAtEnd(), std::optional<QString>(QStringLiteral("2")));
         auto page2 = pageAtEnd(client->orders, OrderList::Bills, client->context());
@@ -120,6 +123,12 @@ private slots:
         QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QCOMPARE(bills.items.size(), size_t(120));
         QCOMPARE(cards.rowCount(), 120);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 50);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 99);
+        QCOMPARE(inserted.at(1).at(1).toInt(), 100);
+        QCOMPARE(inserted.at(1).at(2).toInt(), 119);
         QVERIFY(!scrollToEnd(*client, OrderList::Bills)); // the end: nothing more is asked
         QCOMPARE(m_backend.requestCount(kBills), qint64(3));
 

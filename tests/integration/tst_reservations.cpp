@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace brimvale;
@@ -439,10 +440,17 @@ private slots:
         fromCard.setOpenedFromList(dialogs.at(0).at(1).toMap().value(QStringLiteral("openedFromList")).toBool());
         QVERIFY(fromCard.openedFromList());
         QVERIFY(fromCard.isPending());
+        QSignalSpy cardResets(&cards, &QAbstractItemModel::modelReset);
+        QSignalSpy cardChanges(&cards, &QAbstractItemModel::dataChanged);
         fromCard.confirmCancel();
         QTRY_COMPARE(client->messenger.lastMessage(), QStringLiteral("Reservation cancelled"));
         QCOMPARE(client->navigator.topRoute(), QStringLiteral("AllReservationScreen"));
         QTRY_VERIFY(!page.loading());
+        // The cancelled card changes in place; the list is not built again.
+        QCOMPARE(cardResets.count(), 0);
+        QVERIFY(std::any_of(cardChanges.cbegin(), cardChanges.cend(), [pendingRow](const QList<QVariant> &change) {
+            return change.at(0).toModelIndex().row() <= pendingRow && pendingRow <= change.at(1).toModelIndex().row();
+        }));
         QCOMPARE(cards.index(pendingRow).data(ReservationListModel::StatusLabelRole).toString(),
                  QStringLiteral("Cancelled"));
         QVERIFY(!cards.index(pendingRow).data(ReservationListModel::PendingRole).toBool());

@@ -399,12 +399,15 @@ private slots:
         QCOMPARE(model.orderAt(0)->first.id, std::optional<qint64>(today));
         QCOMPARE(model.index(0).data(TodayOrdersModel::ItemsTextRole).toString(), QStringLiteral("1 item"));
 
-        // Only the lines change (the orders read the same): the rows are
-        // refreshed all the same, so a card never keeps a stale item count.
+        // Only the lines change (the orders read the same): the card is
+        // refreshed all the same, so it never keeps a stale item count.
         blockOn(database.execute("INSERT INTO order_details (order_id, product_id, quantity) VALUES (?, 7, 1)", {today}));
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         page.start();
-        QTRY_COMPARE(reset.count(), 1);
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(reset.count(), 0);
         QTRY_VERIFY(!page.loading());
         QCOMPARE(model.index(0).data(TodayOrdersModel::ItemsTextRole).toString(), QStringLiteral("2 items"));
         QCOMPARE(model.orderAt(0)->second.size(), size_t(2));

@@ -76,8 +76,12 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     // A picture stored after the products were read shows from then on.
     if (m_links.images)
         connect(m_links.images, &ImageStore::fetchEnded, this, [this](const QString &path, const QString &, bool) {
-            if (m_pictureUrls.contains(path))
-                m_pictureUrls.insert(path, ImageStore::pictureUrl(path));
+            const auto known = m_pictureUrls.find(path);
+            if (known == m_pictureUrls.end() || !known->isEmpty())
+                return;
+            *known = ImageStore::pictureUrl(path);
+            if (!known->isEmpty())
+                emit pictureReady(path);
         });
 }
 

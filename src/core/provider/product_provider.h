@@ -81,6 +81,9 @@ signals:
     /// A download's re-read of the products ended: what is shown of them
     /// should be made again.
     void productsReread();
+    /// The picture file at `path` (a product's imageLocalPath) was stored
+    /// after the products were read: pictureUrl() gives it from now on.
+    void pictureReady(const QString &path);
 
 private:
     [[nodiscard]] QString branchIdText() const;

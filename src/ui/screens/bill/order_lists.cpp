@@ -15,6 +15,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace brimvale {
 
 namespace {
@@ -68,42 +70,51 @@ PagedOrdersModel::PagedOrdersModel(OrderList list, OrderProvider *orders, QObjec
 }
 
 void PagedOrdersModel::setOrders(OrderProvider *orders) {
-    beginResetModel();
     const bool changed = relink(m_orders, orders, this, [this](OrderProvider *next) {
         connect(next, &OrderProvider::changed, this, &PagedOrdersModel::sync);
     });
-    m_rows = int(loadedCount());
+    if (!changed && orders)
+        return;
+    // Another holder's list is a new list.
+    beginResetModel();
+    m_bills = m_orders && m_list == OrderList::Bills ? m_orders->bills().items : std::vector<BillModel>{};
+    m_history = m_orders && m_list == OrderList::History ? m_orders->historyOrders().items : std::vector<OrderModel>{};
     endResetModel();
     if (changed)
         emit ordersChanged();
 }
 
-size_t PagedOrdersModel::loadedCount() const {
-    if (!m_orders)
-        return 0;
-    return m_list == OrderList::Bills ? m_orders->bills().items.size() : m_orders->historyOrders().items.size();
-}
-
 bool PagedOrdersModel::hasRow(const QModelIndex &index) const {
-    return checkIndex(index, CheckIndexOption::IndexIsValid) && size_t(index.row()) < loadedCount();
+    return checkIndex(index, CheckIndexOption::IndexIsValid);
 }
 
-void PagedOrdersModel::sync() {
-    const int rows = int(loadedCount());
-    if (rows == m_rows)
+template <class Row> void PagedOrdersModel::follow(std::vector<Row> &rows, const std::vector<Row> &next) {
+    const bool extends = next.size() >= rows.size() && std::equal(rows.begin(), rows.end(), next.begin());
+    if (extends && next.size() == rows.size())
         return;
-    if (rows > m_rows && m_rows > 0) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_rows = rows;
+    if (extends && !rows.empty()) {
+        beginInsertRows({}, int(rows.size()), int(next.size()) - 1);
+        rows.insert(rows.end(), next.begin() + std::ptrdiff_t(rows.size()), next.end());
         endInsertRows();
         return;
     }
     beginResetModel();
-    m_rows = rows;
+    rows = next;
     endResetModel();
 }
 
-int PagedOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+void PagedOrdersModel::sync() {
+    if (m_list == OrderList::Bills)
+        follow(m_bills, m_orders ? m_orders->bills().items : std::vector<BillModel>{});
+    else
+        follow(m_history, m_orders ? m_orders->historyOrders().items : std::vector<OrderModel>{});
+}
+
+int PagedOrdersModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid())
+        return 0;
+    return int(m_list == OrderList::Bills ? m_bills.size() : m_history.size());
+}
 
 // Bills
 
@@ -115,7 +126,7 @@ BillListModel::BillListModel(OrderProvider *orders, QObject *parent)
 QVariant BillListModel::data(const QModelIndex &index, int role) const {
     if (!hasRow(index))
         return {};
-    const BillModel &bill = orders()->bills().items[size_t(index.row())];
+    const BillModel &bill = billRows()[size_t(index.row())];
     switch (role) {
     case CustomerNameRole: return bill.customerName.value_or(QString());
     case CustomerPhoneRole: return bill.customerPhone.value_or(QString());
@@ -155,7 +166,7 @@ void HistoryListModel::setConfig(ConfigProvider *config) {
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
     if (!hasRow(index))
         return {};
-    const OrderModel &order = orders()->historyOrders().items[size_t(index.row())];
+    const OrderModel &order = historyRows()[size_t(index.row())];
     switch (role) {
     case ItemsTextRole: return HistoryCardTexts::items(order);
     case TotalTextRole: return HistoryCardTexts::total(order);

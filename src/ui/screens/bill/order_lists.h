@@ -36,9 +36,10 @@ struct HistoryCardTexts {
     [[nodiscard]] static QString date(const OrderModel &order);
 };
 
-/// The rows of one of the order holder's paged lists, as loaded so far: a
-/// further page appends rows, anything else (a new first page, a cleared
-/// list) resets them. The two page kinds differ only in their roles.
+/// The rows of one of the order holder's paged lists, as loaded so far, in a
+/// copy of its own: a further page appends rows, anything else (a new first
+/// page, a cleared list) resets them. The two page kinds differ only in their
+/// roles.
 class PagedOrdersModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -56,16 +57,19 @@ signals:
 protected:
     PagedOrdersModel(OrderList list, OrderProvider *orders, QObject *parent);
 
-    /// The number of records the list holds now.
-    [[nodiscard]] size_t loadedCount() const;
     [[nodiscard]] bool hasRow(const QModelIndex &index) const;
+    /// The rows shown (of the bills page, or of the history page).
+    [[nodiscard]] const std::vector<BillModel> &billRows() const { return m_bills; }
+    [[nodiscard]] const std::vector<OrderModel> &historyRows() const { return m_history; }
 
 private:
     void sync();
+    template <class Row> void follow(std::vector<Row> &rows, const std::vector<Row> &next);
 
     OrderList m_list;
     QPointer<OrderProvider> m_orders;
-    int m_rows = 0;
+    std::vector<BillModel> m_bills;
+    std::vector<OrderModel> m_history;
 };
 
 /// The bills loaded so far, for the bills page.

@@ -4,7 +4,7 @@
 
 namespace brimvale {
 
-CountryCodeModel::CountryCodeModel(QObject *parent) : QAbstractListModel(parent), m_rows(CountryCodes::all()) {}
+CountryCodeModel::CountryCodeModel(QObject *parent) : SnapshotListModel(parent), m_rows(CountryCodes::all()) {}
 
 int CountryCodeModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : count();
@@ -35,12 +35,9 @@ void CountryCodeModel::setFilter(const QString &filter) {
     if (filter == m_filter)
         return;
     m_filter = filter;
-    const int before = count();
-    beginResetModel();
-    m_rows = CountryCodes::search(filter);
-    endResetModel();
+    const bool resized = syncRows(m_rows, CountryCodes::search(filter), [](const Country &country) { return country.code; });
     emit filterChanged();
-    if (count() != before)
+    if (resized)
         emit countChanged();
 }
 

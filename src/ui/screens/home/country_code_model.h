@@ -2,6 +2,8 @@
 
 #include "platform/country_codes.h"
 
+#include "models/snapshot_list_model.h"
+
 #include <QAbstractListModel>
 #include <QQmlEngine>
 
@@ -11,7 +13,7 @@ namespace brimvale {
 
 /// The countries of the country-code picker, narrowed by `filter` as the
 /// user types in its search field.
-class CountryCodeModel : public QAbstractListModel {
+class CountryCodeModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(CountryCodeModel)

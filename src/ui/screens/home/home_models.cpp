@@ -5,6 +5,7 @@
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
+#include "logging.h"
 #include "relink.h"
 
 #include <QUrl>
@@ -24,7 +25,7 @@ ProductGridModel::ProductGridModel(QObject *parent)
     : ProductGridModel(nullptr, nullptr, parent) {}
 
 ProductGridModel::ProductGridModel(SellingState *selling, ProductProvider *products, QObject *parent)
-    : QAbstractListModel(parent) {
+    : SnapshotListModel(parent) {
     setProducts(products);
     setSelling(selling);
 }
@@ -39,10 +40,18 @@ void ProductGridModel::setSelling(SellingState *selling) {
 }
 
 void ProductGridModel::setProducts(ProductProvider *products) {
-    if (m_products == products)
+    if (!relink(m_products, products, this, [this](ProductProvider *next) {
+            connect(next, &ProductProvider::pictureReady, this, [this](const QString &path) {
+                for (auto it = m_rowsByPicture.constFind(path); it != m_rowsByPicture.cend() && it.key() == path; ++it) {
+                    --m_waitingPictures;
+                    emit dataChanged(index(it.value()), index(it.value()), {ImageRole});
+                }
+                reportPictures();
+            });
+        }))
         return;
-    m_products = products;
     // The pictures are looked up in the new holder.
+    indexPictures();
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {ImageRole});
     emit linksChanged();
@@ -55,20 +64,52 @@ void ProductGridModel::sync() {
 }
 
 void ProductGridModel::reset() {
-    beginResetModel();
     m_generation = m_selling ? m_selling->filterGeneration() : 0;
-    endResetModel();
-    emit countChanged();
+    const bool resized = syncRows(m_rows, m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{},
+                                  [](const ProductModel &product) { return product.id.value_or(-1); });
+    if (resized)
+        emit countChanged();
+    indexPictures();
 }
 
-int ProductGridModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !m_selling ? 0 : int(m_selling->filteredProductList().size());
+void ProductGridModel::indexPictures() {
+    m_rowsByPicture.clear();
+    m_waitingPictures = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (!waitsForPicture(m_rows[row]))
+            continue;
+        // Only a picture not shown yet can arrive later.
+        m_rowsByPicture.insert(*m_rows[row].imageLocalPath, int(row));
+        ++m_waitingPictures;
+    }
+    reportPictures();
 }
+
+bool ProductGridModel::waitsForPicture(const ProductModel &product) const {
+    return m_products && product.imageLocalPath && !product.imageLocalPath->isEmpty() &&
+           *product.imageLocalPath != QLatin1String(ImageStore::kPlaceholder) && m_products->pictureUrl(product).isEmpty();
+}
+
+void ProductGridModel::reportPictures() {
+    if (m_rows.empty())
+        return;
+    const int report = m_waitingPictures == 0 ? 1 : 2;
+    if (report == m_pictureReport)
+        return;
+    m_pictureReport = report;
+    if (report == 1)
+        qCInfo(lcUi).noquote() << QStringLiteral("no tile of the grid waits for its picture (%1 tiles)").arg(m_rows.size());
+    else
+        qCInfo(lcUi).noquote()
+            << QStringLiteral("%1 of %2 tiles wait for their picture").arg(m_waitingPictures).arg(m_rows.size());
+}
+
+int ProductGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_selling)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const ProductModel &product = m_selling->filteredProductList()[size_t(index.row())];
+    const ProductModel &product = m_rows[size_t(index.row())];
     switch (role) {
     case ProductIdRole: return product.id.value_or(0);
     case NameRole: return product.name.value_or(QString());
@@ -93,7 +134,7 @@ CategoryBarModel::CategoryBarModel(QObject *parent)
     : CategoryBarModel(nullptr, nullptr, parent) {}
 
 CategoryBarModel::CategoryBarModel(CategoryProvider *categories, SellingState *selling, QObject *parent)
-    : QAbstractListModel(parent) {
+    : SnapshotListModel(parent) {
     setSelling(selling);
     setCategories(categories);
 }
@@ -103,9 +144,7 @@ void CategoryBarModel::setCategories(CategoryProvider *categories) {
             connect(next, &CategoryProvider::changed, this, &CategoryBarModel::sync);
         }))
         return;
-    beginResetModel();
-    m_rows = m_categories ? int(m_categories->categoryList().size()) : 0;
-    endResetModel();
+    sync();
     emit linksChanged();
 }
 
@@ -120,37 +159,27 @@ void CategoryBarModel::setSelling(SellingState *selling) {
 
 void CategoryBarModel::sync() {
     const std::optional<qint64> selected = m_selling ? m_selling->selectedCategoryId() : std::nullopt;
-    if (!m_categories) {
-        m_selected = selected;
-        return;
+    std::vector<Row> next;
+    if (m_categories) {
+        next.reserve(m_categories->categoryList().size());
+        for (const CategoryModel &category : m_categories->categoryList())
+            next.push_back(Row{category, category.id.has_value() && category.id == selected});
     }
-    // The list is re-read whole; reset it when its size changed, otherwise
-    // only tell what may have changed.
-    const int rows = int(m_categories->categoryList().size());
-    if (rows != m_rows) {
-        beginResetModel();
-        m_rows = rows;
-        m_selected = selected;
-        endResetModel();
-        return;
-    }
-    m_selected = selected;
-    if (rows > 0)
-        emit dataChanged(index(0), index(rows - 1));
+    // A new selection changes the two rows it moves between.
+    syncRows(m_rows, std::move(next), [](const Row &row) { return row.category.id.value_or(-1); });
 }
 
-int CategoryBarModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int CategoryBarModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant CategoryBarModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_categories ||
-        size_t(index.row()) >= m_categories->categoryList().size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const CategoryModel &category = m_categories->categoryList()[size_t(index.row())];
+    const Row &row = m_rows[size_t(index.row())];
     switch (role) {
-    case CategoryIdRole: return category.id.value_or(0);
-    case NameRole: return category.name.value_or(QString());
-    case IconRole: return pictureUrl(category.icon);
-    case SelectedRole: return category.id.has_value() && category.id == m_selected;
+    case CategoryIdRole: return row.category.id.value_or(0);
+    case NameRole: return row.category.name.value_or(QString());
+    case IconRole: return pictureUrl(row.category.icon);
+    case SelectedRole: return row.selected;
     default: return {};
     }
 }
@@ -165,7 +194,7 @@ CartLinesModel::CartLinesModel(QObject *parent)
     : CartLinesModel(nullptr, parent) {}
 
 CartLinesModel::CartLinesModel(CartProvider *cart, QObject *parent)
-    : QAbstractListModel(parent) {
+    : SnapshotListModel(parent) {
     setCart(cart);
 }
 
@@ -174,33 +203,22 @@ void CartLinesModel::setCart(CartProvider *cart) {
             connect(next, &CartProvider::changed, this, &CartLinesModel::sync);
         }))
         return;
-    beginResetModel();
-    m_rows = m_cart ? int(m_cart->cartList().size()) : 0;
-    endResetModel();
-    emit countChanged();
+    sync();
     emit linksChanged();
 }
 
 void CartLinesModel::sync() {
-    if (!m_cart)
-        return;
-    const int rows = int(m_cart->cartList().size());
-    if (rows != m_rows) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
+    if (syncRows(m_rows, m_cart ? m_cart->cartList() : std::vector<CartModel>{},
+                 [](const CartModel &line) { return line.id; }))
         emit countChanged();
-    } else if (rows > 0) {
-        emit dataChanged(index(0), index(rows - 1));
-    }
 }
 
-int CartLinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int CartLinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant CartLinesModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_cart || size_t(index.row()) >= m_cart->cartList().size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const CartModel &line = m_cart->cartList()[size_t(index.row())];
+    const CartModel &line = m_rows[size_t(index.row())];
     switch (role) {
     case LineIdRole: return line.id;
     case NameRole: return line.product.name.value_or(QString());

@@ -5,7 +5,10 @@
 #include "provider/product_provider.h"
 #include "provider/selling_state.h"
 
+#include "models/snapshot_list_model.h"
+
 #include <QAbstractListModel>
+#include <QMultiHash>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -19,7 +22,7 @@ namespace brimvale {
 
 /// The products of the selected category (narrowed by the search) for the
 /// product grid. Rebuilt when the selling state rebuilds its filtered list.
-class ProductGridModel : public QAbstractListModel {
+class ProductGridModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -55,10 +58,20 @@ private:
     QPointer<SellingState> m_selling;
     QPointer<ProductProvider> m_products;
     quint64 m_generation = 0;
+    std::vector<ProductModel> m_rows;
+    /// The rows showing each picture path, to tell them when it is stored.
+    QMultiHash<QString, int> m_rowsByPicture;
+    /// Rows whose picture was downloaded but cannot be shown yet, and whether
+    /// the log last said that none (1) or some (2) wait.
+    int m_waitingPictures = 0;
+    int m_pictureReport = 0;
+    [[nodiscard]] bool waitsForPicture(const ProductModel &product) const;
+    void indexPictures();
+    void reportPictures();
 };
 
 /// The categories for the category bar, with the selected one marked.
-class CategoryBarModel : public QAbstractListModel {
+class CategoryBarModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The categories shown, and which of them is selected (set by the page).
@@ -86,14 +99,19 @@ signals:
 private:
     void sync();
 
+    struct Row {
+        CategoryModel category;
+        bool selected = false;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
     QPointer<CategoryProvider> m_categories;
     QPointer<SellingState> m_selling;
-    int m_rows = 0;
-    std::optional<qint64> m_selected;
+    std::vector<Row> m_rows;
 };
 
 /// The cart lines for the checkout panel.
-class CartLinesModel : public QAbstractListModel {
+class CartLinesModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -122,7 +140,7 @@ private:
     void sync();
 
     QPointer<CartProvider> m_cart;
-    int m_rows = 0;
+    std::vector<CartModel> m_rows;
 };
 
 } // namespace brimvale

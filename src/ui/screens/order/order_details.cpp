@@ -121,12 +121,10 @@ QString OrderDetailsTexts::itemCount(size_t lines) {
 // Lines
 
 OrderLinesModel::OrderLinesModel(QObject *parent)
-    : QAbstractListModel(parent) {}
+    : SnapshotListModel(parent) {}
 
 void OrderLinesModel::setLines(std::vector<OrderDetailsModel> lines) {
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
+    syncRows(m_lines, std::move(lines), [](const OrderDetailsModel &line) { return line.id.value_or(-1); });
 }
 
 void OrderLinesModel::setOnline(bool online) {

@@ -5,6 +5,8 @@
 
 #include "data/model/order_model.h"
 
+#include "models/snapshot_list_model.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
@@ -45,7 +47,7 @@ struct OrderDetailsTexts {
 };
 
 /// The lines of the order shown on the details page.
-class OrderLinesModel : public QAbstractListModel {
+class OrderLinesModel : public brimvale::SnapshotListModel {
     Q_OBJECT
 public:
     enum Role { NameRole = Qt::UserRole + 1, UnitPriceTextRole, OldPriceTextRole, QuantityTextRole, PictureRole,

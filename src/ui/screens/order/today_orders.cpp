@@ -2,7 +2,6 @@
 
 #include "data/helper/helpers.h"
 #include "helper/price_converter.h"
-#include "di_container.h"
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "order_details.h"
@@ -23,7 +22,7 @@ namespace brimvale {
 TodayOrdersModel::TodayOrdersModel(QObject *parent) : TodayOrdersModel(nullptr, nullptr, parent) {}
 
 TodayOrdersModel::TodayOrdersModel(OrderProvider *orders, Navigator *navigator, QObject *parent)
-    : QAbstractListModel(parent)
+    : SnapshotListModel(parent)
     , m_navigator(navigator) {
     setOrders(orders);
 }
@@ -44,35 +43,31 @@ void TodayOrdersModel::setNavigator(Navigator *navigator) {
 }
 
 void TodayOrdersModel::sync() {
-    std::vector<OrderModel> sorted = m_orders ? m_orders->todayOrderList() : std::vector<OrderModel>{};
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const OrderModel &a, const OrderModel &b) { return a.id.value_or(0) > b.id.value_or(0); });
-    // One pass over the lines; an order without an id has none.
-    std::unordered_map<qint64, size_t> rowOf;
-    for (size_t row = 0; row < sorted.size(); ++row)
-        if (sorted[row].id)
-            rowOf.emplace(*sorted[row].id, row);
-    std::vector<std::vector<OrderDetailsModel>> lines(sorted.size());
+    std::vector<Row> rows;
     if (m_orders) {
+        for (const OrderModel &order : m_orders->todayOrderList())
+            rows.push_back(Row{order, {}});
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Row &a, const Row &b) { return a.order.id.value_or(0) > b.order.id.value_or(0); });
+        // One pass over the lines; an order without an id has none.
+        std::unordered_map<qint64, size_t> rowOf;
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].order.id)
+                rowOf.emplace(*rows[row].order.id, row);
         for (const OrderDetailsModel &line : m_orders->todayOrderDetailsList()) {
             const auto it = line.orderId ? rowOf.find(*line.orderId) : rowOf.end();
             if (it != rowOf.end())
-                lines[it->second].push_back(line);
+                rows[it->second].lines.push_back(line);
         }
     }
     // The lines may arrive after their orders: either change refreshes the rows.
-    if (sorted == m_sorted && lines == m_lines)
-        return;
-    beginResetModel();
-    m_sorted = std::move(sorted);
-    m_lines = std::move(lines);
-    endResetModel();
+    syncRows(m_rows, std::move(rows), [](const Row &row) { return row.order.id.value_or(-1); });
 }
 
 std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> TodayOrdersModel::orderAt(int row) const {
-    if (row < 0 || size_t(row) >= m_sorted.size())
+    if (row < 0 || size_t(row) >= m_rows.size())
         return std::nullopt;
-    return std::pair{m_sorted[size_t(row)], m_lines[size_t(row)]};
+    return std::pair{m_rows[size_t(row)].order, m_rows[size_t(row)].lines};
 }
 
 void TodayOrdersModel::open(int row) const {
@@ -80,13 +75,13 @@ void TodayOrdersModel::open(int row) const {
         OrderDetailsInput::open(m_navigator, {std::move(order->first), std::move(order->second)});
 }
 
-int TodayOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_sorted.size()); }
+int TodayOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const OrderModel &order = m_sorted[size_t(index.row())];
-    const std::vector<OrderDetailsModel> &lines = m_lines[size_t(index.row())];
+    const OrderModel &order = m_rows[size_t(index.row())].order;
+    const std::vector<OrderDetailsModel> &lines = m_rows[size_t(index.row())].lines;
     switch (role) {
     case OrderIdRole: return order.id ? QVariant(*order.id) : QVariant();
     case ItemsTextRole: return OrderDetailsTexts::itemCount(lines.size());

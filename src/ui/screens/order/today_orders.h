@@ -4,6 +4,8 @@
 #include "navigation/navigator.h"
 #include "provider/order_provider.h"
 
+#include "models/snapshot_list_model.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQmlEngine>
@@ -11,7 +13,7 @@
 namespace brimvale {
 
 /// Today's orders of this counter, newest (highest id) first.
-class TodayOrdersModel : public QAbstractListModel {
+class TodayOrdersModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     /// What the page works with, passed down by the page.
@@ -47,9 +49,13 @@ private:
 
     QPointer<OrderProvider> m_orders;
     QPointer<Navigator> m_navigator;
-    std::vector<OrderModel> m_sorted;
-    /// Each row's lines, in list order, grouped once per change of the holder.
-    std::vector<std::vector<OrderDetailsModel>> m_lines;
+    /// An order and its lines, in list order (grouped once per change of the holder).
+    struct Row {
+        OrderModel order;
+        std::vector<OrderDetailsModel> lines;
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+    std::vector<Row> m_rows;
 };
 
 /// The today's orders page: reads the orders once when it opens.

@@ -20,6 +20,7 @@ Page {
         navigator: Navigator
         messenger: Messenger
         session: SplashProvider
+        clock: Clock
     }
     ReservationListModel {
         id: reservations

@@ -1,7 +1,6 @@
 #include "reservation_list.h"
 
 #include "data/helper/helpers.h"
-#include "di_container.h"
 #include "helper/date_converter.h"
 #include "helper/screen_context.h"
 #include "localization/app_localization.h"
@@ -29,8 +28,6 @@ QVariantMap dialogArguments(const ReservationModel &reservation, bool fromList) 
 ScreenContext contextOf(const ReservationLinks &links) {
     return ScreenContext{links.navigator, links.messenger, links.session};
 }
-
-std::function<QDate()> counterToday() { return Clock::todayOf(sl().get<Clock>()); }
 
 } // namespace
 
@@ -63,7 +60,7 @@ ReservationListModel::ReservationListModel(QObject *parent)
     : ReservationListModel(ReservationLinks{}, parent) {}
 
 ReservationListModel::ReservationListModel(ReservationLinks links, QObject *parent)
-    : QAbstractListModel(parent) {
+    : SnapshotListModel(parent) {
     m_links.navigator = links.navigator;
     m_links.messenger = links.messenger;
     setTheme(links.theme);
@@ -97,12 +94,8 @@ const std::vector<ReservationModel> *ReservationListModel::shown() const {
 
 void ReservationListModel::sync() {
     const auto *list = shown();
-    std::vector<ReservationModel> rows = list ? *list : std::vector<ReservationModel>{};
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    syncRows(m_rows, list ? *list : std::vector<ReservationModel>{},
+             [](const ReservationModel &reservation) { return reservation.id.value_or(-1); });
 }
 
 void ReservationListModel::openDetails(int row) const {
@@ -142,7 +135,7 @@ QHash<int, QByteArray> ReservationListModel::roleNames() const {
 // List page
 
 ReservationListController::ReservationListController(QObject *parent)
-    : ReservationListController(ReservationLinks{{}, {}, {}, {}, {}, counterToday()}, parent) {}
+    : ReservationListController(ReservationLinks{}, parent) {}
 
 ReservationListController::ReservationListController(ReservationLinks links, QObject *parent)
     : QObject(parent) {
@@ -203,6 +196,14 @@ void ReservationListController::start() {
 void ReservationListController::reload() {
     m_links.reservations->clearSelectFilterDate();
     detach(m_links.reservations->getAllReservations(contextOf(m_links)), "the reservations");
+}
+
+void ReservationListController::setClock(brimvale::Clock *clock) {
+    if (m_counterClock == clock)
+        return;
+    m_counterClock = clock;
+    m_links.today = brimvale::Clock::todayOf(clock);
+    emit changed();
 }
 
 void ReservationListController::filterToday() { filterDay(today()); }

@@ -4,10 +4,13 @@
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
 #include "page_link.h"
+#include "platform/clock.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/reservation_provider.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
+
+#include "models/snapshot_list_model.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -45,7 +48,7 @@ struct ReservationLinks {
 
 /// The cards of the reservation list: the filtered reservations while a
 /// filter day is set, else all of them.
-class ReservationListModel : public QAbstractListModel {
+class ReservationListModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
     /// What the list shows and where a tap goes, passed down by the page.
@@ -101,8 +104,10 @@ class ReservationListController : public QObject {
     Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator REQUIRED)
     Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger REQUIRED)
     Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession REQUIRED)
+    /// The counter's clock, for the "today" filter.
+    Q_PROPERTY(brimvale::Clock *clock READ clock WRITE setClock NOTIFY changed REQUIRED)
 public:
-    /// Nothing to work with until the page sets the links; the counter's clock.
+    /// Nothing to work with until the page sets the links and the clock.
     explicit ReservationListController(QObject *parent = nullptr);
     explicit ReservationListController(ReservationLinks links, QObject *parent = nullptr);
 
@@ -112,6 +117,8 @@ public:
     BRIMVALE_PAGE_LINK(Navigator, navigator, setNavigator)
     BRIMVALE_PAGE_LINK(Messenger, messenger, setMessenger)
     BRIMVALE_PAGE_LINK(SplashProvider, session, setSession)
+    [[nodiscard]] brimvale::Clock *clock() const { return m_counterClock; }
+    void setClock(brimvale::Clock *clock);
 
     [[nodiscard]] bool signedIn() const;
     /// A progress indicator: loading, or nothing loaded and nothing failed yet.
@@ -137,6 +144,7 @@ signals:
 
 private:
     ReservationLinks m_links;
+    brimvale::Clock *m_counterClock = nullptr;
 };
 
 /// The details sheet and the cancel confirmation: one reservation each.
