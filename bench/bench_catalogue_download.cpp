@@ -7,8 +7,16 @@
 //   measureFloor): the same requests with the client's parallelism, the same
 //   records converted and their rows inserted in one transaction, and the
 //   tables read back into records.
-// Client and floor run three times each, taking turns and swapping which
-// goes first each round; the figures are the medians, the ratio theirs.
+// - catalogue_first_download_10k_ui_s: the same download in the real client
+//   with its window (offscreen), signed in beforehand and started on an empty
+//   data folder: from the loading page's first frame until the catalogue
+//   has settled and no tile of the selling page waits for a picture that
+//   was stored, as the client logs them. Its floor is the headless figure
+//   above: what the window costs on top.
+// - dashboard_after_download_rss_mb: that client's resident memory 1.5 s
+//   after the download settled, the dashboard showing the 10k catalogue.
+// Client, floor and window run three times each, taking turns and changing
+// which goes first each round; the figures are the medians, the ratios theirs.
 
 #include "bench_support.h"
 
@@ -26,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -384,6 +393,112 @@ std::optional<double> measureFloor(const Backend &backend, const QString &folder
     return seconds;
 }
 
+const QByteArray kLoadingFrameLine = QByteArrayLiteral("first frame of \"LoadingScreen\"");
+const QByteArray kSettledLine = QByteArrayLiteral("catalogue settled");
+const QByteArray kGridCompleteLine = QByteArrayLiteral("no tile of the grid waits for its picture");
+const QByteArray kGridWaitingLine = QByteArrayLiteral("wait for their picture");
+
+/// The window run: the client signed in on its own preference file, started
+/// on the empty `root`/data folder, timed from the loading page's first frame
+/// until the catalogue settled and the grid waits for no picture.
+std::optional<double> measureWindow(const Backend &backend, const QDir &root, QString *why, QString *phases,
+                                    double *residentMiBOut) {
+    const ClientHome home(root);
+    const QString dataDir = root.filePath(QStringLiteral("data"));
+    QDir().mkpath(dataDir);
+    {
+        // Signing in leaves the token where the client reads it; the session's
+        // own files go elsewhere, so the client starts on an empty folder.
+        QDir().mkpath(root.filePath(QStringLiteral("session")));
+        ClientSession session(backend.baseUrl(), home.preferencesFile(), root.filePath(QStringLiteral("session")));
+        if (!session.signIn(why))
+            return std::nullopt;
+    }
+
+    QProcess client;
+    client.setProcessEnvironment(home.environment());
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray output;
+    const auto stop = [&] {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(10000);
+        }
+    };
+    const auto start = Clock::now();
+    client.start(QStringLiteral(BRIMVALE_POS_EXECUTABLE),
+                 {QStringLiteral("--api-base-url"), backend.baseUrl(), QStringLiteral("--data-dir"), dataDir});
+    if (!client.waitForStarted()) {
+        *why = QStringLiteral("brimvale-pos did not start: ") + client.errorString();
+        return std::nullopt;
+    }
+    std::optional<double> loadingAt;
+    std::optional<double> dashboardAt;
+    std::optional<double> settledAt;
+    std::optional<double> gridCompleteAt;
+    const QDeadlineTimer deadline(std::chrono::minutes(15));
+    while (!(settledAt && gridCompleteAt) && !deadline.hasExpired()) {
+        while (client.canReadLine()) {
+            const QByteArray line = client.readLine();
+            output += line;
+            const double now = secondsSince(start);
+            if (line.contains(kLoadingFrameLine) && !loadingAt)
+                loadingAt = now;
+            else if (line.contains("first frame of \"DashboardScreen\"") && !dashboardAt)
+                dashboardAt = now;
+            else if (line.contains(kSettledLine))
+                settledAt = now;
+            else if (line.contains(kGridCompleteLine))
+                gridCompleteAt = now;
+            else if (line.contains(kGridWaitingLine))
+                gridCompleteAt.reset();
+            else if (line.contains("splash goes to") && !line.contains("\"LoadingScreen\"")) {
+                *why = QStringLiteral("the splash page went elsewhere: ") + QString::fromUtf8(line.trimmed());
+                stop();
+                return std::nullopt;
+            }
+        }
+        if (settledAt && gridCompleteAt)
+            break;
+        if (client.state() == QProcess::NotRunning) {
+            *why = QStringLiteral("brimvale-pos ended (code %1) during the download:\n%2")
+                       .arg(client.exitCode())
+                       .arg(QString::fromUtf8(output + client.readAll()));
+            return std::nullopt;
+        }
+        client.waitForReadyRead(20);
+    }
+    // The dashboard's memory once the download is over and the page settled.
+    const QDeadlineTimer settle(1500);
+    while (!settle.hasExpired() && client.state() == QProcess::Running) {
+        client.waitForReadyRead(int(qMax<qint64>(1, settle.remainingTime())));
+        output += client.readAll();
+    }
+    const double residentMiB = statusMiB(client.processId(), "VmRSS");
+    *residentMiBOut = residentMiB;
+    stop();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_CLIENT_OUTPUT"))
+        std::fprintf(stderr, "%s", (output + client.readAll()).constData());
+    if (!loadingAt || !dashboardAt || !settledAt || !gridCompleteAt) {
+        *why = QStringLiteral("the window run did not reach %1 within 15 minutes:\n%2")
+                   .arg(!loadingAt     ? QStringLiteral("the loading page")
+                        : !dashboardAt ? QStringLiteral("the dashboard")
+                        : !settledAt   ? QStringLiteral("a settled catalogue")
+                                       : QStringLiteral("a grid with its pictures"))
+                   .arg(QString::fromUtf8(output.right(4000)));
+        return std::nullopt;
+    }
+    const double end = std::max(*settledAt, *gridCompleteAt);
+    *phases = QStringLiteral("loading page %1 s after the start, dashboard +%2 s, catalogue settled +%3 s, grid "
+                             "complete +%4 s; %5 MiB resident")
+                  .arg(*loadingAt, 0, 'f', 2)
+                  .arg(*dashboardAt - *loadingAt, 0, 'f', 2)
+                  .arg(*settledAt - *loadingAt, 0, 'f', 2)
+                  .arg(*gridCompleteAt - *loadingAt, 0, 'f', 2)
+                  .arg(residentMiB, 0, 'f', 1);
+    return end - *loadingAt;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -435,9 +550,11 @@ int main(int argc, char **argv) {
     // the one that goes first changes every round.
     std::vector<double> clientRuns;
     std::vector<double> floorRuns;
+    std::vector<double> windowRuns;
+    std::vector<double> windowResident;
     for (int round = 1; round <= kRounds; ++round) {
         const QDir roundDir(dir.filePath(QStringLiteral("round-%1").arg(round)));
-        for (const char *sub : {"client", "floor", "prefs"})
+        for (const char *sub : {"client", "floor", "prefs", "window"})
             roundDir.mkpath(QString::fromLatin1(sub));
         QString why;
         const auto runClient = [&]() -> bool {
@@ -466,9 +583,22 @@ int main(int argc, char **argv) {
             floorRuns.push_back(*seconds);
             return true;
         };
-        const bool clientFirst = round % 2 == 1;
-        if (!(clientFirst ? runClient() && runFloor() : runFloor() && runClient()))
-            return fail(why);
+        const auto runWindow = [&]() -> bool {
+            QString phases;
+            double resident = 0;
+            const auto seconds =
+                measureWindow(backend, QDir(roundDir.filePath(QStringLiteral("window"))), &why, &phases, &resident);
+            if (!seconds)
+                return false;
+            note("window %d: %.2f s (%s)", round, *seconds, qPrintable(phases));
+            windowRuns.push_back(*seconds);
+            windowResident.push_back(resident);
+            return true;
+        };
+        const std::array<std::function<bool()>, 3> runs{runClient, runFloor, runWindow};
+        for (size_t turn = 0; turn < runs.size(); ++turn)
+            if (!runs[(turn + size_t(round)) % runs.size()]())
+                return fail(why);
         // The next round starts from empty folders again.
         QDir(roundDir).removeRecursively();
     }
@@ -477,5 +607,9 @@ int main(int argc, char **argv) {
     const double floorSeconds = median(floorRuns);
     std::printf("BENCH catalogue_first_download_10k_s %.2f s floor=%.2f ratio=%.2f\n", clientSeconds, floorSeconds,
                 clientSeconds / floorSeconds);
+    const double windowSeconds = median(windowRuns);
+    std::printf("BENCH catalogue_first_download_10k_ui_s %.2f s floor=%.2f ratio=%.2f\n", windowSeconds, clientSeconds,
+                windowSeconds / clientSeconds);
+    std::printf("BENCH dashboard_after_download_rss_mb %.1f MB\n", median(windowResident));
     return 0;
 }

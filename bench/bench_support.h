@@ -26,6 +26,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -411,5 +412,63 @@ inline bool checkCatalogue(ClientSession &client, const CatalogueSize &size, con
     }
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The client as its own process.
+
+/// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", …), in
+/// MiB, or a negative value.
+inline double statusMiB(qint64 pid, const QByteArray &field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2)
+                return fields[1].toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+/// The folders the client's process sees as its home and XDG folders.
+struct ClientHome {
+    QString home;
+    QString config;
+    QString data;
+    QString cache;
+    QString runtime;
+
+    explicit ClientHome(const QDir &root)
+        : home(root.filePath(QStringLiteral("home")))
+        , config(root.filePath(QStringLiteral("home/.config")))
+        , data(root.filePath(QStringLiteral("home/.local/share")))
+        , cache(root.filePath(QStringLiteral("home/.cache")))
+        , runtime(root.filePath(QStringLiteral("runtime"))) {
+        for (const QString &path : {home, config, data, cache, runtime})
+            QDir().mkpath(path);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    /// Where the client keeps its preferences: AppConfigLocation of
+    /// organisation "Brimvale", application "Brimvale POS".
+    [[nodiscard]] QString preferencesFile() const {
+        return config + QStringLiteral("/Brimvale/Brimvale POS/preferences.json");
+    }
+
+    [[nodiscard]] QProcessEnvironment environment() const {
+        QProcessEnvironment out = QProcessEnvironment::systemEnvironment();
+        out.insert(QStringLiteral("HOME"), home);
+        out.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        out.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        out.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        out.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        out.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        out.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brimvale.ui.info=true;brimvale.app.info=true"));
+        out.remove(QStringLiteral("BRIMVALE_API_BASE_URL"));
+        return out;
+    }
+};
 
 } // namespace brimvale::bench

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace brimvale {
 
 MainProvider::MainProvider(MainLinks links, QObject *parent)
@@ -168,6 +172,12 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
             co_return;
     }
     m_checkingCatalogue = false;
+    qCInfo(lcApp) << "catalogue settled after the load";
+#ifdef __GLIBC__
+    // The download's answers and buffers are freed by now, but the allocator
+    // keeps the pages; a counter runs all day with what is left.
+    malloc_trim(0);
+#endif
     const ProductProvider *holder = m_links.products;
     const auto count = [&missing](int failed, const char *one, const char *many) {
         if (failed > 0)
