@@ -1,7 +1,8 @@
 // The counter's two hot paths, each timed the way the cashier waits on it:
 // - search_keystroke_10k_ms: one keystroke in the search field over a
 //   category of 10,000 products: the search text set through the selling
-//   page's controller (the filter), the product grid model's reset, and
+//   page's controller (the filter), the product grid model's update (the
+//   rows that went removed, the new ones inserted), and
 //   data() of every role a product tile reads for the 35 tiles a grid in a
 //   1920x1080 window creates (5 columns; 936 px of grid below the 64 px bar
 //   and the 80 px search bar, plus its 400 px cache buffer: 7 rows of 215 px).
@@ -42,10 +43,10 @@ using namespace brimvale;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double msSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
 double median(std::vector<double> values) {
@@ -131,7 +132,7 @@ int main(int argc, char **argv) {
     const QStringList typed{QStringLiteral("cheese burger"), QStringLiteral("smash 12"), QStringLiteral("veggie pizza 9"),
                             QStringLiteral("DOUBLE")};
     const auto keystroke = [&](const QString &text) {
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         home.search(text);
         filled += readTiles(grid);
         keystrokes.push_back(msSince(start));
@@ -163,7 +164,7 @@ int main(int argc, char **argv) {
             cart.saveToCartList(line);
         }
         const int readsBefore = orders.fullReadCount();
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         const auto id = blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("7700900123")));
         if (!id) {
             std::fprintf(stderr, "an order was not stored\n");

@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
   locales qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libphonenumber-dev libicu-dev
-  libcups2-dev libgl-dev
+  libcups2-dev libgl-dev libcurl4-openssl-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates curl
 )

@@ -6,11 +6,14 @@
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
+#include "utill/http_connection_settings.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -340,6 +343,52 @@ private slots:
         blockOn(client.main.loadAndCacheData(client.context(), client.profile.branchName()));
         QCOMPARE(client.main.progress(), 75);
         QCOMPARE(client.main.loadError(), QStringLiteral("The back-end has no products for this branch."));
+    }
+
+    // Pictures over HTTPS are checked against what the connection settings
+    // trust: a certificate from an authority they do not know is refused and
+    // nothing is stored; once the authority is trusted (--ca-file) it works.
+    void picturesOverHttpsTrustWhatTheSettingsTrust() {
+        QTemporaryDir pki;
+        const QString cert = pki.filePath(QStringLiteral("cert.pem"));
+        const QString key = pki.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        BackendProcess tls({QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key});
+        QVERIFY2(tls.start(), qPrintable(tls.errorString()));
+        QCOMPARE(tls.baseUrl().scheme(), QStringLiteral("https"));
+        const QString url = pictureUrl(tls, QStringLiteral("product-1.png"));
+        QTemporaryDir folder;
+        const QString stored = folder.filePath(QStringLiteral("product-1.png"));
+
+        QVERIFY(HttpConnectionSettings::install());
+        {
+            ImageStore images(folder.path());
+            QString why;
+            try {
+                (void)blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png")));
+            } catch (const ImageDownloadError &e) {
+                why = QString::fromUtf8(e.what());
+            }
+            QVERIFY2(why.startsWith(QLatin1String("Failed to download image: ")) &&
+                         why.contains(QLatin1String("certificate")),
+                     qPrintable(why));
+            QVERIFY(!QFileInfo::exists(stored));
+        }
+
+        QVERIFY(HttpConnectionSettings::install(cert));
+        {
+            ImageStore images(folder.path());
+            QCOMPARE(blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png"))), stored);
+            QVERIFY(QFileInfo(stored).size() > 0);
+        }
+        QVERIFY(HttpConnectionSettings::install());
     }
 };
 

@@ -5,14 +5,11 @@
 #include "logging.h"
 #include "platform/data_folder.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <cerrno>
@@ -101,6 +98,7 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
     }
 
     m_inFlight.insert(path, true);
+    QPointer<ImageStore> self(this);
     QString result;
     QString error;
     try {
@@ -108,6 +106,8 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
+    if (!self)
+        throw ImageDownloadError("Failed to download image: the picture store closed");
     m_inFlight.remove(path);
     emit fetchEnded(path, error.isEmpty() ? result : error, !error.isEmpty());
     if (!error.isEmpty())
@@ -117,59 +117,32 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
 
 QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
     if (!m_client)
-        m_client = std::make_unique<QNetworkAccessManager>();
-    // Only a few requests at a time are handed to the client: ten thousand
-    // queued replies would keep the UI thread busy for the whole download.
+        m_client = std::make_unique<PictureFetcher>();
+    // A bounded number of pictures is handed to the client at a time: enough
+    // that its connections never wait for the UI thread, few enough that ten
+    // thousand queued transfers do not hold their buffers at once.
     co_await m_gate.acquire();
-    struct Release {
-        FifoGate &gate;
-        ~Release() { gate.release(); }
-    } release{m_gate};
     ++m_fetchCount;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(0);
-    QNetworkReply *reply = m_client->get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    // A picture larger than the limit is abandoned as soon as that shows.
-    auto tooLarge = std::make_shared<bool>(false);
-    const qint64 maxBytes = m_maxPictureBytes;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, maxBytes](qint64 got, qint64 total) {
-        if (!*tooLarge && (got > maxBytes || total > maxBytes)) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    co_await qCoro(reply).waitForFinished();
-    if (*tooLarge)
-        throw ImageDownloadError(
-            QStringLiteral("the picture is larger than %1 and was refused").arg(sizeText(maxBytes)).toStdString());
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 404) {
+    // The fetch may end after the store closed: nothing of it is touched then.
+    QPointer<ImageStore> self(this);
+    const PictureFetcher::Outcome outcome = co_await m_client->fetch(url, path, m_maxPictureBytes);
+    if (!self)
+        throw ImageDownloadError("the picture store closed");
+    m_gate.release();
+    switch (outcome.kind) {
+    case PictureFetcher::Outcome::Kind::Stored:
+        co_return path;
+    case PictureFetcher::Outcome::Kind::NotFound:
         qCDebug(lcNet) << "Image not found: " << url;
         co_return QString::fromLatin1(kPlaceholder);
+    case PictureFetcher::Outcome::Kind::TooLarge:
+        throw ImageDownloadError(QStringLiteral("the picture is larger than %1 and was refused")
+                                     .arg(sizeText(m_maxPictureBytes))
+                                     .toStdString());
+    case PictureFetcher::Outcome::Kind::Failed:
+        break;
     }
-    if (reply->error() != QNetworkReply::NoError)
-        throw ImageDownloadError(reply->errorString().toStdString());
-    if (status < 200 || status > 299)
-        throw ImageDownloadError(QStringLiteral("status %1").arg(status).toStdString());
-
-    // Written under a temporary name and renamed once complete, so the file
-    // exists only whole. No sync to disk: a picture lost in a power cut is
-    // simply fetched again.
-    const QByteArray body = reply->readAll();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString part = path + QStringLiteral(".part");
-    QFile file(part);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
-    const QString writeError = file.errorString();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
-        QFile::remove(part);
-        throw ImageDownloadError(QStringLiteral("cannot write %1: %2").arg(path, why).toStdString());
-    }
-    co_return path;
+    throw ImageDownloadError(outcome.error.toStdString());
 }
 
 } // namespace brimvale

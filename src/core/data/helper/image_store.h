@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture_fetcher.h"
 #include "utill/fifo_gate.h"
 
 #include <QCoro/QCoroTask>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QNetworkAccessManager;
-
 namespace brimvale {
 
 /// A picture that could not be fetched (other than a 404).
@@ -23,7 +22,8 @@ public:
 };
 
 /// The picture cache in the data folder. Pictures are fetched with a client
-/// of their own (no base URL, no default headers, no time limits) and kept
+/// of their own on a thread of its own (PictureFetcher: no base URL, no
+/// default headers, no time limits) and kept
 /// under their server file name; a file that exists is never fetched again,
 /// and concurrent requests for one name share one fetch. A file appears only
 /// once its whole body arrived (written under a temporary name, then renamed).
@@ -69,9 +69,9 @@ private:
     [[nodiscard]] QCoro::Task<QString> fetch(QString url, QString path);
 
     QString m_folder;
-    std::unique_ptr<QNetworkAccessManager> m_client;
+    std::unique_ptr<PictureFetcher> m_client;
     QHash<QString, bool> m_inFlight;
-    FifoGate m_gate{16};
+    FifoGate m_gate{64};
     int m_fetchCount = 0;
     qint64 m_maxPictureBytes = kMaxPictureBytes;
 };

@@ -1,0 +1,273 @@
+#include "picture_fetcher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+namespace brimvale {
+
+/// One fetch: filled in on the worker thread, resumed on the thread that
+/// awaited it.
+struct PictureFetcher::Job {
+    std::string url;
+    QString path;
+    qint64 maxBytes = 0;
+    bool https = false;
+    QByteArray body;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+    Outcome outcome;
+    std::coroutine_handle<> waiting;
+};
+
+namespace {
+
+constexpr long kConnectionsPerServer = 6;
+
+size_t receive(char *data, size_t size, size_t count, void *context) {
+    auto *job = static_cast<PictureFetcher::Job *>(context);
+    const size_t bytes = size * count;
+    if (job->body.size() + qint64(bytes) > job->maxBytes) {
+        job->tooLarge = true;
+        return 0; // abandons the transfer
+    }
+    job->body.append(data, qsizetype(bytes));
+    return bytes;
+}
+
+/// Every authority the process's connections trust (the system's and the
+/// extra file of the connection settings), as one PEM text.
+std::string trustedAuthorities() {
+    std::string pem;
+    for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+        pem += certificate.toPem().toStdString();
+    return pem;
+}
+
+/// Writes `body` to `path` whole: under a temporary name, renamed once
+/// complete. No sync to disk: a picture lost in a power cut is fetched again.
+QString writeWhole(const QString &path, const QByteArray &body) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError;
+        QFile::remove(part);
+        return QStringLiteral("cannot write %1: %2").arg(path, why);
+    }
+    return {};
+}
+
+} // namespace
+
+/// The thread with the transfers: jobs come in through a queue, run on one
+/// libcurl multi handle, and go back to their threads' event loops.
+class PictureFetcher::Worker {
+public:
+    Worker() {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_multi = curl_multi_init();
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerServer);
+        curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, kConnectionsPerServer * 2);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        curl_multi_wakeup(m_multi);
+        m_thread.join();
+        curl_multi_cleanup(m_multi);
+    }
+
+    void submit(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_incoming.push_back(std::move(job));
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+private:
+    void run() {
+        std::unordered_set<CURL *> running;
+        while (true) {
+            std::deque<std::shared_ptr<Job>> incoming;
+            bool stopping = false;
+            {
+                std::lock_guard lock(m_mutex);
+                incoming.swap(m_incoming);
+                stopping = m_stopping;
+            }
+            if (stopping) {
+                // Every fetch still waiting ends, in the application's event
+                // loop; its awaiter finds the store closed.
+                for (const auto &job : incoming)
+                    fail(job, QStringLiteral("the picture store closed"));
+                for (CURL *easy : running) {
+                    std::shared_ptr<Job> *owned = nullptr;
+                    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owned);
+                    const std::shared_ptr<Job> job = *owned;
+                    delete owned;
+                    curl_multi_remove_handle(m_multi, easy);
+                    curl_easy_cleanup(easy);
+                    fail(job, QStringLiteral("the picture store closed"));
+                }
+                return;
+            }
+            for (auto &job : incoming) {
+                if (CURL *easy = start(job))
+                    running.insert(easy);
+            }
+            int active = 0;
+            curl_multi_perform(m_multi, &active);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL *easy = message->easy_handle;
+                running.erase(easy);
+                end(easy, message->data.result);
+            }
+            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    CURL *start(const std::shared_ptr<Job> &job) {
+        CURL *easy = curl_easy_init();
+        if (!easy) {
+            fail(job, QStringLiteral("no transfer could be started"));
+            return nullptr;
+        }
+        // The job stays alive with its handle: owned here until the transfer ends.
+        auto *owned = new std::shared_ptr<Job>(job);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, owned);
+        curl_easy_setopt(easy, CURLOPT_URL, job->url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &receive);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorText);
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job->maxBytes));
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, job->https ? "https" : "http,https");
+        if (job->https) {
+            if (m_authorities.empty())
+                m_authorities = trustedAuthorities();
+            curl_blob authorities{m_authorities.data(), m_authorities.size(), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        }
+        curl_multi_add_handle(m_multi, easy);
+        return easy;
+    }
+
+    void end(CURL *easy, CURLcode result) {
+        std::shared_ptr<Job> *owned = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owned);
+        const std::shared_ptr<Job> job = *owned;
+        delete owned;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(m_multi, easy);
+        curl_easy_cleanup(easy);
+
+        Outcome &outcome = job->outcome;
+        if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            outcome = {Outcome::Kind::TooLarge, {}};
+        } else if (result != CURLE_OK) {
+            const char *detail = job->errorText[0] ? job->errorText : curl_easy_strerror(result);
+            outcome = {Outcome::Kind::Failed, QString::fromUtf8(detail)};
+        } else if (status == 404) {
+            outcome = {Outcome::Kind::NotFound, {}};
+        } else if (status < 200 || status > 299) {
+            outcome = {Outcome::Kind::Failed, QStringLiteral("status %1").arg(status)};
+        } else if (const QString why = writeWhole(job->path, job->body); !why.isEmpty()) {
+            outcome = {Outcome::Kind::Failed, why};
+        } else {
+            outcome = {Outcome::Kind::Stored, {}};
+        }
+        job->body.clear();
+        hand(job);
+    }
+
+    static void fail(const std::shared_ptr<Job> &job, const QString &why) {
+        job->outcome = {Outcome::Kind::Failed, why};
+        hand(job);
+    }
+
+    /// Resumes the job's awaiter in the application's event loop.
+    static void hand(const std::shared_ptr<Job> &job) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
+    }
+
+    CURLM *m_multi = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::deque<std::shared_ptr<Job>> m_incoming;
+    bool m_stopping = false;
+    std::string m_authorities;
+};
+
+namespace {
+
+/// Hands the job to the worker once the coroutine is suspended. Holds plain
+/// pointers only: g++ 12 may destroy an awaiter temporary twice.
+struct Submit {
+    PictureFetcher::Worker *worker;
+    const std::shared_ptr<PictureFetcher::Job> *job;
+
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+PictureFetcher::PictureFetcher()
+    : m_worker(std::make_unique<Worker>()) {}
+
+PictureFetcher::~PictureFetcher() = default;
+
+QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString path, qint64 maxBytes) {
+    auto job = std::make_shared<Job>();
+    job->url = QUrl(url).toEncoded().toStdString();
+    job->https = QUrl(url).scheme() == QLatin1String("https");
+    job->path = std::move(path);
+    job->maxBytes = maxBytes;
+    co_await Submit{m_worker.get(), &job};
+    co_return job->outcome;
+}
+
+void Submit::await_suspend(std::coroutine_handle<> waiting) {
+    (*job)->waiting = waiting;
+    worker->submit(*job);
+}
+
+} // namespace brimvale

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <coroutine>
+#include <memory>
+
+namespace brimvale {
+
+/// Fetches pictures over HTTP(S) on a thread of its own and writes each one
+/// whole to its file (under a temporary name, renamed once complete), so that
+/// a catalogue of ten thousand pictures neither keeps the UI thread busy nor
+/// pays a full request object per picture. A few connections per server are
+/// kept open and reused. Certificates are checked against the system's
+/// authorities and the extra file the connection settings trust; redirects
+/// are followed but never from https to http; no proxy is used.
+class PictureFetcher final {
+public:
+    struct Outcome {
+        enum class Kind { Stored, NotFound, TooLarge, Failed };
+        Kind kind = Kind::Failed;
+        QString error; ///< why, for Failed
+    };
+
+    PictureFetcher();
+    /// Stops the transfers under way; fetches not ended yet end as Failed.
+    ~PictureFetcher();
+    PictureFetcher(const PictureFetcher &) = delete;
+    PictureFetcher &operator=(const PictureFetcher &) = delete;
+
+    /// Fetches `url` into `path`; a body above `maxBytes` is abandoned as it
+    /// arrives. Resumes in the application's event loop (the main thread).
+    [[nodiscard]] QCoro::Task<Outcome> fetch(QString url, QString path, qint64 maxBytes);
+
+    struct Job;
+    class Worker;
+
+private:
+    std::unique_ptr<Worker> m_worker;
+};
+
+} // namespace brimvale
