@@ -233,14 +233,16 @@ private slots:
         QTest::addColumn<QStringList>("selected");
         using Change = std::function<void(Catalogue &)>;
         // Category 5 is selected before each change: products 1, 3, 4, 6.
+        // Another category or search makes the tiles again; the same view
+        // read again changes them row by row.
         QTest::newRow("another category")
-            << Change([](Catalogue &c) { c.selling.saveCategoryId(9); }) << QStringList{u"-2..3"_s, u"-0..0"_s, u"+0..0"_s}
+            << Change([](Catalogue &c) { c.selling.saveCategoryId(9); }) << QStringList{u"reset"_s}
             << QStringList{u"2"_s, u"3"_s} << QStringList{u"~0..1"_s} << QStringList{u"false"_s, u"true"_s, u"false"_s};
         QTest::newRow("a category further on")
-            << Change([](Catalogue &c) { c.selling.saveCategoryId(12); }) << QStringList{u"-0..3"_s} << QStringList{}
+            << Change([](Catalogue &c) { c.selling.saveCategoryId(12); }) << QStringList{u"reset"_s} << QStringList{}
             << QStringList{u"~0..0"_s, u"~2..2"_s} << QStringList{u"false"_s, u"false"_s, u"true"_s};
         QTest::newRow("the search narrows")
-            << Change([](Catalogue &c) { c.selling.search(u"mar"_s); }) << QStringList{u"-1..2"_s}
+            << Change([](Catalogue &c) { c.selling.search(u"mar"_s); }) << QStringList{u"reset"_s}
             << QStringList{u"1"_s, u"6"_s} << QStringList{} << QStringList{u"true"_s, u"false"_s, u"false"_s};
         QTest::newRow("the same category again")
             << Change([](Catalogue &c) { c.selling.saveCategoryId(5); }) << QStringList{} << QStringList{u"1"_s, u"3"_s, u"4"_s, u"6"_s}

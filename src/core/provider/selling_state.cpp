@@ -46,6 +46,8 @@ void SellingState::filterProductsByCategory(std::optional<qint64> catId, std::op
         filtered.push_back(product);
     }
     m_filteredProductList = std::move(filtered);
+    m_shownCategoryId = catId;
+    m_shownSearch = needle;
     ++m_filterGeneration;
     emit changed();
 }

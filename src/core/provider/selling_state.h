@@ -38,6 +38,10 @@ public:
     [[nodiscard]] int filteredProductCount() const { return int(m_filteredProductList.size()); }
     /// Goes up each time filteredProductList is rebuilt.
     [[nodiscard]] quint64 filterGeneration() const { return m_filterGeneration; }
+    /// The category and the lower-cased search the shown list was made for
+    /// (a re-read of the products makes the same view again).
+    [[nodiscard]] std::optional<qint64> shownCategoryId() const { return m_shownCategoryId; }
+    [[nodiscard]] const QString &shownSearch() const { return m_shownSearch; }
     /// The attributes of the product last passed to getProductsAttributes.
     [[nodiscard]] const std::vector<Attribute> &productAttributeList() const { return m_productAttributeList; }
 
@@ -65,6 +69,8 @@ private:
     std::optional<qint64> m_selectedCategoryId;
     std::vector<ProductModel> m_filteredProductList;
     quint64 m_filterGeneration = 0;
+    std::optional<qint64> m_shownCategoryId;
+    QString m_shownSearch;
     std::vector<Attribute> m_productAttributeList;
 };
 

@@ -65,9 +65,23 @@ void ProductGridModel::sync() {
 
 void ProductGridModel::reset() {
     m_generation = m_selling ? m_selling->filterGeneration() : 0;
-    const bool resized = syncRows(m_rows, m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{},
-                                  [](const ProductModel &product) { return product.id.value_or(-1); });
-    if (resized)
+    const std::optional<qint64> category = m_selling ? m_selling->shownCategoryId() : std::nullopt;
+    const QString search = m_selling ? m_selling->shownSearch() : QString();
+    const size_t before = m_rows.size();
+    if (category != m_viewCategoryId || search != m_viewSearch) {
+        // Another category or search is another list: the tiles are made
+        // again (cheaper than matching ten thousand rows per keystroke).
+        beginResetModel();
+        m_rows = m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{};
+        m_viewCategoryId = category;
+        m_viewSearch = search;
+        endResetModel();
+    } else {
+        // The same view read again (a download's re-read): row by row.
+        syncRows(m_rows, m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{},
+                 [](const ProductModel &product) { return product.id.value_or(-1); });
+    }
+    if (m_rows.size() != before)
         emit countChanged();
     indexPictures();
 }

@@ -58,6 +58,9 @@ private:
     QPointer<SellingState> m_selling;
     QPointer<ProductProvider> m_products;
     quint64 m_generation = 0;
+    /// The category and search the rows were made for.
+    std::optional<qint64> m_viewCategoryId;
+    QString m_viewSearch;
     std::vector<ProductModel> m_rows;
     /// The rows showing each picture path, to tell them when it is stored.
     QMultiHash<QString, int> m_rowsByPicture;
