@@ -211,6 +211,21 @@ private:
 using Json = nlohmann::ordered_json;
 
 /// The member names of `object`, in order.
+/// A self-signed certificate for 127.0.0.1 and its key, written to
+/// `certFile` and `keyFile` by the openssl tool; false when that failed.
+inline bool makeLoopbackCertificate(const QString &certFile, const QString &keyFile,
+                                    const QStringList &keyArguments = {QStringLiteral("-newkey"),
+                                                                       QStringLiteral("rsa:2048")}) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + keyArguments +
+                      QStringList{QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"),
+                                  certFile, QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                                  QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
 inline QStringList keysOf(const Json &object) {
     QStringList out;
     if (object.is_object())

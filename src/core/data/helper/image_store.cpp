@@ -46,8 +46,9 @@ ImageStore::ImageStore(QString folder, QObject *parent)
     : QObject(parent)
     , m_folder(std::move(folder)) {
     // A store kept to the end of the process: its client must not outlive the application.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_client.reset(); });
+    m_application = QCoreApplication::instance();
+    if (m_application)
+        connect(m_application, &QCoreApplication::aboutToQuit, this, [this] { m_client.reset(); });
 }
 
 ImageStore::~ImageStore() = default;
@@ -116,8 +117,10 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
 }
 
 QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
+    if (!m_application)
+        throw ImageDownloadError("no event loop to fetch pictures in");
     if (!m_client)
-        m_client = std::make_unique<PictureFetcher>();
+        m_client = std::make_unique<PictureFetcher>(m_application);
     // A bounded number of pictures is handed to the client at a time: enough
     // that its connections never wait for the UI thread, few enough that ten
     // thousand queued transfers do not hold their buffers at once.

@@ -5,7 +5,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -69,6 +71,8 @@ private:
     [[nodiscard]] QCoro::Task<QString> fetch(QString url, QString path);
 
     QString m_folder;
+    /// The application the store was created in: its fetches end in its loop.
+    QPointer<QCoreApplication> m_application;
     std::unique_ptr<PictureFetcher> m_client;
     QHash<QString, bool> m_inFlight;
     FifoGate m_gate{64};

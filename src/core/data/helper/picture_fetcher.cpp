@@ -1,6 +1,5 @@
 #include "picture_fetcher.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -82,7 +81,8 @@ QString writeWhole(const QString &path, const QByteArray &body) {
 /// libcurl multi handle, and go back to their threads' event loops.
 class PictureFetcher::Worker {
 public:
-    Worker() {
+    explicit Worker(QObject *resumeIn)
+        : m_resumeIn(resumeIn) {
         static std::once_flag global;
         std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         m_multi = curl_multi_init();
@@ -215,18 +215,18 @@ private:
         hand(job);
     }
 
-    static void fail(const std::shared_ptr<Job> &job, const QString &why) {
+    void fail(const std::shared_ptr<Job> &job, const QString &why) {
         job->outcome = {Outcome::Kind::Failed, why};
         hand(job);
     }
 
-    /// Resumes the job's awaiter in the application's event loop.
-    static void hand(const std::shared_ptr<Job> &job) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
+    /// Resumes the job's awaiter in the event loop of its thread.
+    void hand(const std::shared_ptr<Job> &job) {
+        QMetaObject::invokeMethod(
+            m_resumeIn, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
     }
 
+    QObject *m_resumeIn;
     CURLM *m_multi = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
@@ -250,8 +250,8 @@ struct Submit {
 
 } // namespace
 
-PictureFetcher::PictureFetcher()
-    : m_worker(std::make_unique<Worker>()) {}
+PictureFetcher::PictureFetcher(QObject *resumeIn)
+    : m_worker(std::make_unique<Worker>(resumeIn)) {}
 
 PictureFetcher::~PictureFetcher() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <coroutine>
@@ -23,14 +24,16 @@ public:
         QString error; ///< why, for Failed
     };
 
-    PictureFetcher();
+    /// Fetches resume in the thread of `resumeIn` (the application object
+    /// the picture store was created with).
+    explicit PictureFetcher(QObject *resumeIn);
     /// Stops the transfers under way; fetches not ended yet end as Failed.
     ~PictureFetcher();
     PictureFetcher(const PictureFetcher &) = delete;
     PictureFetcher &operator=(const PictureFetcher &) = delete;
 
     /// Fetches `url` into `path`; a body above `maxBytes` is abandoned as it
-    /// arrives. Resumes in the application's event loop (the main thread).
+    /// arrives. Resumes in the event loop of `resumeIn`'s thread.
     [[nodiscard]] QCoro::Task<Outcome> fetch(QString url, QString path, qint64 maxBytes);
 
     struct Job;
