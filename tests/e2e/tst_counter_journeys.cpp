@@ -88,16 +88,28 @@ private:
 
     /// The pictures of a run on a real X window go to screenshots/journeys
     /// (the README's come from there); others to journeys-<platform>.
+    /// BRIMVALE_JOURNEY_WINDOW=WIDTHxHEIGHT runs the journeys in a window of
+    /// that size (their pictures go to a folder named after it) instead of
+    /// the window's own size.
+    static QSize windowSize() {
+        const QStringList parts = qEnvironmentVariable("BRIMVALE_JOURNEY_WINDOW").split(QLatin1Char('x'));
+        return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    }
     static QString screenshotFolder() {
         const QString platform = QGuiApplication::platformName();
+        const QSize size = windowSize();
         return QStringLiteral(BRIMVALE_BINARY_DIR "/screenshots/journeys") +
-               (platform == QLatin1String("xcb") ? QString() : QLatin1Char('-') + platform);
+               (platform == QLatin1String("xcb") ? QString() : QLatin1Char('-') + platform) +
+               (size.isValid() ? QStringLiteral("-%1x%2").arg(size.width()).arg(size.height()) : QString());
     }
 
+    /// Saves a picture of the window and logs what looks cut or outside it.
     void shot(const QString &name) {
         const QString path = m_ui->screenshot(name);
         if (!path.isEmpty())
             m_shots << path;
+        for (const QString &finding : m_ui->layoutFindings())
+            qInfo().noquote() << QStringLiteral("layout of %1: %2").arg(name, finding);
     }
 
     /// Starts the program over the kept folder: the root, the engine, the window.
@@ -112,7 +124,11 @@ private:
         if (m_engine->rootObjects().isEmpty())
             return false;
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        if (!m_window || !QTest::qWaitForWindowExposed(m_window))
+        if (!m_window)
+            return false;
+        if (const QSize size = windowSize(); size.isValid())
+            m_window->resize(size);
+        if (!QTest::qWaitForWindowExposed(m_window))
             return false;
         m_ui = std::make_unique<WindowDriver>(m_window, screenshotFolder());
         return true;

@@ -200,6 +200,11 @@ Item {
             const clockText = findChild(bar, "clockText")
             verify(clockText.width <= clock.width && clockText.contentWidth <= clock.width - 8,
                    clockText.contentWidth + " in " + clock.width)
+            // A name of usual length shows whole at every till width.
+            const branch = findChild(bar, "branchNameText")
+            branch.text = "Brimvale Riverside"
+            waitForItemPolished(branch.parent)
+            verify(!branch.truncated, branch.width + " for " + branch.implicitWidth)
             // The page buttons do not overlap the badge.
             const buttons = findChild(bar, "pageButtons")
             const badge = findChild(bar, "onlineBadge")

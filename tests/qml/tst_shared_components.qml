@@ -15,6 +15,19 @@ Item {
     Component { id: snackHost; Item { anchors.fill: parent; SnackBarHost {} } }
     Component { id: noData; NoDataFoundView { title: "no_any_bills_yet" } }
     Component { id: appBar; CustomAppBar { title: "order_details"; width: 400 } }
+    Component {
+        id: tallForm
+        FormScrollView {
+            width: 300
+            height: 200
+            Column {
+                Repeater {
+                    model: 10
+                    TextField { objectName: "field" + index; width: 280; height: 50 }
+                }
+            }
+        }
+    }
 
     TestCase {
         name: "SharedComponents"
@@ -160,6 +173,31 @@ Item {
             compare(findChild(bar, "appBarTitle").text, "Order details")
             mouseClick(findChild(bar, "backButton"))
             compare(Navigator.depth, 1)
+        }
+
+        // Tab through a form taller than its view: the focused field always
+        // shows whole, going down and coming back up, and the bar shows the
+        // form scrolls.
+        function test_formFollowsTheFocus() {
+            const view = createTemporaryObject(tallForm, top)
+            waitForRendering(view)
+            compare(view.ScrollBar.vertical.policy, ScrollBar.AlwaysOn)
+            const shownWhole = name => {
+                const field = findChild(view, name)
+                const box = field.mapToItem(view, 0, 0, field.width, field.height)
+                return box.y >= 0 && box.y + box.height <= view.height + 0.5
+            }
+            findChild(view, "field0").forceActiveFocus()
+            for (let i = 1; i < 10; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(findChild(view, "field" + i).activeFocus, "field" + i)
+                verify(shownWhole("field" + i), "field" + i + " after Tab")
+            }
+            verify(!shownWhole("field0"))
+            for (let i = 8; i >= 0; --i) {
+                keyClick(Qt.Key_Backtab)
+                verify(shownWhole("field" + i), "field" + i + " after Backtab")
+            }
         }
     }
 }

@@ -75,6 +75,11 @@ public:
         const QPointer<QQuickItem> target(item);
         if (!target || !settle() || !target || !target->isVisible())
             return false;
+        // As a user would, scroll it into view first.
+        if (revealInViews(target) && !settle())
+            return false;
+        if (!target)
+            return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
         return true;
@@ -130,7 +135,77 @@ public:
         return m_window->grabWindow().save(path) ? path : QString();
     }
 
+    /// What looks wrong in the settled window: visible texts that are elided
+    /// or wrapped past their lines ("cut"), and visible items outside any
+    /// scrolling view that reach past the window's edges ("outside"). One
+    /// line per finding, naming the item by objectName or text.
+    [[nodiscard]] QStringList layoutFindings() const {
+        QStringList findings;
+        if (settle())
+            inspect(m_window->contentItem(), false, findings);
+        return findings;
+    }
+
 private:
+    /// Scrolls each view around `item` (innermost first) so that the item
+    /// shows whole in it; whether any view moved.
+    static bool revealInViews(QQuickItem *item) {
+        bool moved = false;
+        for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            // In the view's own coordinates, so that views whose content
+            // starts elsewhere than 0 (list views) are handled alike.
+            const QRectF rect = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+            const qreal contentY = view->property("contentY").toReal();
+            const qreal origin = view->property("originY").toReal();
+            const qreal most = origin + std::max(0.0, view->property("contentHeight").toReal() - view->height());
+            qreal y = contentY;
+            if (rect.bottom() > view->height())
+                y += rect.bottom() - view->height();
+            if (rect.top() < 0)
+                y += rect.top();
+            y = std::clamp(y, std::min(origin, most), most);
+            if (y != contentY) {
+                view->setProperty("contentY", y);
+                moved = true;
+            }
+        }
+        return moved;
+    }
+
+    static QString describe(const QQuickItem *item) {
+        const QString text = item->property("text").toString();
+        QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                    : item->objectName();
+        if (!text.isEmpty())
+            name += QStringLiteral(" \"") + text.left(60) + QLatin1Char('"');
+        return name;
+    }
+    void inspect(QQuickItem *item, bool scrolled, QStringList &findings) const {
+        if (!item || !item->isVisible() || item->opacity() <= 0.0)
+            return;
+        if (item->property("truncated").toBool())
+            findings << QStringLiteral("cut: ") + describe(item);
+        if (!scrolled && item->width() > 0 && item->height() > 0) {
+            const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QRectF window(0, 0, m_window->width(), m_window->height());
+            if (!window.adjusted(-1, -1, 1, 1).contains(inScene) && inScene.intersects(window) &&
+                !item->property("text").toString().isEmpty())
+                findings << QStringLiteral("outside: %1 at %2,%3 %4x%5")
+                                .arg(describe(item))
+                                .arg(inScene.x())
+                                .arg(inScene.y())
+                                .arg(inScene.width())
+                                .arg(inScene.height());
+        }
+        // What sits in a scrolling view may lie beyond its viewport.
+        const bool scrolls = scrolled || item->inherits("QQuickFlickable");
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            inspect(child, scrolls, findings);
+    }
+
     /// A popup of the window is opening or closing, or the page stack is
     /// moving between pages.
     [[nodiscard]] bool inTransition() const {

@@ -39,12 +39,10 @@ Page {
         emailField.forceActiveFocus()
     }
 
-    ScrollView {
+    FormScrollView {
         id: scroller
         anchors.fill: parent
-        contentWidth: availableWidth
         contentHeight: Math.max(root.height, form.implicitHeight + 64)
-        clip: true
 
         Item {
             width: scroller.availableWidth

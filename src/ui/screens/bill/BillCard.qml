@@ -43,6 +43,9 @@ Rectangle {
                 text: cell.customerName
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                // A narrow card draws the name a little smaller before it cuts it.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
                 color: ColorResources.textColor
                 font.pixelSize: 17
                 font.bold: true

@@ -132,14 +132,24 @@ Item {
                     anchors.margins: 10
                     spacing: 10
 
-                    Image {
-                        visible: status !== Image.Null && status !== Image.Error
+                    Rectangle {
+                        objectName: "historyThumbnail"
+                        // A quiet box while the picture is on its way; no
+                        // room at all when there is none.
+                        visible: thumbnail.status !== Image.Null && thumbnail.status !== Image.Error
                         Layout.preferredWidth: 80
                         Layout.preferredHeight: 80
-                        source: cell.thumbnail
-                        sourceSize.width: 160
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        radius: 8
+                        color: Qt.rgba(0.5, 0.5, 0.5, 0.12)
+
+                        Image {
+                            id: thumbnail
+                            anchors.fill: parent
+                            source: cell.thumbnail
+                            sourceSize.width: 160
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -165,6 +175,9 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             text: cell.dateText
+                            // One line: a narrow card draws it smaller before it cuts it.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
                             elide: Text.ElideRight
                             color: ColorResources.hintColor
                             font.pixelSize: 13

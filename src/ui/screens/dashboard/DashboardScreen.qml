@@ -59,7 +59,10 @@ Page {
             }
             Label {
                 objectName: "branchNameText"
-                Layout.maximumWidth: root.compact ? 120 : 260
+                // Whole when the bar has room, else cut before anything else is.
+                Layout.fillWidth: true
+                Layout.minimumWidth: Math.min(implicitWidth, 60)
+                Layout.maximumWidth: Math.min(implicitWidth, 260)
                 text: ConfigProvider.branchName
                 color: ColorResources.primaryTextColor
                 font.pixelSize: 16
@@ -71,7 +74,7 @@ Page {
 
             Row {
                 objectName: "pageButtons"
-                spacing: 8
+                spacing: root.compact ? 2 : 8
 
                 Repeater {
                     model: root.pages

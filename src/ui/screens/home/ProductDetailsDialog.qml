@@ -57,14 +57,12 @@ RoutePopup {
             visible: details.restoring
         }
 
-        ScrollView {
+        FormScrollView {
             id: attributeArea
             objectName: "attributeArea"
             visible: !details.restoring
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(blocks.implicitHeight, root.parent ? root.parent.height - 260 : 500)
-            contentWidth: availableWidth
-            clip: true
 
             ColumnLayout {
                 id: blocks

@@ -41,6 +41,9 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             maximumLineCount: 1
+            // A narrow tile draws the name a little smaller before it cuts it.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             color: ColorResources.textColor
             font.pixelSize: 15
             font.weight: Font.Medium

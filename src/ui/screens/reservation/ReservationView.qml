@@ -87,12 +87,10 @@ Item {
         }
     }
 
-    ScrollView {
+    FormScrollView {
         id: scroller
         anchors.fill: parent
         visible: form.online
-        contentWidth: availableWidth
-        clip: true
 
         ColumnLayout {
             width: scroller.availableWidth - 40
