@@ -1,5 +1,9 @@
 #include "../support/mounted_root.h"
 #include "provider/main_provider.h"
+#include "provider/category_provider.h"
+#include "provider/product_provider.h"
+#include "sql/database_helper.h"
+#include "utill/block_on.h"
 #include "screens/order/order_details.h"
 
 #include <QAccessible>
@@ -346,6 +350,56 @@ private slots:
         }
         // The name takes three lines at most.
         QVERIFY(screen.find(QStringLiteral("customerNameText"))->property("lineCount").toInt() <= 3);
+    }
+
+    // A read of the product table over a catalogue already shown (a download
+    // reads the table back every fraction of a second) leaves the tiles in
+    // place: no placeholders unless the read lasts, and the same tiles after.
+    void aReadOverAShownCatalogueDoesNotBlink() {
+        test::MountedRoot mounted;
+        DatabaseHelper &db = *sl().get<DatabaseHelper>();
+        ProductProvider &products = *mounted.root().providers().get<ProductProvider>();
+        for (qint64 id = 1; id <= 3; ++id) {
+            ProductModel product;
+            product.id = id;
+            product.name = QStringLiteral("Product %1").arg(id);
+            product.price = 2;
+            product.categoryIds = {1};
+            blockOn(db.insertProduct(product));
+        }
+        CategoryModel category;
+        category.id = 1;
+        category.name = QStringLiteral("Mains");
+        blockOn(db.insertCategory(category));
+        (void)blockOn(products.getProductsSQL());
+        (void)blockOn(mounted.root().providers().get<CategoryProvider>()->getCategoriesSQL());
+
+        ScreenWindow screen(mounted.root(), QStringLiteral("HomeScreen"), QSize(1280, 800));
+        QVERIFY(screen.window());
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+        QTRY_VERIFY(screen.find(QStringLiteral("productTile_1")));
+        const QPointer<QQuickItem> tile = screen.find(QStringLiteral("productTile_1"));
+        QQuickItem *grid = screen.find(QStringLiteral("productGrid"));
+        QQuickItem *shimmer = screen.find(QStringLiteral("productShimmer"));
+        QVERIFY(grid && shimmer);
+
+        std::optional<QCoro::Task<std::vector<ProductModel>>> read;
+        {
+            // The database is held: the read waits, as a slow one would.
+            const auto hold = db.holdQueue();
+            read.emplace(products.getProductsSQL());
+            QVERIFY(products.isLoading());
+            QTest::qWait(150);
+            QVERIFY(grid->isVisible());
+            QVERIFY(!shimmer->isVisible());
+            // A read that lasts shows the placeholders.
+            QTRY_VERIFY_WITH_TIMEOUT(shimmer->isVisible(), 2000);
+            QVERIFY(!grid->isVisible());
+        }
+        (void)blockOn(std::move(*read));
+        QTRY_VERIFY(grid->isVisible());
+        QVERIFY(!shimmer->isVisible());
+        QCOMPARE(screen.find(QStringLiteral("productTile_1")), tile.data());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "utill/coalesced_run.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -288,6 +289,40 @@ private slots:
         QTRY_VERIFY(reads.isIdle());
         QCOMPARE(runs, 3);
         QCOMPARE(seen, 51);
+    }
+
+    // A run that takes long spaces the next ones by a multiple of its
+    // length; hurry() lets the next run start without waiting for it.
+    void costlyRunsAreSpacedAndTheLastIsHurried() {
+        int runs = 0;
+        CoalescedRun reads([&]() -> QCoro::Task<void> {
+            ++runs;
+            co_await QCoro::sleepFor(60ms);
+        });
+        reads.setSpacing(10ms, 4); // after a 60 ms run: at least 300 ms from its start
+        reads.request();
+        QTRY_COMPARE(runs, 1);
+        reads.request(); // during the first run: pending
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 2000);
+        QVERIFY2(sinceFirst.elapsed() >= 200, QByteArray::number(sinceFirst.elapsed()));
+        QTRY_VERIFY(reads.isIdle());
+
+        // Requested again: it would wait about 300 ms; hurried, it starts at once.
+        reads.request();
+        QCOMPARE(runs, 2);
+        QElapsedTimer sinceHurry;
+        sinceHurry.start();
+        reads.hurry();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 3, 150);
+        QVERIFY(sinceHurry.elapsed() < 200);
+        QTRY_VERIFY(reads.isIdle());
+        // A hurry with nothing waiting does not carry over to the next request.
+        reads.hurry();
+        reads.request();
+        QCOMPARE(runs, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 4, 2000);
     }
 };
 

@@ -506,6 +506,39 @@ private slots:
                      dump(Json(2)));
     }
 
+    // Rows stored together: a row the table refuses is left out with its
+    // reason and the others are stored; a row that undoes the whole
+    // transaction (RAISE(ROLLBACK)) fails the call and stores none.
+    void rowsStoredTogetherFailOneByOne_data() { orderIsStoredWholeOrNotAtAll_data(); }
+    void rowsStoredTogetherFailOneByOne() {
+        QFETCH(QString, raise);
+        TempDatabase temp;
+        const auto db = temp.open();
+        blockOn(db->execute(QStringLiteral("CREATE TRIGGER reject_tea BEFORE INSERT ON products "
+                                           "WHEN NEW.name = 'Tea' BEGIN SELECT RAISE(%1, 'tea rejected'); END")
+                                .arg(raise)
+                                .toStdString()));
+        std::vector<SqlRow> rows;
+        for (int id = 1; id <= 5; ++id)
+            rows.push_back({{"id", id}, {"name", id == 3 ? "Tea" : "Coffee"}});
+        rows.push_back({{"id", "not a number"}});
+        if (raise == QLatin1String("ROLLBACK")) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(db->insertRows("products", rows, true)));
+            QCOMPARE(count(*db, "products"), 0);
+        } else {
+            const std::vector<std::string> errors = blockOn(db->insertRows("products", rows, true));
+            QCOMPARE(errors.size(), rows.size());
+            for (size_t i = 0; i < errors.size(); ++i)
+                QCOMPARE(errors[i].empty(), i != 2 && i != 5);
+            QVERIFY2(QByteArray::fromStdString(errors[2]).contains("tea rejected"), errors[2].c_str());
+            QCOMPARE(count(*db, "products"), 4);
+        }
+        // Nothing is left half open.
+        QCOMPARE(blockOn(db->insertRows("products", {{{"id", 9}, {"name", "Cake"}}}, true)),
+                 std::vector<std::string>{std::string()});
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(db->insertRows("products; DROP TABLE orders", {{{"id", 1}}})));
+    }
+
     // A call queues its work and returns: the work runs later, on the
     // database thread, while the caller's event loop keeps turning; the
     // result comes back through that loop.

@@ -15,6 +15,9 @@ void CatalogueTableBase::stepEnded(bool stored) {
     if (!stored)
         ++m_failed;
     --m_pending;
+    // The last step's read-back need not wait for its period.
+    if (m_pending == 0)
+        m_reads.hurry();
     checkSettled();
 }
 

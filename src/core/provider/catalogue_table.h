@@ -31,8 +31,12 @@ public:
     [[nodiscard]] int readCount() const { return m_reads.runCount(); }
     /// Asks for a re-read of the table (coalesced).
     void requestRead() { m_reads.request(); }
-    /// The re-reads start at least `spacing` apart.
-    void setReadSpacing(std::chrono::milliseconds spacing) { m_reads.setSpacing(spacing); }
+    /// The re-reads start at least `spacing` apart, and at least
+    /// `timesLastRead` times the last read's length after it (see
+    /// CoalescedRun::setSpacing); the read after the last step starts at once.
+    void setReadSpacing(std::chrono::milliseconds spacing, int timesLastRead = 0) {
+        m_reads.setSpacing(spacing, timesLastRead);
+    }
 
 signals:
     /// isSettled() became true.
@@ -60,46 +64,69 @@ private:
 
 /// One catalogue table: each element of a download's answer is read as a
 /// `Record`, made ready (its picture fetched, when the table has pictures),
-/// inserted, and the table re-read; a step that fails is counted and logged,
-/// never stops the others.
+/// inserted, and the table re-read; a record that fails is counted and
+/// logged, never stops the others. Records with nothing to make ready are
+/// stored all together in one transaction and read back once.
 template <class Record> class CatalogueTable final : public CatalogueTableBase {
 public:
-    using Insert = QCoro::Task<qint64> (DatabaseHelper::*)(Record);
     /// Makes a record ready to store (a plain function returning a task; it
     /// may throw). The record is stored as it was read when there is none.
     using Prepare = std::function<QCoro::Task<Record>(Record)>;
 
-    CatalogueTable(DatabaseHelper &database, Insert insert, WriteWindow *writes, CoalescedRun::Operation reread,
+    /// Rows go to `table` (INSERT OR REPLACE of the record's JSON form).
+    CatalogueTable(DatabaseHelper &database, std::string table, WriteWindow *writes, CoalescedRun::Operation reread,
                    QObject *parent)
         : CatalogueTableBase(database, writes, std::move(reread), parent)
-        , m_insert(insert) {}
+        , m_table(std::move(table)) {}
 
-    /// Starts one step per element; returns at once.
+    /// Starts storing every element; returns at once.
     void store(const nlohmann::ordered_json &elements, const Prepare &prepare = {}) {
+        std::vector<Record> records;
+        records.reserve(elements.size());
+        int unreadable = 0;
         for (const auto &element : elements) {
+            try {
+                records.push_back(Record::fromJson(element));
+            } catch (const std::exception &e) {
+                qCWarning(lcApp) << "unhandled error:" << e.what();
+                ++unreadable;
+            }
+        }
+        if (!records.empty() && !prepare) {
+            for (size_t i = 0; i < records.size(); ++i)
+                stepStarted();
+            (void)storeAll(std::move(records));
+        } else if (!records.empty()) {
+            // One copy of the step for all records, however long they take.
+            const auto shared = std::make_shared<const Prepare>(prepare);
+            for (Record &record : records) {
+                stepStarted();
+                (void)step(std::move(record), shared);
+            }
+        }
+        // Counted once the others are under way, so that the table does
+        // not look settled in between.
+        for (int i = 0; i < unreadable; ++i) {
             stepStarted();
-            (void)step(element, prepare);
+            stepEnded(false);
         }
     }
 
 private:
-    QCoro::Task<void> step(nlohmann::ordered_json element, Prepare prepare) {
+    QCoro::Task<void> step(Record record, std::shared_ptr<const Prepare> prepare) {
         QPointer<CatalogueTableBase> self(this);
         bool stored = false;
         try {
-            Record record = Record::fromJson(element);
-            if (prepare) {
-                record = co_await prepare(std::move(record));
-                if (!self)
-                    co_return;
-            }
+            record = co_await (*prepare)(std::move(record));
+            if (!self)
+                co_return;
             if (m_writes) {
                 // Not open when the owner is being destroyed (the window goes with it).
                 const bool open = co_await m_writes->wait();
                 if (!open || !self)
                     co_return;
             }
-            (void)co_await (m_database.*m_insert)(std::move(record));
+            (void)co_await m_database.insertRow(m_table, record.toJson(), true);
             stored = true;
             if (self)
                 requestRead();
@@ -110,7 +137,36 @@ private:
             stepEnded(stored);
     }
 
-    Insert m_insert;
+    QCoro::Task<void> storeAll(std::vector<Record> records) {
+        QPointer<CatalogueTableBase> self(this);
+        std::vector<SqlRow> rows;
+        rows.reserve(records.size());
+        for (const Record &record : records)
+            rows.push_back(record.toJson());
+        records = {};
+        const size_t count = rows.size();
+        std::vector<std::string> errors;
+        try {
+            errors = co_await m_database.insertRows(m_table, std::move(rows), true);
+        } catch (const std::exception &e) {
+            qCWarning(lcApp) << "unhandled error:" << e.what();
+            errors.assign(count, std::string(e.what()));
+        }
+        if (!self)
+            co_return;
+        bool anyStored = false;
+        for (const std::string &error : errors) {
+            if (!error.empty())
+                qCWarning(lcApp) << "unhandled error:" << error.c_str();
+            anyStored = anyStored || error.empty();
+        }
+        if (anyStored)
+            requestRead();
+        for (const std::string &error : errors)
+            stepEnded(error.empty());
+    }
+
+    std::string m_table;
 };
 
 } // namespace brimvale

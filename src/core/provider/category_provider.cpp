@@ -35,7 +35,7 @@ CategoryProvider::CategoryProvider(std::shared_ptr<CategoryRepo> repo, Catalogue
     m_writes = std::make_unique<WriteWindow>(*m_links.database, std::chrono::milliseconds(25));
     // Not a coroutine lambda: its closure dies with the holder, the read may not.
     m_categories = std::make_unique<CatalogueTable<CategoryModel>>(
-        *m_links.database, &DatabaseHelper::insertCategory, m_writes.get(),
+        *m_links.database, "categories", m_writes.get(),
         [this] { return discardResult(getCategoriesSQL()); }, nullptr);
     connect(m_categories.get(), &CatalogueTableBase::settled, this, &CategoryProvider::settled);
 }

@@ -56,17 +56,19 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
     // Each re-read starts a member coroutine that checks its own guard: a
     // coroutine lambda would reach `this` through a closure that dies with
     // the holder while the read is still in flight.
-    m_products = std::make_unique<CatalogueTable<ProductModel>>(*m_links.database, &DatabaseHelper::insertProduct,
+    m_products = std::make_unique<CatalogueTable<ProductModel>>(*m_links.database, "products",
                                                                  m_writes.get(), [this] { return rereadProducts(); },
                                                                  nullptr);
     m_attributes = std::make_unique<CatalogueTable<Attribute>>(
-        *m_links.database, &DatabaseHelper::insertAttribute, nullptr,
+        *m_links.database, "attributes", nullptr,
         [this] { return discardResult(getAllProductAttributesSQL()); }, nullptr);
     m_variants = std::make_unique<CatalogueTable<Variant>>(
-        *m_links.database, &DatabaseHelper::insertVariant, nullptr,
+        *m_links.database, "variants", nullptr,
         [this] { return discardResult(getAllProductAttributeVariantsSQL()); }, nullptr);
-    // A re-read of the whole product table at most every 250 ms while records arrive.
-    m_products->setReadSpacing(std::chrono::milliseconds(250));
+    // While records arrive, the whole product table is read back at most
+    // every 250 ms, and never for more than a fifth of the time: reading
+    // back ten thousand rows costs the UI thread tens of milliseconds.
+    m_products->setReadSpacing(std::chrono::milliseconds(250), 4);
     for (CatalogueTableBase *table : std::initializer_list<CatalogueTableBase *>{m_products.get(), m_attributes.get(),
                                                                                   m_variants.get()})
         connect(table, &CatalogueTableBase::settled, this, [this] {

@@ -71,7 +71,11 @@ QCoro::Task<qint64> DatabaseHelper::execute(std::string sql, SqlArgs args) {
     co_return co_await std::move(call);
 }
 
-QCoro::Task<qint64> DatabaseHelper::insertRow(std::string table, SqlRow row, bool orReplace) {
+namespace {
+
+/// The INSERT statement of `row` into `table` and its arguments (the row's
+/// values are moved out).
+std::pair<std::string, SqlArgs> insertStatement(const std::string &table, SqlRow &row, bool orReplace) {
     requirePlainName(table);
     if (!row.is_object())
         throw DatabaseError(SQLITE_MISUSE, "a row must be a JSON object", {});
@@ -96,6 +100,42 @@ QCoro::Task<qint64> DatabaseHelper::insertRow(std::string table, SqlRow row, boo
         }
         sql += " (" + columns + ") VALUES (" + marks + ")";
     }
+    return {std::move(sql), std::move(args)};
+}
+
+} // namespace
+
+QCoro::Task<std::vector<std::string>> DatabaseHelper::insertRows(std::string table, std::vector<SqlRow> rows,
+                                                                 bool orReplace) {
+    requirePlainName(table);
+    DatabaseCall<std::vector<std::string>> call(
+        *m_thread, Kind::WriteTransaction,
+        [table = std::move(table), rows = std::move(rows), orReplace](SqliteConnection &db) mutable {
+            std::vector<std::string> errors(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                db.execute("SAVEPOINT row");
+                try {
+                    auto [sql, args] = insertStatement(table, rows[i], orReplace);
+                    db.insert(sql, args);
+                    db.execute("RELEASE row");
+                    continue;
+                } catch (const std::exception &e) {
+                    errors[i] = e.what();
+                }
+                // Only this row is undone; a failure that ended the whole
+                // transaction fails the call.
+                db.execute("ROLLBACK TO row");
+                db.execute("RELEASE row");
+                if (errors[i].empty())
+                    errors[i] = "not stored";
+            }
+            return errors;
+        });
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertRow(std::string table, SqlRow row, bool orReplace) {
+    auto [sql, args] = insertStatement(table, row, orReplace);
     DatabaseCall<qint64> call(*m_thread, Kind::Write,
                               [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) {
                                   return db.insert(sql, args);

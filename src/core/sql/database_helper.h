@@ -54,6 +54,12 @@ public:
     /// same key when `orReplace`; returns the row id.
     [[nodiscard]] QCoro::Task<qint64> insertRow(std::string table, SqlRow row, bool orReplace = false);
 
+    /// Inserts every row of `rows` into `table` in one transaction, each on
+    /// its own: a row that fails is left out and the others are stored.
+    /// Returns, per row, why it was not stored (empty when it was).
+    [[nodiscard]] QCoro::Task<std::vector<std::string>> insertRows(std::string table, std::vector<SqlRow> rows,
+                                                                   bool orReplace = false);
+
     // Catalogue rows, each an INSERT OR REPLACE of the record's JSON form.
     [[nodiscard]] QCoro::Task<qint64> insertProduct(ProductModel product);
     [[nodiscard]] QCoro::Task<qint64> insertCategory(CategoryModel category);

@@ -2,7 +2,7 @@
 
 #include "logging.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace brimvale {
@@ -11,14 +11,17 @@ QCoro::Task<void> CoalescedRun::runLoop() {
     QPointer<CoalescedRun> self(this);
     m_running = true;
     do {
-        if (m_runCount > 0 && m_spacing.count() > 0) {
+        if (m_runCount > 0 && !m_hurry) {
             const auto since = std::chrono::milliseconds(m_lastStart.elapsed());
-            if (since < m_spacing) {
-                co_await QCoro::sleepFor(m_spacing - since);
+            const auto spacing = std::max(m_spacing, m_lastLength * (1 + m_timesLastRun));
+            if (since < spacing) {
+                m_wait.start(spacing - since);
+                co_await qCoro(this, &CoalescedRun::spacingEnded);
                 if (!self)
                     co_return;
             }
         }
+        m_hurry = false;
         m_lastStart.start();
         m_pending = false;
         ++m_runCount;
@@ -29,9 +32,20 @@ QCoro::Task<void> CoalescedRun::runLoop() {
         }
         if (!self)
             co_return;
+        m_lastLength = std::chrono::milliseconds(m_lastStart.elapsed());
     } while (m_pending);
+    m_hurry = false;
     m_running = false;
     emit idle();
+}
+
+void CoalescedRun::hurry() {
+    if (m_wait.isActive()) {
+        m_wait.stop();
+        emit spacingEnded();
+    } else if (m_running) {
+        m_hurry = true; // the run under way is followed at once
+    }
 }
 
 } // namespace brimvale

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -31,7 +32,10 @@ public:
 
     explicit CoalescedRun(Operation operation, QObject *parent = nullptr)
         : QObject(parent)
-        , m_operation(std::move(operation)) {}
+        , m_operation(std::move(operation)) {
+        m_wait.setSingleShot(true);
+        connect(&m_wait, &QTimer::timeout, this, &CoalescedRun::spacingEnded);
+    }
 
     /// Asks for a run; does not wait for it.
     void request() {
@@ -44,14 +48,25 @@ public:
 
     [[nodiscard]] bool isIdle() const { return !m_running; }
     /// Runs after the first start at least `spacing` after the previous
-    /// run started (a burst of requests then costs one run per period).
-    void setSpacing(std::chrono::milliseconds spacing) { m_spacing = spacing; }
+    /// run started (a burst of requests then costs one run per period), and
+    /// at least `timesLastRun` times the previous run's length after it
+    /// ended: a run that grows costly (a table read back while it fills)
+    /// then keeps the same small share of the time.
+    void setSpacing(std::chrono::milliseconds spacing, int timesLastRun = 0) {
+        m_spacing = spacing;
+        m_timesLastRun = timesLastRun;
+    }
+    /// The next run starts without waiting for its spacing (the requests
+    /// have stopped coming: the last one should not wait for a period).
+    void hurry();
     /// Runs started since creation.
     [[nodiscard]] int runCount() const { return m_runCount; }
 
 signals:
     /// The last requested run has ended and nothing is pending.
     void idle();
+    /// The wait before a spaced run is over (its time came, or hurry()).
+    void spacingEnded();
 
 private:
     QCoro::Task<void> runLoop();
@@ -61,6 +76,10 @@ private:
     bool m_pending = false;
     int m_runCount = 0;
     std::chrono::milliseconds m_spacing{0};
+    int m_timesLastRun = 0;
+    std::chrono::milliseconds m_lastLength{0};
+    bool m_hurry = false;
+    QTimer m_wait;
     QElapsedTimer m_lastStart;
 };
 

@@ -121,9 +121,9 @@ QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
         throw ImageDownloadError("no event loop to fetch pictures in");
     if (!m_client)
         m_client = std::make_unique<PictureFetcher>(m_application);
-    // A bounded number of pictures is handed to the client at a time: enough
-    // that its connections never wait for the UI thread, few enough that ten
-    // thousand queued transfers do not hold their buffers at once.
+    // A bounded number of pictures is handed to the fetcher at a time:
+    // enough that its connections never wait for a busy UI thread, few
+    // enough that ten thousand queued fetches do not all wait there at once.
     co_await m_gate.acquire();
     ++m_fetchCount;
     // The fetch may end after the store closed: nothing of it is touched then.

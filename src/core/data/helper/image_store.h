@@ -75,7 +75,7 @@ private:
     QPointer<QCoreApplication> m_application;
     std::unique_ptr<PictureFetcher> m_client;
     QHash<QString, bool> m_inFlight;
-    FifoGate m_gate{64};
+    FifoGate m_gate{512};
     int m_fetchCount = 0;
     qint64 m_maxPictureBytes = kMaxPictureBytes;
 };

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace brimvale {
 
@@ -37,6 +38,9 @@ struct PictureFetcher::Job {
 namespace {
 
 constexpr long kConnectionsPerServer = 6;
+/// Transfers handed to libcurl at a time; the others wait in the worker's
+/// queue.
+constexpr long kTransfersAtOnce = 3 * kConnectionsPerServer;
 
 size_t receive(char *data, size_t size, size_t count, void *context) {
     auto *job = static_cast<PictureFetcher::Job *>(context);
@@ -102,16 +106,23 @@ public:
     }
 
     void submit(std::shared_ptr<Job> job) {
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
+            // One wake-up for the fetches handed over before the worker
+            // next takes them: a wake-up is a system call, and ten thousand
+            // of them cost more than the transfers' own work.
+            wake = m_incoming.empty();
             m_incoming.push_back(std::move(job));
         }
-        curl_multi_wakeup(m_multi);
+        if (wake)
+            curl_multi_wakeup(m_multi);
     }
 
 private:
     void run() {
         std::unordered_set<CURL *> running;
+        std::deque<std::shared_ptr<Job>> waiting;
         while (true) {
             std::deque<std::shared_ptr<Job>> incoming;
             bool stopping = false;
@@ -125,6 +136,8 @@ private:
                 // loop; its awaiter finds the store closed.
                 for (const auto &job : incoming)
                     fail(job, QStringLiteral("the picture store closed"));
+                for (const auto &job : waiting)
+                    fail(job, QStringLiteral("the picture store closed"));
                 for (CURL *easy : running) {
                     std::shared_ptr<Job> *owned = nullptr;
                     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owned);
@@ -136,10 +149,22 @@ private:
                 }
                 return;
             }
-            for (auto &job : incoming) {
-                if (CURL *easy = start(job))
-                    running.insert(easy);
-            }
+            // The multi handle holds a few transfers per connection, no
+            // more: it walks all of its handles at every turn.
+            for (auto &job : incoming)
+                waiting.push_back(std::move(job));
+            const auto fill = [&] {
+                bool started = false;
+                while (!waiting.empty() && running.size() < size_t(kTransfersAtOnce)) {
+                    if (CURL *easy = start(waiting.front())) {
+                        running.insert(easy);
+                        started = true;
+                    }
+                    waiting.pop_front();
+                }
+                return started;
+            };
+            fill();
             int active = 0;
             curl_multi_perform(m_multi, &active);
             int left = 0;
@@ -150,6 +175,9 @@ private:
                 running.erase(easy);
                 end(easy, message->data.result);
             }
+            // Ended transfers made room: the next ones start at once.
+            if (fill())
+                continue;
             curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
         }
     }
@@ -220,11 +248,36 @@ private:
         hand(job);
     }
 
-    /// Resumes the job's awaiter in the event loop of its thread.
+    /// Resumes the job's awaiter in the event loop of its thread. The jobs
+    /// that end before that loop comes to them are resumed by one event.
     void hand(const std::shared_ptr<Job> &job) {
-        QMetaObject::invokeMethod(
-            m_resumeIn, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
+        bool post = false;
+        {
+            std::lock_guard lock(m_ended->mutex);
+            post = m_ended->jobs.empty();
+            m_ended->jobs.push_back(job);
+        }
+        if (post)
+            QMetaObject::invokeMethod(
+                m_resumeIn, [ended = m_ended] { ended->resumeAll(); }, Qt::QueuedConnection);
     }
+
+    /// Ended jobs on their way back; shared with the posted events, which
+    /// may run after the worker is gone.
+    struct Ended {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Job>> jobs;
+
+        void resumeAll() {
+            std::vector<std::shared_ptr<Job>> taken;
+            {
+                std::lock_guard lock(mutex);
+                taken.swap(jobs);
+            }
+            for (const auto &job : taken)
+                job->waiting.resume();
+        }
+    };
 
     QObject *m_resumeIn;
     CURLM *m_multi = nullptr;
@@ -233,6 +286,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_incoming;
     bool m_stopping = false;
     std::string m_authorities;
+    std::shared_ptr<Ended> m_ended = std::make_shared<Ended>();
 };
 
 namespace {

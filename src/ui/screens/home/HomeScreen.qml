@@ -9,7 +9,23 @@ import Brimvale.Ui
 FocusScope {
     id: root
 
-    readonly property bool loading: MainProvider.isLoading || CategoryProvider.isLoading || ProductProvider.isLoading
+    readonly property bool busy: MainProvider.isLoading || CategoryProvider.isLoading || ProductProvider.isLoading
+    // The placeholders show at once while there is nothing to show yet; over
+    // a catalogue already shown, only a read that lasts (a table read back
+    // while a download fills it takes a few tens of milliseconds, every
+    // fraction of a second, and would make the page blink).
+    readonly property bool loading: busy && (products.count === 0 || lastingRead.lasted)
+
+    Timer {
+        id: lastingRead
+
+        property bool lasted: false
+
+        interval: 400
+        running: root.busy && products.count > 0
+        onTriggered: lasted = true
+    }
+    onBusyChanged: if (!busy) lastingRead.lasted = false
     property real windowWidth: root.Window.width
     readonly property int columns: ResponsiveHelper.isWideDesktop(root.windowWidth) ? 5 : 4
     property string titleKey: "home"
@@ -211,7 +227,10 @@ FocusScope {
                 anchors.leftMargin: 20
                 anchors.rightMargin: 5
                 clip: true
-                model: root.loading ? null : products
+                // Hidden, not emptied, while a read is under way: the tiles
+                // stay made and show again as they were when it ends.
+                visible: !root.loading
+                model: products
                 cellWidth: Math.floor(width / root.columns)
                 cellHeight: 200 + gap
                 cacheBuffer: 400
