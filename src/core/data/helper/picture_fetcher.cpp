@@ -311,8 +311,9 @@ PictureFetcher::~PictureFetcher() = default;
 
 QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString path, qint64 maxBytes) {
     auto job = std::make_shared<Job>();
-    job->url = QUrl(url).toEncoded().toStdString();
-    job->https = QUrl(url).scheme() == QLatin1String("https");
+    const QUrl parsed(url);
+    job->url = parsed.toEncoded().toStdString();
+    job->https = parsed.scheme() == QLatin1String("https");
     job->path = std::move(path);
     job->maxBytes = maxBytes;
     co_await Submit{m_worker.get(), &job};
