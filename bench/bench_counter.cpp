@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
     QTemporaryDir dir;
     DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
-    ImageStore images(dir.path());
+    ImageStore images(QCoreApplication::instance(), dir.path());
 
     // 10,000 products in one category, each with its picture in the data
     // folder except every 13th, whose picture the server did not have.

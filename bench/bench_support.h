@@ -361,7 +361,7 @@ struct ClientSession {
     ProfileProvider profile;
     DatabaseHelper database;
     ConfigProvider config;
-    ImageStore images;
+    ImageStore images{QCoreApplication::instance()};
     ProductProvider products;
     CategoryProvider categories;
     MainProvider main;

@@ -36,6 +36,7 @@
 #include "sql/database_helper.h"
 #include "utill/api_base_url.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 namespace brimvale {
@@ -127,7 +128,8 @@ QCoro::Task<void> init() {
     // before anything is looked up).
     locator.registerLazySingleton<DatabaseHelper>(
         [] { return std::make_shared<DatabaseHelper>(DatabaseHelper::processFilePath()); });
-    locator.registerLazySingleton<ImageStore>([] { return std::make_shared<ImageStore>(); });
+    locator.registerLazySingleton<ImageStore>(
+        [] { return std::make_shared<ImageStore>(QCoreApplication::instance()); });
     locator.registerLazySingleton<CurrencySetting>(
         [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
 }

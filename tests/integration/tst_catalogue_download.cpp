@@ -249,7 +249,7 @@ private slots:
         QTemporaryDir outer;
         const QString folder = outer.filePath(QStringLiteral("a/b/c/data"));
         QVERIFY(QDir().mkpath(folder));
-        ImageStore images(folder);
+        ImageStore images(QCoreApplication::instance(), folder);
         const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-1.png")), name));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
         QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("img-")));
@@ -270,7 +270,7 @@ private slots:
 
     void concurrentRequestsForOnePictureShareOneFetch() {
         QTemporaryDir folder;
-        ImageStore images(folder.path());
+        ImageStore images(QCoreApplication::instance(), folder.path());
         const QString url = pictureUrl(m_backend, QStringLiteral("product-2.png"));
         auto both = [](ImageStore &store, QString u) -> QCoro::Task<QStringList> {
             auto first = store.saveImageLocally(u, QStringLiteral("product-2.png"));
@@ -287,7 +287,7 @@ private slots:
 
     void interruptedPictureLeavesNoFile() {
         QTemporaryDir folder;
-        ImageStore images(folder.path());
+        ImageStore images(QCoreApplication::instance(), folder.path());
         QVERIFY(m_backend.addFault({{"path", "/storage/product/product-3.png"}, {"kind", "truncate"}}));
         QVERIFY_THROWS_EXCEPTION(ImageDownloadError,
                                  blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")),
@@ -363,7 +363,7 @@ private slots:
 
         QVERIFY(HttpConnectionSettings::install());
         {
-            ImageStore images(folder.path());
+            ImageStore images(QCoreApplication::instance(), folder.path());
             QString why;
             try {
                 (void)blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png")));
@@ -378,7 +378,7 @@ private slots:
 
         QVERIFY(HttpConnectionSettings::install(cert));
         {
-            ImageStore images(folder.path());
+            ImageStore images(QCoreApplication::instance(), folder.path());
             QCOMPARE(blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png"))), stored);
             QVERIFY(QFileInfo(stored).size() > 0);
         }

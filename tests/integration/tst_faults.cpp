@@ -482,7 +482,7 @@ private slots:
 
     void oversizedPictureIsRefused() {
         QTemporaryDir folder;
-        ImageStore images(folder.path());
+        ImageStore images(QCoreApplication::instance(), folder.path());
         QCOMPARE(ImageStore::kMaxPictureBytes, qint64(20) * 1024 * 1024);
         images.setMaxPictureBytes(100);
         const QString url = m_backend.baseUrl().toString() + QStringLiteral("/storage/product/product-1.png");

@@ -99,7 +99,7 @@ struct Shop {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images;
+    ImageStore images{QCoreApplication::instance()};
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};

@@ -119,7 +119,7 @@ struct Catalogue {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images;
+    ImageStore images{QCoreApplication::instance()};
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};
@@ -191,7 +191,7 @@ private slots:
         QTemporaryDir dir;
         DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
         blockOn(database.insertProduct(product(1, "Tea", {1})));
-        ImageStore images(dir.path());
+        ImageStore images(QCoreApplication::instance(), dir.path());
         ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
         CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
         SellingState selling(products, categories);

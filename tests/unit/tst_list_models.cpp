@@ -132,7 +132,7 @@ struct Catalogue {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images;
+    ImageStore images{QCoreApplication::instance()};
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};

@@ -42,11 +42,11 @@ bool isPlainFileName(const QString &name) {
 
 } // namespace
 
-ImageStore::ImageStore(QString folder, QObject *parent)
+ImageStore::ImageStore(QCoreApplication *application, QString folder, QObject *parent)
     : QObject(parent)
-    , m_folder(std::move(folder)) {
+    , m_folder(std::move(folder))
+    , m_application(application) {
     // A store kept to the end of the process: its client must not outlive the application.
-    m_application = QCoreApplication::instance();
     if (m_application)
         connect(m_application, &QCoreApplication::aboutToQuit, this, [this] { m_client.reset(); });
 }

@@ -36,8 +36,10 @@ public:
     /// What a screen is given for a picture the server does not have.
     static constexpr auto kPlaceholder = "path_to_placeholder_image";
 
-    /// A store in `folder`; an empty folder means DataFolder::path() at each use.
-    explicit ImageStore(QString folder = {}, QObject *parent = nullptr);
+    /// A store in `folder`; an empty folder means DataFolder::path() at each
+    /// use. Fetches resume in the event loop of `application`, which also
+    /// ends them when it quits; without one the store fetches nothing.
+    explicit ImageStore(QCoreApplication *application, QString folder = {}, QObject *parent = nullptr);
     ~ImageStore() override;
 
     /// The full local path of the picture `fileName` at `url`, fetching it
