@@ -231,7 +231,7 @@ struct ClientSession {
         , profile(std::make_shared<ProfileRepo>(api), prefs)
         , database(QDir(dataFolder).filePath(QStringLiteral("app.db")))
         , config(std::make_shared<ConfigRepo>(api), database)
-        , images(dataFolder)
+        , images(QCoreApplication::instance(), dataFolder)
         , products(std::make_shared<ProductRepo>(api), links())
         , categories(std::make_shared<CategoryRepo>(api), links())
         , main(MainLinks{&config, &products, &categories, nullptr}) {}
@@ -361,7 +361,7 @@ struct ClientSession {
     ProfileProvider profile;
     DatabaseHelper database;
     ConfigProvider config;
-    ImageStore images{QCoreApplication::instance()};
+    ImageStore images;
     ProductProvider products;
     CategoryProvider categories;
     MainProvider main;

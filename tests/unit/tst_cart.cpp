@@ -65,7 +65,7 @@ CartModel lineOf(const ProductModel &p, qint64 id, qint64 quantity, std::vector<
 struct Shop {
     Shop()
         : database(dir.filePath(QStringLiteral("app.db")))
-        , images(dir.path())
+        , images(QCoreApplication::instance(), dir.path())
         , products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}})
         , categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}}) {
         blockOn(database.insertProduct(product(1, 10, 10, QStringLiteral("percent"), 20)));
@@ -99,7 +99,7 @@ struct Shop {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images{QCoreApplication::instance()};
+    ImageStore images;
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};

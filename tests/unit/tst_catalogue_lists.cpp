@@ -78,7 +78,7 @@ public:
 struct Catalogue {
     Catalogue()
         : database(dir.filePath(QStringLiteral("app.db")))
-        , images(dir.path())
+        , images(QCoreApplication::instance(), dir.path())
         , products(nullptr, links())
         , categories(nullptr, links()) {
         for (const ProductModel &p : {product(1, "Margherita Pizza", {5}), product(2, "pizza bianca", {9}),
@@ -119,7 +119,7 @@ struct Catalogue {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images{QCoreApplication::instance()};
+    ImageStore images;
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};

@@ -117,7 +117,7 @@ CategoryModel category(qint64 id) {
 struct Catalogue {
     Catalogue()
         : database(dir.filePath(QStringLiteral("app.db")))
-        , images(dir.path())
+        , images(QCoreApplication::instance(), dir.path())
         , products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}})
         , categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}}) {
         for (const ProductModel &p : {product(1, "Margherita", {5}), product(2, "Bianca", {9}),
@@ -132,7 +132,7 @@ struct Catalogue {
 
     QTemporaryDir dir;
     DatabaseHelper database;
-    ImageStore images{QCoreApplication::instance()};
+    ImageStore images;
     ProductProvider products;
     CategoryProvider categories;
     SellingState selling{products, categories};
