@@ -1,5 +1,6 @@
 #include "../support/mounted_root.h"
 #include "provider/main_provider.h"
+#include "provider/order_provider.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
 #include "sql/database_helper.h"
@@ -287,6 +288,9 @@ private slots:
         ScreenWindow::refreshAccessibility();
         const QStringList unnamed = unnamedControls(window.window()->contentItem());
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("\n") + unnamed.join(QLatin1Char('\n'))));
+        // A page's own read (today's orders) ends before the window and the
+        // root go, so that nothing is left waiting on them.
+        QTRY_VERIFY(!mounted.root().providers().get<OrderProvider>()->isLoading());
     }
 
     // The reservation form's notices are alerts, announced when they show.

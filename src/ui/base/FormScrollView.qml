@@ -14,7 +14,9 @@ ScrollView {
 
     contentWidth: availableWidth
     clip: true
-    ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    // Follows the bar's own size: the bar takes the same room either way,
+    // so the content's layout never depends on this choice.
+    ScrollBar.vertical.policy: ScrollBar.vertical.size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
     /// Scrolls so that `item`, when it lies inside this view, is shown whole
     /// (or from its top, when it is taller than the view).
