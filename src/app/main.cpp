@@ -12,6 +12,7 @@
 #include "utill/http_connection_settings.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -161,6 +162,11 @@ int main(int argc, char *argv[]) {
         blockOn(runStartupSteps(options.startup));
     } catch (const std::exception &e) {
         qCCritical(lcApp) << "start-up failed:" << e.what();
+        // On a screen the cashier reads why, not only the console.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::critical(nullptr, QStringLiteral("Brimvale POS cannot start"),
+                                  QString::fromUtf8(e.what()));
         return 1;
     }
 

@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/online_status.h"
 #include "provider/currency_setting.h"
+#include "provider/till_settings.h"
+#include "provider/day_book.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/localization_provider.h"
@@ -39,6 +41,10 @@ Clock &AppRoot::clock() { return *m_locator.get<Clock>(); }
 OnlineStatus &AppRoot::onlineStatus() { return *m_locator.get<OnlineStatus>(); }
 
 CurrencySetting &AppRoot::currency() { return *m_locator.get<CurrencySetting>(); }
+
+TillSettings &AppRoot::till() { return *m_locator.get<TillSettings>(); }
+
+DayBook &AppRoot::dayBook() { return *m_locator.get<DayBook>(); }
 
 QCoro::Task<void> AppRoot::loadTranslations() {
     const auto requested = m_providers.get<LocalizationProvider>()->locale();

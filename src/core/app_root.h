@@ -16,6 +16,8 @@ class SellingState;
 class Clock;
 class OnlineStatus;
 class CurrencySetting;
+class TillSettings;
+class DayBook;
 
 /// Everything above the app's window: the mounted state holders, the one
 /// navigator, the messenger and the translation sources.
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] Clock &clock();
     [[nodiscard]] OnlineStatus &onlineStatus();
     [[nodiscard]] CurrencySetting &currency();
+    [[nodiscard]] TillSettings &till();
+    [[nodiscard]] DayBook &dayBook();
 
     /// Loads the translation table for the stored locale (resolved to an
     /// offered one) and installs it with the toolkit's own translations.

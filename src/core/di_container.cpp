@@ -20,6 +20,8 @@
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
 #include "provider/currency_setting.h"
+#include "provider/day_book.h"
+#include "provider/till_settings.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
@@ -132,6 +134,9 @@ QCoro::Task<void> init() {
         [] { return std::make_shared<ImageStore>(QCoreApplication::instance()); });
     locator.registerLazySingleton<CurrencySetting>(
         [] { return std::make_shared<CurrencySetting>(sl().get<PreferenceStore>()); });
+    locator.registerLazySingleton<DayBook>([] { return std::make_shared<DayBook>(*sl().get<DatabaseHelper>()); });
+    locator.registerLazySingleton<TillSettings>(
+        [] { return std::make_shared<TillSettings>(sl().get<PreferenceStore>()); });
 }
 
 } // namespace brimvale

@@ -12,6 +12,7 @@ QtObject {
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
         "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
         "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml",
+        "DayReportScreen": "screens/report/DayReportScreen.qml",
         "AllReservationScreen": "screens/reservation/AllReservationScreen.qml",
         "ReservationDetailsBottomSheet": "screens/reservation/ReservationDetailsBottomSheet.qml",
         "CancelReservationConfirmationDialog": "screens/reservation/CancelReservationConfirmationDialog.qml"

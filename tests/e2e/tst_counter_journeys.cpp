@@ -16,6 +16,8 @@
 #include "navigation/messenger.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
+#include "data/model/order_payment.h"
+#include "helper/price_converter.h"
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -139,6 +141,27 @@ private:
         m_engine.reset();
         m_window = nullptr;
         m_mounted.reset();
+    }
+
+    // The print dialog that just opened sends its document to `path` as PDF;
+    // the text of the document.
+    QString printThroughDialogTo(const QString &path) {
+        const QString failed = QStringLiteral("<no print dialog>");
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000))
+            return failed;
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return failed;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !fileName)
+            return failed;
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        fileName->setText(path);
+        dialog->accept();
+        if (!QTest::qWaitFor([&] { return QFileInfo(path).size() > 0; }, 10000))
+            return QStringLiteral("<nothing printed>");
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     }
 
 private slots:
@@ -324,6 +347,117 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
 
+    }
+
+    // 3b. Closing out: a cash sale with change and its receipt, a reprint
+    // from today's orders, a void, an X report and a Z report.
+    void closeOut() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        auto *cart = mounted.root().providers().get<CartProvider>();
+        QTemporaryDir printed;
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        qint64 plain = 0;
+        auto *products = mounted.root().providers().get<ProductProvider>();
+        for (const ProductModel &p : mounted.root().selling().filteredProductList()) {
+            if (std::none_of(products->attributeList().begin(), products->attributeList().end(),
+                             [&](const Attribute &a) { return a.productId == p.id; })) {
+                plain = *p.id;
+                break;
+            }
+        }
+        QVERIFY(plain > 0);
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
+        QTRY_COMPARE(cart->lineCount(), 1);
+        QVERIFY(ui.click(QStringLiteral("payMethod_cash")));
+        // The second quick amount: the next five above the total.
+        QVERIFY(ui.click(QStringLiteral("quickAmount_1")));
+        QQuickItem *change = ui.waitFor(QStringLiteral("changeText"));
+        QVERIFY(change);
+        const double total = cart->totals().amountToPay();
+        const double given = Tender::quickAmounts(total).at(1);
+        QCOMPARE(change->property("text").toString(), PriceConverter::convertPrice(given - total));
+        shot(QStringLiteral("05g-cash-tender"));
+        QVERIFY(ui.click(QStringLiteral("placeOrderButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("orderSuccessDialog")));
+        QCOMPARE(ui.find(QStringLiteral("successChange"))->property("text").toString(),
+                 PriceConverter::convertPrice(given - total));
+        shot(QStringLiteral("05h-sale-with-change"));
+        QVERIFY(ui.click(QStringLiteral("printReceiptButton")));
+        const QString sale = printThroughDialogTo(printed.filePath(QStringLiteral("sale.pdf")));
+        QVERIFY2(sale.contains(QLatin1String("Paid by:")) && sale.contains(QLatin1String("Cash")), qPrintable(sale));
+        QVERIFY2(sale.contains(QStringLiteral("Change:")) && sale.contains(PriceConverter::convertPrice(given - total)),
+                 qPrintable(sale));
+        QVERIFY2(sale.contains(QLatin1String("Brimvale Riverside")), qPrintable(sale));
+        QVERIFY(!sale.contains(QLatin1String("Copy")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
+        const auto rows = blockOn((*sl().get<DatabaseHelper>()).select(
+            "SELECT o.id, p.method, p.tendered, p.receipt_number FROM orders o JOIN order_payments p "
+            "ON p.order_id = o.id ORDER BY o.id DESC LIMIT 1"));
+        QCOMPARE(rows.size(), size_t(1));
+        const qint64 saleId = rows.at(0).at("id").get<qint64>();
+        QCOMPARE(rows.at(0).at("tendered").get<double>(), given);
+
+        // Today's orders: this sale's receipt again, marked as a copy.
+        QVERIFY(ui.click(QStringLiteral("pageButton_order")));
+        QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
+        const QString totalText = QStringLiteral("Total: ") + PriceConverter::convertPrice(total);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = ui.findWithText(QStringLiteral("todayOrderCard"), totalText)));
+        QVERIFY(ui.clickItem(WindowDriver::findInside(card, QStringLiteral("todayOrderPrintButton"))));
+        const QString copy = printThroughDialogTo(printed.filePath(QStringLiteral("copy.pdf")));
+        QVERIFY2(copy.contains(QLatin1String("Copy")), qPrintable(copy));
+
+        // Its details page: void it with a reason.
+        QVERIFY(ui.clickItem(WindowDriver::findInside(card, QStringLiteral("todayOrderCardArea"))));
+        QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("paymentText")));
+        QVERIFY(ui.click(QStringLiteral("voidOrderButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("voidReasonField")));
+        QVERIFY(ui.typeInto(QStringLiteral("voidReasonField"), QStringLiteral("Rang up by mistake")));
+        shot(QStringLiteral("05i-void-dialog"));
+        QVERIFY(ui.click(QStringLiteral("voidConfirmButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("voidedBadge")));
+        QTRY_VERIFY(ui.find(QStringLiteral("voidedBadge"))->isVisible());
+        QVERIFY(!ui.find(QStringLiteral("voidOrderButton")) || !ui.find(QStringLiteral("voidOrderButton"))->isVisible());
+        shot(QStringLiteral("05j-order-voided"));
+        QVERIFY(ui.click(QStringLiteral("reprintReceiptButton")));
+        const QString voided = printThroughDialogTo(printed.filePath(QStringLiteral("void.pdf")));
+        QVERIFY2(voided.contains(QLatin1String("VOID")) && voided.contains(QLatin1String("Rang up by mistake")),
+                 qPrintable(voided));
+        const auto stored = blockOn((*sl().get<DatabaseHelper>()).select(
+            "SELECT void_reason FROM order_payments WHERE order_id = ?", {saleId}));
+        QCOMPARE(QString::fromStdString(stored.at(0).at("void_reason").get<std::string>()),
+                 QStringLiteral("Rang up by mistake"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+        QTRY_VERIFY(ui.find(QStringLiteral("todayOrderVoided")) && ui.find(QStringLiteral("todayOrderVoided"))->isVisible());
+
+        // The day report: an X report, then the day closed by a Z report.
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.click(QStringLiteral("dayReportButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dayReportScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("cashExpectedRow")));
+        QTRY_VERIFY(ui.find(QStringLiteral("voidsRow")) &&
+                    ui.find(QStringLiteral("voidsRow"))->property("value").toString().startsWith(QLatin1String("1 ")));
+        shot(QStringLiteral("05k-day-report"));
+        QVERIFY(ui.click(QStringLiteral("printXReportButton")));
+        const QString x = printThroughDialogTo(printed.filePath(QStringLiteral("x.pdf")));
+        QVERIFY2(x.contains(QLatin1String("X report")) && x.contains(QLatin1String("Cash expected")), qPrintable(x));
+        QVERIFY(ui.click(QStringLiteral("closeDayButton")));
+        QVERIFY(ui.waitFor(QStringLiteral("closeDayDialog")));
+        shot(QStringLiteral("05l-close-day"));
+        QMetaObject::invokeMethod(ui.find(QStringLiteral("closeDayDialog")), "accept");
+        const QString z = printThroughDialogTo(printed.filePath(QStringLiteral("z.pdf")));
+        QVERIFY2(z.contains(QLatin1String("Z report 1")), qPrintable(z));
+        QVERIFY(ui.waitFor(QStringLiteral("reprintZButton_1")));
+        shot(QStringLiteral("05m-day-closed"));
+        const auto closings = blockOn((*sl().get<DatabaseHelper>()).select("SELECT number FROM day_closings"));
+        QCOMPARE(closings.size(), size_t(1));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
     }
 
     // 4. History: an order's details. Bills: the end of the list loads page
@@ -596,6 +730,12 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
         QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
         shot(QStringLiteral("07-settings-dark"));
+        QVERIFY(ui.click(QStringLiteral("dayReportButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dayReportScreen")));
+        QVERIFY(ui.waitFor(QStringLiteral("reprintZButton_1")));
+        shot(QStringLiteral("07b-day-report-dark"));
+        QVERIFY(ui.click(QStringLiteral("backButton")));
+        QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
         QVERIFY(ui.click(QStringLiteral("logoutButton")));
         QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
         shot(QStringLiteral("07a-sign-out-dialog-dark"));

@@ -266,6 +266,12 @@ private slots:
                 << QStringLiteral("DashboardScreen") << page;
         QTest::newRow("order details") << QStringLiteral("OrderDetailsScreen") << -1;
         QTest::newRow("reservations") << QStringLiteral("AllReservationScreen") << -1;
+        QTest::newRow("day report") << QStringLiteral("DayReportScreen") << -1;
+        QTest::newRow("void dialog") << QStringLiteral("VoidOrderDialog { Component.onCompleted: open() }") << -1;
+        QTest::newRow("success view")
+            << QStringLiteral("OrderSuccessDialog { orderId: 1; methodText: \"Cash\"; tenderedText: \"£20\"; "
+                              "changeText: \"£2\"; Component.onCompleted: open() }")
+            << -1;
         QTest::newRow("hour picker") << QStringLiteral("HourPickerDialog { Component.onCompleted: openNow() }") << -1;
         QTest::newRow("date picker") << QStringLiteral("DatePickerDialog { firstDate: \"2026-12-10\"; "
                                                        "lastDate: \"2027-05-10\"; initialDate: \"2026-12-15\"; "
@@ -288,9 +294,11 @@ private slots:
         ScreenWindow::refreshAccessibility();
         const QStringList unnamed = unnamedControls(window.window()->contentItem());
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("\n") + unnamed.join(QLatin1Char('\n'))));
-        // A page's own read (today's orders) ends before the window and the
-        // root go, so that nothing is left waiting on them.
+        // A page's own read (today's orders, the day report) ends before the
+        // window and the root go, so that nothing is left waiting on them.
         QTRY_VERIFY(!mounted.root().providers().get<OrderProvider>()->isLoading());
+        if (QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController")))
+            QTRY_VERIFY(!report->property("loading").toBool());
     }
 
     // The reservation form's notices are alerts, announced when they show.

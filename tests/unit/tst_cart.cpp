@@ -7,11 +7,13 @@
 #include "helper/price_converter.h"
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
+#include "platform/preference_store.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/order_provider.h"
 #include "provider/product_provider.h"
 #include "provider/selling_state.h"
+#include "provider/till_settings.h"
 #include "screens/home/checkout_controller.h"
 #include "screens/home/home_models.h"
 #include "screens/home/home_controller.h"
@@ -24,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace brimvale;
 using namespace std::chrono_literals;
@@ -508,6 +511,104 @@ private slots:
         QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
         QVERIFY(shop.messenger.lastIsError());
         QVERIFY(shop.messenger.lastMessage().startsWith(QLatin1String("The order was not saved")));
+    }
+
+    void quickAmounts_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::newRow("8.35") << 8.35 << QList<double>{8.35, 10, 20, 50};
+        QTest::newRow("22.40") << 22.40 << QList<double>{22.40, 25, 30, 40, 50};
+        QTest::newRow("a round 25") << 25.0 << QList<double>{25, 30, 40, 50};
+        QTest::newRow("50") << 50.0 << QList<double>{50, 55, 60, 100};
+        QTest::newRow("0.99") << 0.99 << QList<double>{0.99, 5, 10, 20, 50};
+    }
+    void quickAmounts() {
+        QFETCH(double, total);
+        QFETCH(QList<double>, amounts);
+        const std::vector<double> got = Tender::quickAmounts(total);
+        QCOMPARE(QList<double>(got.begin(), got.end()), amounts);
+    }
+
+    // Method × tendered below, equal and above the total (8.35).
+    void tenderAtCheckout_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("tendered");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cash, exact by default") << "cash" << "" << true << 8.35 << 0.0 << "";
+        QTest::newRow("cash, equal") << "cash" << "8.35" << true << 8.35 << 0.0 << "";
+        QTest::newRow("cash, above") << "cash" << "20" << true << 20.0 << 11.65 << "";
+        QTest::newRow("cash, a cent short")
+            << "cash" << "8.34" << false << 0.0 << 0.0
+            << QStringLiteral("The cash tendered (£8.34) is less than the total (£8.35).");
+        QTest::newRow("cash, not an amount") << "cash" << "1.2.3" << false << 0.0 << 0.0
+                                             << "The cash tendered is not an amount.";
+        QTest::newRow("card ignores a typed amount") << "card" << "5" << true << 8.35 << 0.0 << "";
+        QTest::newRow("other") << "other" << "" << true << 8.35 << 0.0 << "";
+    }
+    void tenderAtCheckout() {
+        QFETCH(QString, method);
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        QFETCH(double, tendered);
+        QFETCH(double, change);
+        QFETCH(QString, message);
+        Shop shop;
+        TillSettings till(std::make_shared<PreferenceStore>(shop.dir.filePath(QStringLiteral("prefs.json"))));
+        shop.cart.saveToCartList(lineOf(product(7, 8.35, 0, QStringLiteral("amount")), 7777, 1));
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger},
+                                    [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC); });
+        checkout.setTill(&till);
+        checkout.setPaymentMethod(method);
+        checkout.setTenderedText(typed);
+        QSignalSpy sheets(&shop.navigator, &Navigator::bottomSheetShown);
+        QCOMPARE(checkout.tenderError(), message);
+        if (stored && method == QLatin1String("cash"))
+            QCOMPARE(checkout.changeText(), PriceConverter::convertPrice(change));
+        const auto id = blockOn(checkout.placeOrderAsync(QString(), QString()));
+        QCOMPARE(id.has_value(), stored);
+        const auto payments = blockOn(shop.database.select("SELECT * FROM order_payments"));
+        QCOMPARE(blockOn(shop.database.select("SELECT id FROM orders")).size(), size_t(stored ? 1 : 0));
+        if (!stored) {
+            QVERIFY(payments.empty());
+            QCOMPARE(shop.messenger.lastMessage(), message);
+            QCOMPARE(shop.cart.cartList().size(), size_t(1));
+            return;
+        }
+        QCOMPARE(payments.size(), size_t(1));
+        QCOMPARE(payments[0]["order_id"].get<qint64>(), *id);
+        QCOMPARE(QString::fromStdString(payments[0]["method"].get<std::string>()), method);
+        QCOMPARE(payments[0]["tendered"].get<double>(), tendered);
+        QCOMPARE(payments[0]["change_due"].get<double>(), change);
+        QCOMPARE(payments[0]["receipt_number"].get<qint64>(), 1);
+        QCOMPARE(QString::fromStdString(payments[0]["created_at"].get<std::string>()),
+                 QStringLiteral("2026-12-16T09:30:00+00:00"));
+        // The success view tells how it was paid.
+        QCOMPARE(sheets.count(), 1);
+        const QVariantMap shown = sheets.at(0).at(1).toMap();
+        QCOMPARE(shown.value(QStringLiteral("orderId")).toLongLong(), *id);
+        QCOMPARE(shown.value(QStringLiteral("changeText")).toString(),
+                 method == QLatin1String("cash") ? PriceConverter::convertPrice(change) : QString());
+    }
+
+    void theTillRemembersItsPaymentMethod() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.json"));
+        {
+            TillSettings till(std::make_shared<PreferenceStore>(file));
+            QCOMPARE(till.paymentMethod(), QStringLiteral("cash"));
+            CheckoutController checkout;
+            checkout.setTill(&till);
+            checkout.setPaymentMethod(QStringLiteral("card"));
+            checkout.setPaymentMethod(QStringLiteral("cheque")); // not a method: ignored
+        }
+        TillSettings again(std::make_shared<PreferenceStore>(file));
+        CheckoutController next;
+        next.setTill(&again);
+        QCOMPARE(next.paymentMethod(), QStringLiteral("card"));
+        QVERIFY(!next.isCash());
     }
 
     // "Place order" pressed again while the first press is being written

@@ -7,6 +7,7 @@
 #include "data/model/order_model.h"
 #include "data/model/product_model.h"
 #include "sql/database_helper.h"
+#include "sql/database_schema.h"
 #include "utill/block_on.h"
 
 #include <QDirIterator>
@@ -154,8 +155,9 @@ private slots:
         QFETCH(QByteArray, create);
         TempDatabase temp;
         const auto db = temp.open();
+        // The seven come first, in their order; the counter's own tables follow.
         const auto tables = rows(*db, "SELECT sql FROM sqlite_master WHERE type = 'table' "
-                                      "AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY rowid LIMIT 7");
         QCOMPARE(tables.size(), size_t(7));
         QCOMPARE(QByteArray::fromStdString(tables[size_t(position)]["sql"].get<std::string>()), create);
     }
@@ -163,7 +165,7 @@ private slots:
     void newFileSettings() {
         TempDatabase temp;
         const auto db = temp.open();
-        QCOMPARE(dump(scalar(*db, "PRAGMA user_version")), dump(Json(1)));
+        QCOMPARE(dump(scalar(*db, "PRAGMA user_version")), dump(Json(kSchemaVersion)));
         QCOMPARE(dump(scalar(*db, "PRAGMA journal_mode")), dump(Json("wal")));
         QCOMPARE(dump(scalar(*db, "PRAGMA synchronous")), dump(Json(2))); // FULL
         QCOMPARE(dump(scalar(*db, "PRAGMA foreign_keys")), dump(Json(0)));
@@ -180,7 +182,7 @@ private slots:
         QCOMPARE(dump(scalar(*db, "SELECT count(*) FROM sqlite_master WHERE name = 'variants'")),
                  dump(Json(0)));
         QCOMPARE(count(*db, "categories"), 1);
-        QCOMPARE(dump(scalar(*db, "PRAGMA user_version")), dump(Json(1)));
+        QCOMPARE(dump(scalar(*db, "PRAGMA user_version")), dump(Json(kSchemaVersion)));
     }
 
     void unopenableFileFailsEveryCallItReaches() {

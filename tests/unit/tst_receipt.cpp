@@ -5,6 +5,14 @@
 #include "print_service.h"
 #include "receipt.h"
 #include "order_lists.h"
+#include "receipt_desk.h"
+#include "sale_receipt.h"
+
+#include "data/model/cart_model.h"
+#include "platform/preference_store.h"
+#include "provider/order_provider.h"
+#include "provider/till_settings.h"
+#include "sql/database_helper.h"
 
 #include "helper/price_converter.h"
 
@@ -88,8 +96,56 @@ public:
                                       QPageLayout::Point));
         co_return answer;
     }
+    [[nodiscard]] QCoro::Task<PrintResult> printTo(QString printer, QString jobName, QByteArray pdf) override {
+        this->jobName = jobName;
+        directPrinter = printer;
+        document = pdf;
+        co_return directAnswer;
+    }
     QString jobName;
+    QString directPrinter;
+    PrintResult directAnswer{PrintResult::Outcome::Printed, QStringLiteral("Counter"), {}};
 };
+
+// A cash sale of two lines, one of them with options and a long name.
+SaleRecord sampleSale() {
+    SaleRecord sale;
+    sale.branchName = QStringLiteral("Harbour Street");
+    sale.order.id = 17;
+    sale.order.orderAmount = 15.65;
+    sale.order.totalTaxAmount = QStringLiteral("1.2");
+    sale.order.totalVariantAmount = 3.0;
+    sale.order.customerName = QStringLiteral("Ada Lovelace");
+    sale.order.customerPhone = QStringLiteral("+441234567");
+    sale.order.orderDate = QStringLiteral("2026-12-16 14:05:09");
+    OrderDetailsModel burger;
+    burger.orderId = 17;
+    burger.quantity = 2;
+    burger.discountOnProduct = 0.5;
+    burger.productDetails = ProductModel{};
+    burger.productDetails->name = QStringLiteral("Smoked brisket burger with pickled onions and a very long name");
+    burger.productDetails->price = 5.0;
+    burger.variants = nlohmann::ordered_json::parse(
+        R"([{"attribute_name":"Size","selected_variants":[{"variant":"Large","additional_price":1.5}]},)"
+        R"({"attribute_name":"Extras","selected_variants":[{"variant":"Egg","additional_price":0.0}]}])");
+    burger.variantsPrice = QStringLiteral("3.0");
+    OrderDetailsModel tea;
+    tea.orderId = 17;
+    tea.quantity = 1;
+    tea.discountOnProduct = 0;
+    tea.productDetails = ProductModel{};
+    tea.productDetails->name = QStringLiteral("Tea");
+    tea.productDetails->price = 2.45;
+    sale.lines = {burger, tea};
+    OrderPayment payment;
+    payment.orderId = 17;
+    payment.method = QStringLiteral("cash");
+    payment.tendered = 20;
+    payment.changeDue = 4.35;
+    payment.receiptNumber = 42;
+    sale.payment = payment;
+    return sale;
+}
 
 } // namespace
 
@@ -98,6 +154,105 @@ class TstReceipt final : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()); }
+
+    void saleReceiptIsItemised() {
+        QTemporaryDir dir;
+        const SaleRecord sale = sampleSale();
+        const SaleReceipt receipt(sale);
+        const QString pdf = save(dir, QStringLiteral("sale.pdf"), receipt.pdf());
+        QCOMPARE(pageSize(pdf).width(), 300.0);
+        const QStringList lines = textLines(pdf);
+        const QString text = lines.join(QLatin1Char('\n'));
+        for (const QString &expected :
+             {QStringLiteral("Harbour Street"), QStringLiteral("Receipt No: 000042"), QStringLiteral("Order ID: #17"),
+              QStringLiteral("Date: 16 Dec 2026, 02:05 PM"), QStringLiteral("Customer: Ada Lovelace"),
+              QStringLiteral("Phone: +441234567"), QStringLiteral("Size: Large +£3"), QStringLiteral("Extras: Egg"),
+              QStringLiteral("1 x Tea £2.45"), QStringLiteral("Items: £12.45"), QStringLiteral("Extras: (+) £3"),
+              QStringLiteral("Discount: (-) £1"), QStringLiteral("Tax: (+) £1.20"), QStringLiteral("Total: £15.65"),
+              QStringLiteral("Paid by: Cash"), QStringLiteral("Tendered: £20"), QStringLiteral("Change: £4.35")})
+            QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+        QVERIFY(!text.contains(QLatin1String("Copy")) && !text.contains(QLatin1String("VOID")));
+        // The long name wraps over lines instead of being cut; the roll grows.
+        QVERIFY2(text.simplified().contains(QStringLiteral("2 x Smoked brisket burger with pickled onions and a very long "
+                                                           "name")) ||
+                     text.contains(QLatin1String("very long")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("…")));
+        SaleRecord shortName = sale;
+        shortName.lines[0].productDetails->name = QStringLiteral("Burger");
+        QVERIFY(SaleReceipt(shortName).document().height() < receipt.document().height());
+    }
+
+    void reprintsAndVoidsAreMarked() {
+        QTemporaryDir dir;
+        SaleRecord sale = sampleSale();
+        QStringList copy = textLines(save(dir, QStringLiteral("copy.pdf"), SaleReceipt(sale, true).pdf()));
+        QVERIFY2(copy.contains(QStringLiteral("Copy")), qPrintable(copy.join(u'|')));
+        sale.payment->voidedAt = QStringLiteral("2026-12-16T15:00:00+00:00");
+        sale.payment->voidReason = QStringLiteral("customer left");
+        QStringList voided = textLines(save(dir, QStringLiteral("void.pdf"), SaleReceipt(sale, true).pdf()));
+        QVERIFY2(voided.contains(QStringLiteral("VOID")), qPrintable(voided.join(u'|')));
+        QVERIFY2(voided.contains(QStringLiteral("VOID: customer left")), qPrintable(voided.join(u'|')));
+        // A card sale shows no cash lines.
+        sale.payment->method = QStringLiteral("card");
+        const QStringList card = textLines(save(dir, QStringLiteral("card.pdf"), SaleReceipt(sale).pdf()));
+        QVERIFY(card.contains(QStringLiteral("Paid by: Card")));
+        QVERIFY(!card.join(u'|').contains(QLatin1String("Tendered")));
+    }
+
+    // A chosen printer gets the receipt without the dialog; without one the
+    // dialog asks; a failure is told and the sale stays as it was.
+    void counterReceiptsGoWhereTheTillSays() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(database);
+        CartModel line;
+        line.productId = QStringLiteral("3");
+        line.product.id = 3;
+        line.product.name = QStringLiteral("Tea");
+        line.product.price = 2.45;
+        OrderModel order;
+        order.orderAmount = 2.45;
+        order.totalTaxAmount = QStringLiteral("0");
+        order.orderDate = QStringLiteral("2026-12-16 10:00:00");
+        OrderPayment payment;
+        payment.method = QStringLiteral("cash");
+        payment.tendered = 5;
+        payment.changeDue = 2.55;
+        const qint64 id = blockOn(orders.saveOrder(order, {line}, payment));
+
+        auto service = std::make_shared<RecordingPrintService>();
+        TillSettings till(std::make_shared<PreferenceStore>(dir.filePath(QStringLiteral("prefs.json"))));
+        Messenger messenger;
+        ReceiptDesk desk;
+        desk.setService(service);
+        desk.setOrders(&orders);
+        desk.setTill(&till);
+        desk.setMessenger(&messenger);
+
+        QCOMPARE(blockOn(desk.printOrderAsync(id, false)).outcome, PrintResult::Outcome::Printed);
+        QVERIFY(service->directPrinter.isEmpty()); // the dialog's way
+        QVERIFY(textLines(save(dir, QStringLiteral("a.pdf"), service->document)).contains(QStringLiteral("Change: £2.55")));
+
+        till.setReceiptPrinter(QStringLiteral("Counter"));
+        service->document.clear();
+        QCOMPARE(blockOn(desk.printOrderAsync(id, true)).outcome, PrintResult::Outcome::Printed);
+        QCOMPARE(service->directPrinter, QStringLiteral("Counter"));
+        QCOMPARE(service->jobName, QStringLiteral("Document"));
+        QVERIFY(textLines(save(dir, QStringLiteral("b.pdf"), service->document)).contains(QStringLiteral("Copy")));
+        QCOMPARE(messenger.lastMessage(), QStringLiteral("The receipt was sent to Counter."));
+
+        service->directAnswer = {PrintResult::Outcome::Failed, QStringLiteral("Counter"),
+                                 QStringLiteral("the printer is out of paper")};
+        QCOMPARE(blockOn(desk.printOrderAsync(id, true)).outcome, PrintResult::Outcome::Failed);
+        QCOMPARE(messenger.lastMessage(), QStringLiteral("The receipt was not printed: the printer is out of paper"));
+        QVERIFY(messenger.lastIsError());
+        QCOMPARE(blockOn(database.select("SELECT id FROM orders")).size(), size_t(1));
+
+        // An order that is not in the file is said so.
+        QCOMPARE(blockOn(desk.printOrderAsync(id + 1, false)).outcome, PrintResult::Outcome::Failed);
+        QVERIFY(messenger.lastMessage().contains(QStringLiteral("is not in this till's file")));
+    }
 
     void receiptPage() {
         QTemporaryDir dir;

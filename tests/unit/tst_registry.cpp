@@ -19,6 +19,8 @@
 #include "provider/order_provider.h"
 #include "provider/config_provider.h"
 #include "provider/currency_setting.h"
+#include "provider/day_book.h"
+#include "provider/till_settings.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/reservation_provider.h"
@@ -129,6 +131,8 @@ private slots:
             {typeid(DatabaseHelper), K::LazySingleton},
             {typeid(ImageStore), K::LazySingleton},
             {typeid(CurrencySetting), K::LazySingleton},
+            {typeid(DayBook), K::LazySingleton},
+            {typeid(TillSettings), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
         QCOMPARE(order.size(), expected.size());

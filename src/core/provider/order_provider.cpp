@@ -21,6 +21,22 @@ const std::string kPurgeLines = "DELETE FROM order_details WHERE order_id IN "
                                 "(SELECT id FROM orders WHERE date(order_date) != ? AND is_synced = 1)";
 const std::string kPurgeOrders = "DELETE FROM orders WHERE date(order_date) != ? AND is_synced = 1";
 const std::string kSelectTodayOrders = "SELECT * FROM orders WHERE DATE(order_date) = ?";
+// Payments of orders that are gone with the purge go with them.
+const std::string kPurgePayments = "DELETE FROM order_payments WHERE order_id NOT IN (SELECT id FROM orders)";
+// Marks the order voided only while it may be: placed today, not on the
+// server, not voided yet and not counted in a closed day's report.
+const std::string kVoidOrder =
+    "INSERT INTO order_payments (order_id, voided_at, void_reason) "
+    "SELECT id, ?, ? FROM orders WHERE id = ? AND is_synced = 0 AND date(order_date) = ? "
+    "AND NOT EXISTS (SELECT 1 FROM day_closings c WHERE c.business_day = date(orders.order_date) "
+    "AND c.last_order_id >= orders.id) "
+    "ON CONFLICT(order_id) DO UPDATE SET voided_at = excluded.voided_at, void_reason = excluded.void_reason "
+    "WHERE order_payments.voided_at IS NULL";
+const std::string kVoidState =
+    "SELECT o.id, o.is_synced, date(o.order_date) AS day, p.voided_at, "
+    "(SELECT max(c.number) FROM day_closings c WHERE c.business_day = date(o.order_date) "
+    "AND c.last_order_id >= o.id) AS closing "
+    "FROM orders o LEFT JOIN order_payments p ON p.order_id = o.id WHERE o.id = ?";
 
 template <typename Record> std::vector<Record> readAll(const std::vector<SqlRow> &rows) {
     std::vector<Record> records;
@@ -85,6 +101,80 @@ QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartM
     co_return co_await m_database.insertOrder(std::move(order), std::move(lines));
 }
 
+QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines, OrderPayment payment) {
+    co_return co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(payment));
+}
+
+QCoro::Task<std::map<qint64, OrderPayment>> OrderProvider::paymentsOf(std::vector<qint64> orderIds) {
+    std::map<qint64, OrderPayment> payments;
+    for (size_t first = 0; first < orderIds.size(); first += kIdsPerStatement) {
+        const size_t count = std::min(kIdsPerStatement, orderIds.size() - first);
+        std::string sql = "SELECT * FROM order_payments WHERE order_id IN (";
+        SqlArgs args;
+        args.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            sql += i ? ",?" : "?";
+            args.emplace_back(orderIds[first + i]);
+        }
+        sql += ')';
+        const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql), std::move(args));
+        for (const SqlRow &row : rows) {
+            OrderPayment payment = OrderPayment::fromJson(row);
+            const qint64 id = payment.orderId;
+            payments.insert_or_assign(id, std::move(payment));
+        }
+    }
+    co_return payments;
+}
+
+QCoro::Task<std::optional<StoredSale>> OrderProvider::readSale(qint64 orderId) {
+    // (Named arguments: g++ 12 mishandles temporaries inside co_await expressions.)
+    std::string sql = "SELECT * FROM orders WHERE id = ?";
+    SqlArgs args{orderId};
+    const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql), std::move(args));
+    if (rows.empty())
+        co_return std::nullopt;
+    StoredSale sale;
+    sale.order = OrderModel::fromJson(rows.front());
+    std::vector<qint64> ids{orderId};
+    sale.lines = co_await _linesOf(ids);
+    std::map<qint64, OrderPayment> payments = co_await paymentsOf(ids);
+    if (auto found = payments.find(orderId); found != payments.end())
+        sale.payment = std::move(found->second);
+    co_return sale;
+}
+
+QCoro::Task<OrderProvider::VoidResult> OrderProvider::voidOrder(qint64 orderId, QString reason, QDateTime now) {
+    QPointer<OrderProvider> self(this);
+    reason = reason.simplified();
+    if (reason.isEmpty())
+        co_return VoidResult{false, QStringLiteral("Give a reason for the void.")};
+    const std::string today = now.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    SqlArgs voidArgs{paymentTimestamp(now).toStdString(), reason.toStdString(), orderId, today};
+    const qint64 changed = co_await m_database.execute(kVoidOrder, std::move(voidArgs));
+    if (changed > 0) {
+        if (self)
+            co_await getTodayOrders();
+        co_return VoidResult{true, QStringLiteral("Order #%1 was voided.").arg(orderId)};
+    }
+    // Say why it was refused.
+    SqlArgs stateArgs{orderId};
+    const std::vector<SqlRow> rows = co_await m_database.select(kVoidState, std::move(stateArgs));
+    if (rows.empty())
+        co_return VoidResult{false, QStringLiteral("Order #%1 is not in this till's file.").arg(orderId)};
+    const SqlRow &row = rows.front();
+    if (!row["voided_at"].is_null())
+        co_return VoidResult{false, QStringLiteral("Order #%1 is already voided.").arg(orderId)};
+    if (row["is_synced"].is_number_integer() && row["is_synced"].get<qint64>() != 0)
+        co_return VoidResult{false, QStringLiteral("Order #%1 has reached the server and cannot be voided here.")
+                                        .arg(orderId)};
+    if (!row["closing"].is_null())
+        co_return VoidResult{false, QStringLiteral("Order #%1 is in Z report %2, which closed its day.")
+                                        .arg(orderId)
+                                        .arg(row["closing"].get<qint64>())};
+    co_return VoidResult{false, QStringLiteral("Only orders of today can be voided.")};
+}
+
 QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     QPointer<OrderProvider> self(this);
     std::vector<SqlRow> rows = co_await m_database.select(kSelectOrders);
@@ -116,6 +206,7 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     today.emplace_back(_today().toStdString());
     co_await m_database.execute(kPurgeLines, today);
     co_await m_database.execute(kPurgeOrders, today);
+    co_await m_database.execute(kPurgePayments);
     if (self)
         ++m_fullReadCount;
 }
@@ -139,6 +230,10 @@ QCoro::Task<void> OrderProvider::getTodayOrders() {
                 co_return;
             m_todayOrderDetailsList = std::move(lines);
         }
+        std::map<qint64, OrderPayment> payments = co_await paymentsOf(idsOf(m_todayOrderList));
+        if (!self)
+            co_return;
+        m_todayPayments = std::move(payments);
     } catch (...) {
         // A failed read must not leave the page loading for good.
         if (self) {

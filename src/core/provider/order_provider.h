@@ -5,12 +5,14 @@
 
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
+#include "data/model/order_payment.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,14 @@ namespace brimvale {
 
 class DatabaseHelper;
 class OrderRepo;
+
+/// One order of this counter as stored: the order, its lines in line order
+/// and its payment (none for orders stored before payments were kept).
+struct StoredSale {
+    OrderModel order;
+    std::vector<OrderDetailsModel> lines;
+    std::optional<OrderPayment> payment;
+};
 
 /// Orders and order lines: the ones placed at this counter, read from the
 /// local database.
@@ -79,8 +89,30 @@ public:
     /// Stores an order placed at this counter with its lines, all or
     /// nothing; the new order's id. Throws when it could not be stored.
     [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines);
-    /// Reads the orders placed today (local date) and their lines.
+    /// The same with how it was paid (see DatabaseHelper::insertOrder).
+    [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines,
+                                                OrderPayment payment);
+    /// Reads the orders placed today (local date), their lines and payments.
     [[nodiscard]] QCoro::Task<void> getTodayOrders();
+
+    /// Today's payments by order id (orders without a stored payment have none).
+    [[nodiscard]] const std::map<qint64, OrderPayment> &todayPayments() const { return m_todayPayments; }
+    /// The stored payments of `orderIds`, by order id.
+    [[nodiscard]] QCoro::Task<std::map<qint64, OrderPayment>> paymentsOf(std::vector<qint64> orderIds);
+
+    /// The stored order `orderId` with its lines and payment; none when the
+    /// file has no such order.
+    [[nodiscard]] QCoro::Task<std::optional<StoredSale>> readSale(qint64 orderId);
+
+    /// How a void ended: done, or refused with the reason.
+    struct VoidResult {
+        bool voided = false;
+        QString message;
+    };
+    /// Voids an order of today that has not reached the server and is not
+    /// in a closed day's report: it stays in the file, marked with the moment
+    /// and `reason`. Reads today's orders again when it was voided.
+    [[nodiscard]] QCoro::Task<VoidResult> voidOrder(qint64 orderId, QString reason, QDateTime now);
 
 signals:
     void changed();
@@ -97,6 +129,7 @@ private:
     std::vector<OrderDetailsModel> m_unsentOrderDetailsList;
     std::vector<OrderModel> m_todayOrderList;
     std::vector<OrderDetailsModel> m_todayOrderDetailsList;
+    std::map<qint64, OrderPayment> m_todayPayments;
     bool m_isLoading = false;
     int m_fullReadCount = 0;
     std::shared_ptr<OrderRepo> m_repo;

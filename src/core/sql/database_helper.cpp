@@ -63,6 +63,13 @@ QCoro::Task<std::vector<SqlRow>> DatabaseHelper::select(std::string sql, SqlArgs
     co_return co_await std::move(call);
 }
 
+QCoro::Task<nlohmann::ordered_json>
+DatabaseHelper::runOnConnection(std::function<nlohmann::ordered_json(SqliteConnection &)> work, bool write) {
+    DatabaseCall<nlohmann::ordered_json> call(*m_thread, write ? Kind::WriteTransaction : Kind::Read,
+                                              std::move(work));
+    co_return co_await std::move(call);
+}
+
 QCoro::Task<qint64> DatabaseHelper::execute(std::string sql, SqlArgs args) {
     DatabaseCall<qint64> call(*m_thread, Kind::Write,
                               [sql = std::move(sql), args = std::move(args)](SqliteConnection &db) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/model/order_payment.h"
 #include "sql/database_error.h"
 #include "sql/sqlite_connection.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +62,12 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<std::string>> insertRows(std::string table, std::vector<SqlRow> rows,
                                                                    bool orReplace = false);
 
+    /// Runs `work` on the connection as one read (several selects see the
+    /// same file), or, with `write`, as one transaction that stands or falls
+    /// together; returns what it returns.
+    [[nodiscard]] QCoro::Task<nlohmann::ordered_json>
+    runOnConnection(std::function<nlohmann::ordered_json(SqliteConnection &)> work, bool write = false);
+
     // Catalogue rows, each an INSERT OR REPLACE of the record's JSON form.
     [[nodiscard]] QCoro::Task<qint64> insertProduct(ProductModel product);
     [[nodiscard]] QCoro::Task<qint64> insertCategory(CategoryModel category);
@@ -76,6 +84,11 @@ public:
     /// order, in one transaction: either all of it is stored or nothing is.
     /// Returns the new order's id.
     [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines);
+    /// The same with how it was paid: the payment row (its order id filled
+    /// in, and the till's next receipt number) is part of the transaction.
+    /// Returns the new order's id.
+    [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines,
+                                                  OrderPayment payment);
 
     /// Keeps the database thread from starting queued work while it lives;
     /// what was queued meanwhile then runs (and commits) together.
@@ -92,6 +105,9 @@ public:
     [[nodiscard]] std::unique_ptr<QueueHold> holdQueue();
 
 private:
+    [[nodiscard]] QCoro::Task<qint64> insertOrderWith(OrderModel order, std::vector<CartModel> lines,
+                                                      std::optional<OrderPayment> payment);
+
     std::unique_ptr<DatabaseThread> m_thread;
 };
 

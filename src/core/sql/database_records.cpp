@@ -7,6 +7,7 @@
 #include "data/model/category_model.h"
 #include "data/model/config_model.h"
 #include "data/model/order_model.h"
+#include "data/model/order_payment.h"
 #include "data/model/product_model.h"
 #include "data/model/record_error.h"
 #include "helper/price_converter.h"
@@ -39,6 +40,13 @@ constexpr const char *kInsertOrderLine =
     "quantity, tax_amount, variants, variants_price, product_details) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr size_t kLineOrderIdArg = 1;
+constexpr const char *kNextReceiptNumber =
+    "INSERT INTO till_counters (name, value) VALUES ('receipt', 1) "
+    "ON CONFLICT(name) DO UPDATE SET value = value + 1";
+constexpr const char *kReceiptNumber = "SELECT value FROM till_counters WHERE name = 'receipt'";
+constexpr const char *kInsertPayment =
+    "INSERT INTO order_payments (order_id, method, tendered, change_due, receipt_number, created_at) "
+    "VALUES (?, ?, ?, ?, ?, ?)";
 
 } // namespace
 
@@ -93,6 +101,18 @@ QCoro::Task<std::optional<ConfigModel>> DatabaseHelper::getConfig() {
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines) {
+    std::optional<OrderPayment> none;
+    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(none));
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines,
+                                                OrderPayment payment) {
+    std::optional<OrderPayment> paid = std::move(payment);
+    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(paid));
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vector<CartModel> lines,
+                                                    std::optional<OrderPayment> payment) {
     SqlArgs orderArgs{order.orderAmount,
                       text(order.totalTaxAmount),
                       text(order.customerName),
@@ -107,16 +127,27 @@ QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<Ca
                                    line.quantity, line.taxAmount, selectionToJson(line.variants).dump(),
                                    line.variantsPrice.toStdString(), line.product.toJson().dump()});
     }
-    DatabaseCall<qint64> call(
-        *m_thread, Kind::WriteTransaction,
-        [orderArgs = std::move(orderArgs), lineArgs = std::move(lineArgs)](SqliteConnection &db) mutable {
-            const qint64 orderId = db.insert(kInsertOrder, orderArgs);
-            for (SqlArgs &args : lineArgs) {
-                args[kLineOrderIdArg] = orderId;
-                db.insert(kInsertOrderLine, args);
-            }
-            return orderId;
-        });
+    std::optional<SqlArgs> paymentArgs;
+    if (payment) {
+        paymentArgs = SqlArgs{nullptr, text(payment->method), orNull(payment->tendered), orNull(payment->changeDue),
+                              nullptr, text(payment->createdAt)};
+    }
+    DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
+                              [orderArgs = std::move(orderArgs), lineArgs = std::move(lineArgs),
+                               paymentArgs = std::move(paymentArgs)](SqliteConnection &db) mutable {
+                                  const qint64 orderId = db.insert(kInsertOrder, orderArgs);
+                                  for (SqlArgs &args : lineArgs) {
+                                      args[kLineOrderIdArg] = orderId;
+                                      db.insert(kInsertOrderLine, args);
+                                  }
+                                  if (paymentArgs) {
+                                      db.execute(kNextReceiptNumber);
+                                      (*paymentArgs)[0] = orderId;
+                                      (*paymentArgs)[4] = db.select(kReceiptNumber).front()["value"];
+                                      db.insert(kInsertPayment, *paymentArgs);
+                                  }
+                                  return orderId;
+                              });
     co_return co_await std::move(call);
 }
 

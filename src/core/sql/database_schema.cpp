@@ -3,7 +3,10 @@
 #include "logging.h"
 #include "sql/sqlite_connection.h"
 
+#include <sqlite3.h>
+
 #include <array>
+#include <span>
 
 namespace brimvale {
 
@@ -30,9 +33,46 @@ constexpr std::array<const char *, 7> kCreateTables{
     "product_details TEXT, FOREIGN KEY(order_id) REFERENCES orders(id) ON DELETE CASCADE)",
 };
 
+// Version 2: the counter's own records beside the seven tables, which keep
+// their form. How each order was paid (one row per order; a row may be
+// missing for orders written before it existed), the closed days with their
+// stored Z reports, and the till's running numbers.
+constexpr std::array<const char *, 3> kVersion2{
+    "CREATE TABLE order_payments (order_id INTEGER PRIMARY KEY, method TEXT, tendered REAL, "
+    "change_due REAL, receipt_number INTEGER UNIQUE, created_at TEXT, voided_at TEXT, void_reason TEXT)",
+    "CREATE TABLE day_closings (number INTEGER PRIMARY KEY, business_day TEXT NOT NULL, "
+    "closed_at TEXT NOT NULL, last_order_id INTEGER NOT NULL, report TEXT NOT NULL)",
+    "CREATE TABLE till_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+};
+
+struct Migration {
+    int version; // the version the file has after it
+    std::span<const char *const> statements;
+};
+
+const std::array<Migration, 1> kMigrations{Migration{2, kVersion2}};
+
+int userVersion(SqliteConnection &connection) {
+    return connection.select("PRAGMA user_version").front().begin()->get<int>();
+}
+
 } // namespace
 
-void prepareConnection(SqliteConnection &connection) {
+SchemaTooNewError::SchemaTooNewError(int fileVersion, const std::string &path)
+    : DatabaseError(SQLITE_CANTOPEN,
+                    "the local database" + (path.empty() ? std::string() : " " + path) +
+                        " was written by a newer version of Brimvale POS (schema version " +
+                        std::to_string(fileVersion) + "; this version knows up to " +
+                        std::to_string(kSchemaVersion) +
+                        "). It was left as it is: install the newer version to use it.",
+                    {})
+    , m_fileVersion(fileVersion) {}
+
+void prepareConnection(SqliteConnection &connection, const std::string &path) {
+    // Read before anything is written: a newer file must stay as it is.
+    if (const int version = userVersion(connection); version > kSchemaVersion)
+        throw SchemaTooNewError(version, path);
+
     const auto journal = connection.select("PRAGMA journal_mode=WAL");
     if (journal.empty() || journal.front().begin()->get<std::string>() != "wal")
         qCWarning(lcDb) << "the database file could not switch to a WAL journal";
@@ -40,16 +80,28 @@ void prepareConnection(SqliteConnection &connection) {
     // Another process (a synchronisation step) may hold the file briefly.
     connection.exec("PRAGMA busy_timeout=5000");
 
-    const auto version = connection.select("PRAGMA user_version");
-    if (version.front().begin()->get<int>() != 0)
+    if (userVersion(connection) == kSchemaVersion)
         return;
 
     connection.exec("BEGIN IMMEDIATE");
+    int from = 0;
     try {
-        // Another connection may have created the file between our open and the lock.
-        if (connection.select("PRAGMA user_version").front().begin()->get<int>() == 0) {
-            for (const char *create : kCreateTables)
-                connection.exec(create);
+        // Another connection may have created or migrated the file between
+        // our first look and the lock.
+        from = userVersion(connection);
+        if (from > kSchemaVersion)
+            throw SchemaTooNewError(from, path);
+        if (from < kSchemaVersion) {
+            if (from == 0) {
+                for (const char *create : kCreateTables)
+                    connection.exec(create);
+            }
+            for (const Migration &migration : kMigrations) {
+                if (migration.version <= std::max(from, 1))
+                    continue;
+                for (const char *statement : migration.statements)
+                    connection.exec(statement);
+            }
             connection.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         }
         connection.exec("COMMIT");
@@ -57,7 +109,10 @@ void prepareConnection(SqliteConnection &connection) {
         connection.rollbackQuietly();
         throw;
     }
-    qCInfo(lcDb) << "created the local database schema, version" << kSchemaVersion;
+    if (from == 0)
+        qCInfo(lcDb) << "created the local database schema, version" << kSchemaVersion;
+    else if (from < kSchemaVersion)
+        qCInfo(lcDb) << "moved the local database from schema version" << from << "to" << kSchemaVersion;
 }
 
 } // namespace brimvale

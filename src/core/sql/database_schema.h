@@ -1,16 +1,32 @@
 #pragma once
 
+#include "sql/database_error.h"
+
 namespace brimvale {
 
 class SqliteConnection;
 
-/// The schema version a new file gets (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 1;
+/// The schema version this program writes and reads (PRAGMA user_version).
+/// 1: the seven tables of the catalogue, the configuration and the orders.
+/// 2: adds the counter's own tables (payments, day closings, counters).
+inline constexpr int kSchemaVersion = 2;
 
-/// Prepares a freshly opened connection: WAL journal and full synchronous
-/// commits; then, for a new file (user_version 0) only, creates the seven
-/// tables and sets the version, all in one transaction. An existing file is
-/// left as it is. Throws DatabaseError.
-void prepareConnection(SqliteConnection &connection);
+/// The file was written by a newer program: it is refused and left untouched.
+class SchemaTooNewError final : public DatabaseError {
+public:
+    SchemaTooNewError(int fileVersion, const std::string &path);
+    [[nodiscard]] int fileVersion() const { return m_fileVersion; }
+
+private:
+    int m_fileVersion;
+};
+
+/// Prepares a freshly opened connection. A new file (user_version 0) gets
+/// the seven tables and the counter's own tables; a file of an older version
+/// is brought to kSchemaVersion by its migrations, all in one transaction
+/// that keeps every existing row; a file of a newer version is refused
+/// (SchemaTooNewError) before anything is written to it. Then WAL journal and
+/// full synchronous commits. Throws DatabaseError.
+void prepareConnection(SqliteConnection &connection, const std::string &path = {});
 
 } // namespace brimvale

@@ -97,7 +97,7 @@ void DatabaseThread::runBatch(const std::vector<DatabaseJob *> &batch) {
     if (!m_connection) {
         try {
             auto connection = std::make_unique<SqliteConnection>(m_path);
-            prepareConnection(*connection);
+            prepareConnection(*connection, m_path);
             m_connection = std::move(connection);
         } catch (...) {
             for (DatabaseJob *job : batch)

@@ -7,6 +7,8 @@
 #include "platform/method_channel.h"
 #include "platform/push_messaging.h"
 #include "provider/currency_setting.h"
+#include "sql/database_helper.h"
+#include "sql/database_schema.h"
 #include "sql/sqlite_binding.h"
 #include "utill/app_constants.h"
 #include "utill/http_connection_settings.h"
@@ -52,6 +54,18 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
         fail("box store", e);
     }
     qCInfo(lcApp) << "data folder:" << dataFolder;
+
+    // The local file is opened (and moved to this version's schema) before
+    // anything shows; a file of a newer program stops the start with its reason.
+    try {
+        std::string probe = "SELECT 1";
+        (void)co_await sl().get<DatabaseHelper>()->select(std::move(probe));
+    } catch (const SchemaTooNewError &e) {
+        fail("local database", e);
+    } catch (const std::exception &e) {
+        // Other failures are told where the file is used, as before.
+        qCWarning(lcDb) << "the local database could not be opened at start:" << e.what();
+    }
 
     if (!HttpConnectionSettings::install(options.caFile))
         throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());

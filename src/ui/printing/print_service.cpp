@@ -16,6 +16,18 @@
 
 namespace brimvale {
 
+QCoro::Task<PrintResult> PrintService::printTo(QString printer, QString, QByteArray) {
+    co_return PrintResult{PrintResult::Outcome::Failed, printer,
+                          QStringLiteral("this print service cannot print without its dialog")};
+}
+
+QCoro::Task<PrintResult> DialogPrintService::printTo(QString printer, QString jobName, QByteArray pdf) {
+    if (!QPrinterInfo::availablePrinterNames().contains(printer))
+        co_return PrintResult{PrintResult::Outcome::Failed, printer,
+                              QStringLiteral("the printer %1 is not set up on this computer").arg(printer)};
+    co_return submitToCups(printer, jobName, pdf, 1);
+}
+
 QStringList DialogPrintService::printerNames() const { return QPrinterInfo::availablePrinterNames(); }
 
 QCoro::Task<PrintResult> DialogPrintService::layoutPdf(QString jobName, Layout layout) {

@@ -32,6 +32,8 @@ public:
     /// The printers the system knows of.
     [[nodiscard]] virtual QStringList printerNames() const = 0;
     [[nodiscard]] virtual QCoro::Task<PrintResult> layoutPdf(QString jobName, Layout layout) = 0;
+    /// Sends a finished document straight to `printer`, without a dialog.
+    [[nodiscard]] virtual QCoro::Task<PrintResult> printTo(QString printer, QString jobName, QByteArray pdf);
 };
 
 /// The print dialog of the desktop (QPrintDialog): the document goes as it is
@@ -40,6 +42,7 @@ class DialogPrintService final : public PrintService {
 public:
     [[nodiscard]] QStringList printerNames() const override;
     [[nodiscard]] QCoro::Task<PrintResult> layoutPdf(QString jobName, Layout layout) override;
+    [[nodiscard]] QCoro::Task<PrintResult> printTo(QString printer, QString jobName, QByteArray pdf) override;
 
     /// Hands a PDF document to a CUPS queue.
     [[nodiscard]] static PrintResult submitToCups(const QString &printer, const QString &jobName,

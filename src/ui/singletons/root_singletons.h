@@ -25,6 +25,8 @@
 #include "provider/selling_state.h"
 #include "provider/splash_provider.h"
 #include "provider/theme_provider.h"
+#include "provider/day_book.h"
+#include "provider/till_settings.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -166,6 +168,24 @@ struct CurrencySettingForeign {
     QML_SINGLETON
 public:
     static CurrencySetting *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).currency()); }
+};
+
+struct TillSettingsForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::TillSettings)
+    QML_NAMED_ELEMENT(TillSettings)
+    QML_SINGLETON
+public:
+    static TillSettings *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).till()); }
+};
+
+struct DayBookForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::DayBook)
+    QML_NAMED_ELEMENT(DayBook)
+    QML_SINGLETON
+public:
+    static DayBook *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).dayBook()); }
 };
 
 struct ReservationProviderForeign {

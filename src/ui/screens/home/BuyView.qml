@@ -20,10 +20,19 @@ Item {
         navigator: Navigator
         messenger: Messenger
         clock: Clock
+        till: TillSettings
+        onReceiptWanted: (orderId) => receipts.printOrder(orderId, false)
         onFieldsCleared: {
             nameField.editor.text = ""
             phoneField.editor.text = ""
         }
+    }
+    ReceiptDesk {
+        id: receipts
+        orders: OrderProvider
+        config: ConfigProvider
+        till: TillSettings
+        messenger: Messenger
     }
     CartLinesModel {
         id: lines
@@ -188,6 +197,11 @@ Item {
                     color: ColorResources.primaryTextColor
                     font.weight: Font.DemiBold
                 }
+            }
+
+            TenderPanel {
+                Layout.fillWidth: true
+                controller: checkout
             }
 
             Item {

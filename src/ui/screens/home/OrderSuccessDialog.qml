@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brimvale.Ui
 
@@ -11,6 +12,10 @@ RoutePopup {
     property string extrasText
     property string discountText
     property string totalText
+    property string methodText
+    property string tenderedText
+    property string changeText
+    property var orderId: 0
 
     objectName: "orderSuccessDialog"
     closePolicy: Popup.NoAutoClose
@@ -22,6 +27,14 @@ RoutePopup {
     background: Rectangle {
         color: ColorResources.scaffoldBackgroundColor
         radius: 12
+    }
+
+    ReceiptDesk {
+        id: receipts
+        orders: OrderProvider
+        config: ConfigProvider
+        till: TillSettings
+        messenger: Messenger
     }
 
     contentItem: ColumnLayout {
@@ -77,6 +90,55 @@ RoutePopup {
                 font.pixelSize: 20
                 font.weight: Font.Bold
             }
+        }
+        GridLayout {
+            objectName: "successPayment"
+            visible: root.methodText.length > 0
+            Layout.fillWidth: true
+            columns: 2
+            rowSpacing: 6
+
+            Label { text: Translations.get("paid_by"); color: ColorResources.textColor; Layout.fillWidth: true }
+            Label { objectName: "successMethod"; text: root.methodText; color: ColorResources.textColor }
+            Label {
+                visible: root.tenderedText.length > 0
+                text: Translations.get("tendered")
+                color: ColorResources.textColor
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: root.tenderedText.length > 0
+                text: root.tenderedText
+                color: ColorResources.textColor
+            }
+            Label {
+                visible: root.changeText.length > 0
+                text: Translations.get("change_due")
+                color: ColorResources.textColor
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "successChange"
+                visible: root.changeText.length > 0
+                text: root.changeText
+                color: ColorResources.primaryTextColor
+                font.pixelSize: 20
+                font.weight: Font.Bold
+            }
+        }
+        Button {
+            objectName: "printReceiptButton"
+            visible: Number(root.orderId) > 0
+            Layout.alignment: Qt.AlignRight
+            text: Translations.get("print_receipt")
+            flat: true
+            Material.foreground: ColorResources.primaryTextColor
+            Accessible.name: text
+            onClicked: receipts.printOrder(Number(root.orderId), false)
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
         }
     }
 }

@@ -10,6 +10,9 @@
 #include "utill/detach.h"
 
 #include <QPointer>
+
+#include <cmath>
+#include <limits>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -56,6 +59,80 @@ QString CheckoutController::totalText() const {
     return PriceConverter::convertPrice(currentTotals().amountToPay());
 }
 
+void CheckoutController::setTill(TillSettings *till) {
+    if (m_till == till)
+        return;
+    m_till = till;
+    if (till)
+        m_method = till->method();
+    emit changed();
+}
+
+void CheckoutController::setPaymentMethod(const QString &key) {
+    const std::optional<PaymentMethod> method = paymentMethodOf(key);
+    if (!method || *method == m_method)
+        return;
+    m_method = *method;
+    if (m_till)
+        m_till->setPaymentMethod(key);
+    emit changed();
+}
+
+void CheckoutController::setTenderedText(const QString &text) {
+    if (m_tenderedText == text)
+        return;
+    m_tenderedText = text;
+    emit changed();
+}
+
+std::optional<double> CheckoutController::tendered() const {
+    const QString text = m_tenderedText.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QString digits = text;
+    digits.remove(PriceConverter::currencySign());
+    bool ok = false;
+    const double value = digits.trimmed().toDouble(&ok);
+    return ok && value >= 0 ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+Tender::Settlement CheckoutController::settlement() const {
+    const std::optional<double> given = tendered();
+    if (isCash() && given && std::isnan(*given))
+        return {false, 0, 0, QStringLiteral("The cash tendered is not an amount.")};
+    return Tender::settle(m_method, currentTotals().amountToPay(), isCash() ? given : std::nullopt);
+}
+
+QVariantList CheckoutController::quickAmounts() const {
+    QVariantList out;
+    for (const double amount : Tender::quickAmounts(currentTotals().amountToPay()))
+        out.append(QVariantMap{{QStringLiteral("amount"), amount},
+                               {QStringLiteral("text"), PriceConverter::convertPrice(amount)}});
+    return out;
+}
+
+QString CheckoutController::changeText() const {
+    if (!isCash())
+        return {};
+    const Tender::Settlement paid = settlement();
+    return paid.accepted ? PriceConverter::convertPrice(paid.change) : QString();
+}
+
+QString CheckoutController::tenderError() const {
+    return hasLines() ? settlement().error : QString();
+}
+
+QVariantMap CheckoutController::totalsTexts(const CartTotals &totals, PaymentMethod method,
+                                            const Tender::Settlement &paid, qint64 orderId) {
+    QVariantMap texts = totalsTexts(totals);
+    texts.insert(QStringLiteral("methodText"), paymentMethodLabel(paymentMethodKey(method)));
+    const bool cash = method == PaymentMethod::Cash;
+    texts.insert(QStringLiteral("tenderedText"), cash ? PriceConverter::convertPrice(paid.tendered) : QString());
+    texts.insert(QStringLiteral("changeText"), cash ? PriceConverter::convertPrice(paid.change) : QString());
+    texts.insert(QStringLiteral("orderId"), orderId);
+    return texts;
+}
+
 QVariantMap CheckoutController::totalsTexts(const CartTotals &totals) {
     return {{QStringLiteral("itemsPriceText"), PriceConverter::convertPrice(totals.itemsPrice)},
             {QStringLiteral("extrasText"), QStringLiteral("(+) ") + PriceConverter::convertPrice(totals.extras)},
@@ -94,13 +171,30 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString n
     m_placing = true;
     emit changed();
     const std::vector<CartModel> lines = m_links.cart->cartList();
-    const OrderModel order = buildOrder(name, phone, m_clock());
+    const QDateTime now = m_clock();
+    const OrderModel order = buildOrder(name, phone, now);
+    const PaymentMethod method = m_method;
+    const Tender::Settlement paid = settlement();
+    if (!paid.accepted) {
+        // Nothing is stored: the cashier takes the right amount first.
+        m_placing = false;
+        emit changed();
+        if (m_links.messenger)
+            m_links.messenger->showCustomSnackBar(paid.error, true);
+        emit orderFailed(paid.error);
+        co_return std::nullopt;
+    }
+    OrderPayment payment;
+    payment.method = paymentMethodKey(method);
+    payment.tendered = paid.tendered;
+    payment.changeDue = paid.change;
+    payment.createdAt = paymentTimestamp(now);
     std::optional<qint64> orderId;
     QString failure;
     try {
         if (!m_links.orders)
             throw std::runtime_error("no order holder");
-        orderId = co_await m_links.orders->saveOrder(order, lines);
+        orderId = co_await m_links.orders->saveOrder(order, lines, payment);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -117,16 +211,22 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString n
         emit orderFailed(message);
         co_return orderId;
     }
+    m_lastOrderId = *orderId;
     if (m_links.navigator)
-        m_links.navigator->showBottomSheet(QStringLiteral("OrderSuccessDialog"), totalsTexts(CartTotals::of(lines)));
+        m_links.navigator->showBottomSheet(QStringLiteral("OrderSuccessDialog"),
+                                           totalsTexts(CartTotals::of(lines), method, paid, *orderId));
     m_placing = false;
     emit changed();
+    if (m_till && m_till->printAfterSale())
+        emit receiptWanted(double(*orderId));
     QTimer::singleShot(m_successDelay, this, &CheckoutController::closeSuccessView);
     co_return orderId;
 }
 
 void CheckoutController::closeSuccessView() {
     m_links.cart->resetCartList();
+    m_tenderedText.clear();
+    emit changed();
     emit fieldsCleared();
     if (m_links.orders)
         detach(m_links.orders->fetchAllOrdersAndDetails(), "reading the local orders");

@@ -6,10 +6,13 @@
 #include "platform/clock.h"
 #include "provider/cart_provider.h"
 #include "provider/order_provider.h"
+#include "provider/till_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QVariantList>
 #include <QQmlEngine>
 
 #include <functional>
@@ -31,6 +34,20 @@ class CheckoutController : public QObject {
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
+    /// "cash", "card" or "other"; starts on the till's remembered method.
+    Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY changed)
+    Q_PROPERTY(bool isCash READ isCash NOTIFY changed)
+    /// The cash tendered as typed; empty means the exact amount.
+    Q_PROPERTY(QString tenderedText READ tenderedText WRITE setTenderedText NOTIFY changed)
+    /// The quick cash amounts for the total: [{amount, text}], ascending.
+    Q_PROPERTY(QVariantList quickAmounts READ quickAmounts NOTIFY changed)
+    /// The change due for what is tendered ("£2.60"); empty while it cannot be told.
+    Q_PROPERTY(QString changeText READ changeText NOTIFY changed)
+    /// Why the tendered amount cannot pay the order; empty when it can.
+    Q_PROPERTY(QString tenderError READ tenderError NOTIFY changed)
+    /// The last order placed here (0 before any): the success view prints its receipt.
+    Q_PROPERTY(double lastOrderId READ lastOrderIdNumber NOTIFY changed)
+    Q_PROPERTY(brimvale::TillSettings *till READ till WRITE setTill)
     /// What the panel works with, passed down by the page.
     Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart REQUIRED)
     Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders REQUIRED)
@@ -70,6 +87,24 @@ public:
     [[nodiscard]] QString discountText() const;
     [[nodiscard]] QString totalText() const;
     [[nodiscard]] static int maxNameLength() { return kMaxNameLength; }
+
+    [[nodiscard]] TillSettings *till() const { return m_till; }
+    void setTill(TillSettings *till);
+    [[nodiscard]] QString paymentMethod() const { return paymentMethodKey(m_method); }
+    void setPaymentMethod(const QString &key);
+    [[nodiscard]] bool isCash() const { return m_method == PaymentMethod::Cash; }
+    [[nodiscard]] QString tenderedText() const { return m_tenderedText; }
+    void setTenderedText(const QString &text);
+    [[nodiscard]] QVariantList quickAmounts() const;
+    [[nodiscard]] QString changeText() const;
+    [[nodiscard]] QString tenderError() const;
+    [[nodiscard]] qint64 lastOrderId() const { return m_lastOrderId; }
+    [[nodiscard]] double lastOrderIdNumber() const { return double(m_lastOrderId); }
+    /// The cash tendered as a number: none for an empty field, NaN for text
+    /// that is no amount.
+    [[nodiscard]] std::optional<double> tendered() const;
+    /// How the current cart would be settled with the chosen method and tender.
+    [[nodiscard]] Tender::Settlement settlement() const;
     /// `name` cut to kMaxNameLength characters (a pair of surrogates is
     /// never split).
     [[nodiscard]] static QString limitedName(const QString &name);
@@ -87,12 +122,17 @@ public:
 
     /// The success view's texts for the placed lines.
     [[nodiscard]] static QVariantMap totalsTexts(const CartTotals &totals);
+    /// The same with how it was paid (method, tendered, change).
+    [[nodiscard]] static QVariantMap totalsTexts(const CartTotals &totals, PaymentMethod method,
+                                                 const Tender::Settlement &paid, qint64 orderId);
 
 signals:
     void changed();
     /// The success view closed: the panel empties its customer fields.
     void fieldsCleared();
     void orderFailed(const QString &message);
+    /// An order was stored and the till prints a receipt after every sale.
+    void receiptWanted(double orderId);
 
 private:
     [[nodiscard]] CartTotals currentTotals() const;
@@ -103,6 +143,10 @@ private:
     brimvale::Clock *m_counterClock = nullptr;
     bool m_placing = false;
     QString m_dialCode = QStringLiteral("+44");
+    QPointer<TillSettings> m_till;
+    PaymentMethod m_method = PaymentMethod::Cash;
+    QString m_tenderedText;
+    qint64 m_lastOrderId = 0;
     std::chrono::milliseconds m_successDelay{2000};
 };
 

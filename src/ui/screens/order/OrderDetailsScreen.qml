@@ -19,6 +19,16 @@ Page {
         order: root.order
         onlineStatus: OnlineStatus
         config: ConfigProvider
+        orders: OrderProvider
+        messenger: Messenger
+        clock: Clock
+    }
+    ReceiptDesk {
+        id: receipts
+        orders: OrderProvider
+        config: ConfigProvider
+        till: TillSettings
+        messenger: Messenger
     }
 
     Component.onCompleted: controller.start()
@@ -331,7 +341,92 @@ Page {
                 SummaryRow { key: "extras"; value: controller.extrasText }
                 CustomDivider {}
                 SummaryRow { key: "total_amount"; value: controller.totalText; large: true }
+
+                // A sale of this counter: how it was paid, reprint and void.
+                ColumnLayout {
+                    objectName: "saleSection"
+                    visible: controller.localSale
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    CustomDivider {}
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        Label {
+                            objectName: "receiptNumberText"
+                            visible: text.length > 0
+                            text: controller.receiptText
+                            color: ColorResources.textColor
+                            font.pixelSize: 15
+                        }
+                        Label {
+                            objectName: "paymentText"
+                            Layout.fillWidth: true
+                            visible: text.length > 0
+                            text: controller.paymentText
+                            wrapMode: Text.Wrap
+                            color: ColorResources.textColor
+                            font.pixelSize: 15
+                        }
+                    }
+                    Rectangle {
+                        objectName: "voidedBadge"
+                        visible: controller.voided
+                        Layout.fillWidth: true
+                        implicitHeight: voidLabel.implicitHeight + 16
+                        radius: 8
+                        color: ColorResources.dark ? "#5C1B1B" : "#FDECEA"
+                        border.color: ColorResources.dark ? "#FF8A80" : "#C62828"
+
+                        Label {
+                            id: voidLabel
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            text: controller.voidText
+                            wrapMode: Text.Wrap
+                            color: ColorResources.dark ? "#FFCDD2" : "#B71C1C"
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        Item { Layout.fillWidth: true }
+                        Button {
+                            objectName: "voidOrderButton"
+                            visible: controller.canVoid
+                            enabled: !controller.voiding
+                            text: Translations.get("void_order")
+                            flat: true
+                            Accessible.name: text
+                            onClicked: voidDialog.open()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                        }
+                        Button {
+                            objectName: "reprintReceiptButton"
+                            text: Translations.get("reprint_receipt")
+                            enabled: !receipts.printing
+                            highlighted: true
+                            Accessible.name: text
+                            onClicked: receipts.printOrder(controller.orderId, true)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                        }
+                    }
+                }
             }
         }
+    }
+
+    VoidOrderDialog {
+        id: voidDialog
+        onConfirmed: (reason) => controller.voidOrder(reason)
     }
 }

@@ -21,6 +21,13 @@ Item {
         orders: OrderProvider
         navigator: Navigator
     }
+    ReceiptDesk {
+        id: receipts
+        orders: OrderProvider
+        config: ConfigProvider
+        till: TillSettings
+        messenger: Messenger
+    }
 
     Component.onCompleted: controller.start()
 
@@ -57,6 +64,8 @@ Item {
             required property string itemsText
             required property string totalText
             required property url picture
+            required property bool voided
+            required property var orderId
 
             width: grid.cellWidth
             height: grid.cellHeight
@@ -78,6 +87,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     Accessible.role: Accessible.Button
                     Accessible.name: cell.itemsText + ", " + cell.totalText
+                                     + (cell.voided ? ", " + Translations.get("voided") : "")
                     onClicked: orders.open(cell.index)
                 }
 
@@ -114,6 +124,33 @@ Item {
                             color: ColorResources.primaryTextColor
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
+                            font.strikeout: cell.voided
+                        }
+                        Label {
+                            objectName: "todayOrderVoided"
+                            visible: cell.voided
+                            text: Translations.get("voided")
+                            color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                        }
+                    }
+                    ToolButton {
+                        objectName: "todayOrderPrintButton"
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        Layout.alignment: Qt.AlignTop
+                        enabled: !receipts.printing
+                        Accessible.name: Translations.get("reprint_receipt")
+                        ToolTip.visible: hovered
+                        ToolTip.text: Translations.get("reprint_receipt")
+                        onClicked: receipts.printOrder(Number(cell.orderId), true)
+                        contentItem: Item {
+                            PathIcon {
+                                anchors.centerIn: parent
+                                path: Icons.print
+                                color: ColorResources.primaryColor
+                            }
                         }
                     }
                 }

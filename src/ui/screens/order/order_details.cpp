@@ -242,3 +242,88 @@ void OrderDetailsController::_followOnline() {
 }
 
 } // namespace brimvale
+
+namespace brimvale {
+
+void OrderDetailsController::setOrders(OrderProvider *orders) {
+    m_orders = orders;
+    emit linksChanged();
+}
+
+void OrderDetailsController::setMessenger(Messenger *messenger) {
+    m_messenger = messenger;
+    emit linksChanged();
+}
+
+void OrderDetailsController::setClock(Clock *clock) {
+    m_clock = clock;
+    emit linksChanged();
+}
+
+QString OrderDetailsController::receiptText() const {
+    if (!m_input.payment || !m_input.payment->receiptNumber)
+        return {};
+    return getTranslated(QStringLiteral("receipt_no")) + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(*m_input.payment->receiptNumber, 6, 10, QLatin1Char('0'));
+}
+
+QString OrderDetailsController::paymentText() const {
+    if (!m_input.payment || !m_input.payment->method)
+        return {};
+    const OrderPayment &payment = *m_input.payment;
+    QString text = paymentMethodLabel(payment.method);
+    if (paymentMethodOf(*payment.method) == PaymentMethod::Cash && payment.tendered) {
+        text += QStringLiteral(" · ") + getTranslated(QStringLiteral("tendered")) + QLatin1Char(' ') +
+                PriceConverter::convertPrice(*payment.tendered) + QStringLiteral(" · ") +
+                getTranslated(QStringLiteral("change_due")) + QLatin1Char(' ') +
+                PriceConverter::convertPrice(payment.changeDue.value_or(0));
+    }
+    return text;
+}
+
+QString OrderDetailsController::voidText() const {
+    if (!voided())
+        return {};
+    return getTranslated(QStringLiteral("voided")) + QStringLiteral(": ") + m_input.payment->voidReason.value_or(QString());
+}
+
+bool OrderDetailsController::canVoid() const {
+    return m_input.localSale && m_input.order.id && m_input.order.isSynced == 0 && !voided();
+}
+
+void OrderDetailsController::voidOrder(const QString &reason) {
+    if (!m_voiding)
+        detach(voidOrderAsync(reason), "voiding an order");
+}
+
+QCoro::Task<bool> OrderDetailsController::voidOrderAsync(QString reason) {
+    QPointer<OrderDetailsController> self(this);
+    const QPointer<Messenger> messenger = m_messenger;
+    if (!m_orders || !canVoid())
+        co_return false;
+    m_voiding = true;
+    emit changed();
+    const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    OrderProvider::VoidResult result;
+    try {
+        result = co_await m_orders->voidOrder(*m_input.order.id, reason, now);
+    } catch (const std::exception &e) {
+        result = {false, QStringLiteral("The order was not voided: ") + QString::fromUtf8(e.what())};
+    }
+    if (messenger)
+        messenger->showCustomSnackBar(result.message, !result.voided);
+    if (!self)
+        co_return result.voided;
+    m_voiding = false;
+    if (result.voided) {
+        OrderPayment payment = m_input.payment.value_or(OrderPayment{});
+        payment.orderId = *m_input.order.id;
+        payment.voidedAt = paymentTimestamp(now);
+        payment.voidReason = reason.simplified();
+        m_input.payment = std::move(payment);
+    }
+    emit changed();
+    co_return result.voided;
+}
+
+} // namespace brimvale

@@ -4,6 +4,10 @@
 #include "provider/config_provider.h"
 
 #include "data/model/order_model.h"
+#include "data/model/order_payment.h"
+#include "navigation/messenger.h"
+#include "platform/clock.h"
+#include "provider/order_provider.h"
 
 #include "models/snapshot_list_model.h"
 
@@ -11,6 +15,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
+#include <QCoro/QCoroTask>
 
 namespace brimvale {
 
@@ -18,8 +23,19 @@ class Navigator;
 
 /// What the order details page is opened with: an order and its lines.
 struct OrderDetailsInput {
+    OrderDetailsInput() = default;
+    OrderDetailsInput(OrderModel order, std::vector<OrderDetailsModel> lines, bool localSale = false,
+                      std::optional<OrderPayment> payment = std::nullopt)
+        : order(std::move(order))
+        , lines(std::move(lines))
+        , localSale(localSale)
+        , payment(std::move(payment)) {}
+
     OrderModel order;
     std::vector<OrderDetailsModel> lines;
+    /// A sale of this counter (from the local file): it can be reprinted and voided.
+    bool localSale = false;
+    std::optional<OrderPayment> payment;
 
     /// The arguments that open the details page for this order.
     [[nodiscard]] QVariantMap arguments() const;
@@ -94,6 +110,18 @@ class OrderDetailsController : public QObject {
     /// What the page works with, passed down by the page.
     Q_PROPERTY(brimvale::OnlineStatus *onlineStatus READ onlineStatus WRITE setOnlineStatus NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(brimvale::ConfigProvider *config READ config WRITE setConfig NOTIFY linksChanged REQUIRED)
+    // A sale of this counter: its payment, reprint and void.
+    Q_PROPERTY(bool localSale READ localSale NOTIFY changed)
+    Q_PROPERTY(double orderId READ orderIdNumber NOTIFY changed)
+    Q_PROPERTY(QString receiptText READ receiptText NOTIFY changed)
+    Q_PROPERTY(QString paymentText READ paymentText NOTIFY changed)
+    Q_PROPERTY(bool voided READ voided NOTIFY changed)
+    Q_PROPERTY(QString voidText READ voidText NOTIFY changed)
+    Q_PROPERTY(bool canVoid READ canVoid NOTIFY changed)
+    Q_PROPERTY(bool voiding READ voiding NOTIFY changed)
+    Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY linksChanged)
+    Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger NOTIFY linksChanged)
+    Q_PROPERTY(brimvale::Clock *clock READ clock WRITE setClock NOTIFY linksChanged)
 public:
     /// Offline and without pictures until the page sets the links.
     explicit OrderDetailsController(QObject *parent = nullptr);
@@ -125,6 +153,30 @@ public:
     /// page lives.
     Q_INVOKABLE void start();
 
+    [[nodiscard]] bool localSale() const { return m_input.localSale; }
+    [[nodiscard]] qint64 orderId() const { return m_input.order.id.value_or(0); }
+    [[nodiscard]] double orderIdNumber() const { return double(orderId()); }
+    /// "Receipt 000042"; empty when the sale has no receipt number.
+    [[nodiscard]] QString receiptText() const;
+    /// "Cash · tendered £10 · change £3.40"; empty when not recorded.
+    [[nodiscard]] QString paymentText() const;
+    [[nodiscard]] bool voided() const { return m_input.payment && m_input.payment->isVoided(); }
+    /// "Voided: <reason>".
+    [[nodiscard]] QString voidText() const;
+    /// A sale of this counter not on the server and not voided yet (the
+    /// file decides the rest: its day, a closed day).
+    [[nodiscard]] bool canVoid() const;
+    [[nodiscard]] bool voiding() const { return m_voiding; }
+    [[nodiscard]] OrderProvider *orders() const { return m_orders; }
+    void setOrders(OrderProvider *orders);
+    [[nodiscard]] Messenger *messenger() const { return m_messenger; }
+    void setMessenger(Messenger *messenger);
+    [[nodiscard]] Clock *clock() const { return m_clock; }
+    void setClock(Clock *clock);
+    /// Voids this sale with `reason`; the cashier is told how it went.
+    Q_INVOKABLE void voidOrder(const QString &reason);
+    [[nodiscard]] QCoro::Task<bool> voidOrderAsync(QString reason);
+
 signals:
     void changed();
     void onlineChanged();
@@ -138,6 +190,10 @@ private:
     bool m_online = false;
     QPointer<OnlineStatus> m_status;
     QPointer<ConfigProvider> m_config;
+    QPointer<OrderProvider> m_orders;
+    QPointer<Messenger> m_messenger;
+    QPointer<Clock> m_clock;
+    bool m_voiding = false;
 };
 
 } // namespace brimvale

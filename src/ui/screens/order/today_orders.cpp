@@ -45,8 +45,11 @@ void TodayOrdersModel::setNavigator(Navigator *navigator) {
 void TodayOrdersModel::sync() {
     std::vector<Row> rows;
     if (m_orders) {
-        for (const OrderModel &order : m_orders->todayOrderList())
-            rows.push_back(Row{order, {}});
+        const auto &payments = m_orders->todayPayments();
+        for (const OrderModel &order : m_orders->todayOrderList()) {
+            const auto paid = order.id ? payments.find(*order.id) : payments.end();
+            rows.push_back(Row{order, {}, paid != payments.end() ? std::optional(paid->second) : std::nullopt});
+        }
         std::stable_sort(rows.begin(), rows.end(),
                          [](const Row &a, const Row &b) { return a.order.id.value_or(0) > b.order.id.value_or(0); });
         // One pass over the lines; an order without an id has none.
@@ -72,7 +75,8 @@ std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> TodayOrders
 
 void TodayOrdersModel::open(int row) const {
     if (auto order = orderAt(row))
-        OrderDetailsInput::open(m_navigator, {std::move(order->first), std::move(order->second)});
+        OrderDetailsInput::open(m_navigator, {std::move(order->first), std::move(order->second), true,
+                                              m_rows[size_t(row)].payment});
 }
 
 int TodayOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -84,6 +88,10 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
     const std::vector<OrderDetailsModel> &lines = m_rows[size_t(index.row())].lines;
     switch (role) {
     case OrderIdRole: return order.id ? QVariant(*order.id) : QVariant();
+    case VoidedRole: {
+        const auto &payment = m_rows[size_t(index.row())].payment;
+        return payment && payment->isVoided();
+    }
     case ItemsTextRole: return OrderDetailsTexts::itemCount(lines.size());
     case TotalTextRole:
         return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
@@ -99,7 +107,7 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
-    return {{OrderIdRole, "orderId"}, {ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {PictureRole, "picture"}};
+    return {{OrderIdRole, "orderId"}, {ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {PictureRole, "picture"}, {VoidedRole, "voided"}};
 }
 
 // Controller

@@ -20,7 +20,7 @@ class TodayOrdersModel : public brimvale::SnapshotListModel {
     Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole };
+    enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole, VoidedRole };
 
     /// Empty until the page sets the links.
     explicit TodayOrdersModel(QObject *parent = nullptr);
@@ -53,6 +53,7 @@ private:
     struct Row {
         OrderModel order;
         std::vector<OrderDetailsModel> lines;
+        std::optional<OrderPayment> payment;
         friend bool operator==(const Row &, const Row &) = default;
     };
     std::vector<Row> m_rows;

@@ -60,6 +60,60 @@ Item {
                 callback: () => currencyRow.saveSign()
             }
         }
+        CustomDivider { Layout.fillWidth: true }
+        Label {
+            text: Translations.get("receipts")
+            color: ColorResources.textColor
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        Switch {
+            objectName: "printAfterSaleSwitch"
+            Layout.fillWidth: true
+            text: Translations.get("print_after_sale")
+            checked: TillSettings.printAfterSale
+            Accessible.name: text
+            onToggled: TillSettings.printAfterSale = checked
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            ReceiptDesk { id: desk }
+
+            Label {
+                text: Translations.get("receipt_printer")
+                color: ColorResources.textColor
+                font.pixelSize: 16
+            }
+            ComboBox {
+                id: printerBox
+                objectName: "receiptPrinterBox"
+                Layout.fillWidth: true
+                // The first entry leaves the choice to the print dialog.
+                model: desk.printerChoices(Translations.get("ask_every_time"))
+                currentIndex: Math.max(0, printerBox.find(TillSettings.receiptPrinter))
+                Accessible.name: Translations.get("receipt_printer")
+                // A plain label: the box is chosen from, not typed into.
+                contentItem: Label {
+                    leftPadding: 12
+                    rightPadding: printerBox.indicator.width + 4
+                    text: printerBox.displayText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: ColorResources.textColor
+                    font.pixelSize: 15
+                    Accessible.ignored: true
+                }
+                onActivated: (index) => TillSettings.receiptPrinter = index === 0 ? "" : printerBox.textAt(index)
+            }
+        }
+        CustomButton {
+            objectName: "dayReportButton"
+            label: Translations.get("day_report")
+            callback: () => Navigator.push("DayReportScreen")
+        }
+        CustomDivider { Layout.fillWidth: true }
         CustomButton {
             objectName: "updateAppInfoButton"
             label: "Update App Info"

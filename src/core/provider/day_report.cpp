@@ -1,0 +1,265 @@
+#include "day_report.h"
+
+#include "data/model/json_fields.h"
+#include "data/model/order_payment.h"
+#include "sql/sqlite_connection.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace brimvale {
+
+using namespace json_fields;
+
+namespace {
+
+// The orders of the day after a given id, with their payment (if any).
+constexpr const char *kDayOrders = "FROM orders o LEFT JOIN order_payments p ON p.order_id = o.id "
+                                   "WHERE date(o.order_date) = ?1 AND o.id > ?2";
+
+std::string ordersTotals() {
+    return std::string("SELECT p.voided_at IS NOT NULL AS voided, p.method AS method, count(*) AS n, "
+                       "total(o.order_amount) AS amount, total(CAST(o.total_tax_amount AS REAL)) AS tax, "
+                       "total(o.total_variant_amount) AS extras, min(o.id) AS first_id, max(o.id) AS last_id ") +
+           kDayOrders + " GROUP BY 1, 2";
+}
+
+// Per product over the lines of the day's orders that are not voided; the
+// name is that of the product's latest line (SQLite takes the bare column
+// from the row of max()).
+std::string productTotals() {
+    return std::string("SELECT d.product_id AS product_id, max(d.id) AS last_line, "
+                       "CASE WHEN json_valid(d.product_details) THEN json_extract(d.product_details, '$.name') "
+                       "END AS name, total(d.quantity) AS quantity, "
+                       "total(CASE WHEN json_valid(d.product_details) THEN "
+                       "json_extract(d.product_details, '$.price') END * d.quantity) AS gross, "
+                       "total(coalesce(d.discount_on_product, 0) * d.quantity) AS discount, "
+                       "total(CAST(d.variants_price AS REAL)) AS extras "
+                       "FROM order_details d WHERE d.order_id IN (SELECT o.id ") +
+           kDayOrders + " AND p.voided_at IS NULL) GROUP BY d.product_id";
+}
+
+double number(const SqlRow &row, const char *key) {
+    const auto &value = row[key];
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+qint64 integer(const SqlRow &row, const char *key) {
+    const auto &value = row[key];
+    return value.is_number_integer() ? value.get<qint64>() : qint64(value.is_number() ? value.get<double>() : 0);
+}
+
+int methodRank(const std::optional<QString> &key) {
+    if (!key)
+        return 3;
+    const auto method = paymentMethodOf(*key);
+    return method ? int(*method) : 2;
+}
+
+QString money(double value) { return QString::number(value, 'f', 2); }
+
+} // namespace
+
+DayReport DayReport::build(SqliteConnection &db, const QDate &day, qint64 afterOrderId) {
+    DayReport report;
+    report.day = day;
+    const SqlArgs args{day.toString(QStringLiteral("yyyy-MM-dd")).toStdString(), afterOrderId};
+    // Both reads see the same file: inside the caller's transaction, or our own.
+    const bool own = !db.inTransaction();
+    if (own)
+        db.exec("BEGIN");
+    std::vector<SqlRow> orders;
+    std::vector<SqlRow> products;
+    try {
+        orders = db.select(ordersTotals(), args);
+        products = db.select(productTotals(), args);
+        if (own)
+            db.exec("COMMIT");
+    } catch (...) {
+        if (own)
+            db.rollbackQuietly();
+        throw;
+    }
+
+    qint64 first = 0;
+    for (const SqlRow &row : orders) {
+        const qint64 count = integer(row, "n");
+        const double amount = number(row, "amount");
+        const qint64 firstId = integer(row, "first_id");
+        first = first == 0 ? firstId : std::min(first, firstId);
+        report.lastOrderId = std::max(report.lastOrderId, integer(row, "last_id"));
+        if (integer(row, "voided") != 0) {
+            report.voidCount += count;
+            report.voidAmount += amount;
+            continue;
+        }
+        report.orderCount += count;
+        report.total += amount;
+        report.tax += number(row, "tax");
+        report.extras += number(row, "extras");
+        std::optional<QString> key;
+        if (row["method"].is_string())
+            key = QString::fromStdString(row["method"].get<std::string>());
+        // An unknown stored method counts as "other".
+        if (key && !paymentMethodOf(*key))
+            key = paymentMethodKey(PaymentMethod::Other);
+        auto same = std::find_if(report.byMethod.begin(), report.byMethod.end(),
+                                 [&](const Method &m) { return m.key == key; });
+        if (same == report.byMethod.end())
+            same = report.byMethod.insert(report.byMethod.end(), Method{key, 0, 0});
+        same->count += count;
+        same->amount += amount;
+        if (key && paymentMethodOf(*key) == PaymentMethod::Cash)
+            report.cashExpected += amount;
+    }
+    report.firstOrderId = first;
+    std::sort(report.byMethod.begin(), report.byMethod.end(),
+              [](const Method &a, const Method &b) { return methodRank(a.key) < methodRank(b.key); });
+
+    for (const SqlRow &row : products) {
+        Product product;
+        product.productId = integer(row, "product_id");
+        product.name = row["name"].is_string() ? QString::fromStdString(row["name"].get<std::string>())
+                                               : QStringLiteral("Product %1").arg(product.productId);
+        product.quantity = integer(row, "quantity");
+        const double gross = number(row, "gross");
+        const double discount = number(row, "discount");
+        product.amount = gross - discount + number(row, "extras");
+        report.gross += gross;
+        report.discounts += discount;
+        report.byProduct.push_back(std::move(product));
+    }
+    std::sort(report.byProduct.begin(), report.byProduct.end(), [](const Product &a, const Product &b) {
+        if (a.quantity != b.quantity)
+            return a.quantity > b.quantity;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.productId < b.productId;
+    });
+    return report;
+}
+
+nlohmann::ordered_json DayReport::toJson() const {
+    Json out = Json::object();
+    out["day"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    out["order_count"] = orderCount;
+    out["gross"] = gross;
+    out["discounts"] = discounts;
+    out["extras"] = extras;
+    out["tax"] = tax;
+    out["total"] = total;
+    Json methods = Json::array();
+    for (const Method &m : byMethod)
+        methods.push_back(Json{{"method", orNull(m.key)}, {"count", m.count}, {"amount", m.amount}});
+    out["by_method"] = methods;
+    out["cash_expected"] = cashExpected;
+    out["void_count"] = voidCount;
+    out["void_amount"] = voidAmount;
+    Json products = Json::array();
+    for (const Product &p : byProduct)
+        products.push_back(Json{{"product_id", p.productId},
+                                {"name", p.name.toStdString()},
+                                {"quantity", p.quantity},
+                                {"amount", p.amount}});
+    out["by_product"] = products;
+    out["first_order_id"] = firstOrderId;
+    out["last_order_id"] = lastOrderId;
+    out["z_number"] = orNull(zNumber);
+    out["closed_at"] = orNull(closedAt);
+    return out;
+}
+
+DayReport DayReport::fromJson(const nlohmann::ordered_json &json) {
+    const FieldReader in("DayReport", json);
+    DayReport report;
+    report.day = QDate::fromString(in.requiredText("day"), QStringLiteral("yyyy-MM-dd"));
+    if (!report.day.isValid())
+        in.fail("day", "is not a yyyy-MM-dd date");
+    report.orderCount = in.optInt("order_count").value_or(0);
+    report.gross = in.optNumber("gross").value_or(0);
+    report.discounts = in.optNumber("discounts").value_or(0);
+    report.extras = in.optNumber("extras").value_or(0);
+    report.tax = in.optNumber("tax").value_or(0);
+    report.total = in.optNumber("total").value_or(0);
+    if (const Json *methods = in.value("by_method"); methods && methods->is_array()) {
+        for (const Json &m : *methods) {
+            const FieldReader mine("DayReport.by_method", m);
+            report.byMethod.push_back(
+                Method{mine.optText("method"), mine.optInt("count").value_or(0), mine.optNumber("amount").value_or(0)});
+        }
+    }
+    report.cashExpected = in.optNumber("cash_expected").value_or(0);
+    report.voidCount = in.optInt("void_count").value_or(0);
+    report.voidAmount = in.optNumber("void_amount").value_or(0);
+    if (const Json *products = in.value("by_product"); products && products->is_array()) {
+        for (const Json &p : *products) {
+            const FieldReader mine("DayReport.by_product", p);
+            report.byProduct.push_back(Product{mine.optInt("product_id").value_or(0),
+                                               mine.optText("name").value_or(QString()),
+                                               mine.optInt("quantity").value_or(0),
+                                               mine.optNumber("amount").value_or(0)});
+        }
+    }
+    report.firstOrderId = in.optInt("first_order_id").value_or(0);
+    report.lastOrderId = in.optInt("last_order_id").value_or(0);
+    report.zNumber = in.optInt("z_number");
+    report.closedAt = in.optText("closed_at");
+    return report;
+}
+
+QString csvField(const QString &field) {
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
+        !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray DayReport::toCsv() const {
+    QString out;
+    const auto row = [&out](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted.append(csvField(field));
+        out += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    };
+    row({QStringLiteral("section"), QStringLiteral("name"), QStringLiteral("count"), QStringLiteral("quantity"),
+         QStringLiteral("amount")});
+    const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+    row({QStringLiteral("report"), zNumber ? QStringLiteral("Z %1").arg(*zNumber) : QStringLiteral("X"), {}, {},
+         {}});
+    row({QStringLiteral("report"), QStringLiteral("day ") + dayText, {}, {}, {}});
+    row({QStringLiteral("summary"), QStringLiteral("orders"), QString::number(orderCount), {}, {}});
+    row({QStringLiteral("summary"), QStringLiteral("gross"), {}, {}, money(gross)});
+    row({QStringLiteral("summary"), QStringLiteral("discounts"), {}, {}, money(discounts)});
+    row({QStringLiteral("summary"), QStringLiteral("extras"), {}, {}, money(extras)});
+    row({QStringLiteral("summary"), QStringLiteral("tax"), {}, {}, money(tax)});
+    row({QStringLiteral("summary"), QStringLiteral("net"), {}, {}, money(net())});
+    row({QStringLiteral("summary"), QStringLiteral("total"), {}, {}, money(total)});
+    for (const Method &m : byMethod)
+        row({QStringLiteral("payment"), paymentMethodLabel(m.key), QString::number(m.count), {}, money(m.amount)});
+    row({QStringLiteral("payment"), QStringLiteral("cash expected in the drawer"), {}, {}, money(cashExpected)});
+    row({QStringLiteral("voids"), QStringLiteral("voided orders"), QString::number(voidCount), {},
+         money(voidAmount)});
+    for (const Product &p : byProduct)
+        row({QStringLiteral("product"), p.name, {}, QString::number(p.quantity), money(p.amount)});
+    return out.toUtf8();
+}
+
+} // namespace brimvale
+
+namespace brimvale {
+
+QString DayReport::saveCsv(const QString &path) const {
+    if (path.isEmpty())
+        return QStringLiteral("no file was chosen");
+    const QByteArray bytes = toCsv();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace brimvale

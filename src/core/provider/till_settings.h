@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/model/order_payment.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace brimvale {
+
+class PreferenceStore;
+
+/// What this till remembers for its sales, kept in the preference store:
+/// the payment method the checkout starts on, whether a receipt prints after
+/// every sale, and the printer receipts go to without the print dialog.
+class TillSettings final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TillSettings)
+    Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY changed)
+    Q_PROPERTY(bool printAfterSale READ printAfterSale WRITE setPrintAfterSale NOTIFY changed)
+    Q_PROPERTY(QString receiptPrinter READ receiptPrinter WRITE setReceiptPrinter NOTIFY changed)
+public:
+    static constexpr const char *kPaymentMethodKey = "till_payment_method";
+    static constexpr const char *kPrintAfterSaleKey = "till_print_after_sale";
+    static constexpr const char *kReceiptPrinterKey = "till_receipt_printer";
+
+    explicit TillSettings(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr);
+
+    /// "cash" (the start), "card" or "other".
+    [[nodiscard]] QString paymentMethod() const;
+    [[nodiscard]] PaymentMethod method() const;
+    /// Keeps `key` when it names a method; anything else is ignored.
+    void setPaymentMethod(const QString &key);
+    [[nodiscard]] bool printAfterSale() const;
+    void setPrintAfterSale(bool print);
+    /// The printer receipts go to straight away; empty: the print dialog asks.
+    [[nodiscard]] QString receiptPrinter() const;
+    void setReceiptPrinter(const QString &printer);
+
+signals:
+    void changed();
+
+private:
+    std::shared_ptr<PreferenceStore> m_preferences;
+};
+
+} // namespace brimvale

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimvale.Ui
+
+// Asks for the reason of a void and its confirmation.
+Dialog {
+    id: root
+
+    signal confirmed(string reason)
+
+    objectName: "voidOrderDialog"
+    modal: true
+    focus: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(460, (parent ? parent.width : 460) - 40)
+    title: Translations.get("void_order")
+    closePolicy: Popup.CloseOnEscape
+
+    onOpened: {
+        reasonField.text = ""
+        reasonField.forceActiveFocus()
+    }
+
+    function confirm() {
+        if (reasonField.text.trim().length === 0)
+            return
+        root.close()
+        root.confirmed(reasonField.text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: Translations.get("void_confirm")
+            wrapMode: Text.Wrap
+            color: ColorResources.textColor
+        }
+        TextField {
+            id: reasonField
+            objectName: "voidReasonField"
+            Layout.fillWidth: true
+            placeholderText: Translations.get("void_reason")
+            maximumLength: 200
+            color: ColorResources.textColor
+            Accessible.name: Translations.get("void_reason")
+            onAccepted: root.confirm()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "voidCancelButton"
+                text: Translations.get("cancel")
+                flat: true
+                Accessible.name: text
+                onClicked: root.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Button {
+                objectName: "voidConfirmButton"
+                text: Translations.get("void_order")
+                highlighted: true
+                enabled: reasonField.text.trim().length > 0
+                Accessible.name: text
+                onClicked: root.confirm()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+        }
+    }
+}

@@ -1,0 +1,342 @@
+// The counter's own records in the local file: the move of a version-1 file
+// to the current schema, a newer file refused, payments with their receipt
+// numbers, and the rules of a void.
+#include "data/model/cart_model.h"
+#include "data/model/order_model.h"
+#include "data/model/order_payment.h"
+#include "provider/day_book.h"
+#include "provider/order_provider.h"
+#include "sql/database_helper.h"
+#include "sql/database_schema.h"
+#include "utill/block_on.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace brimvale;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The seven tables exactly as a version-1 file has them.
+const char *const kVersion1Tables[] = {
+    "CREATE TABLE categories (id INTEGER PRIMARY KEY, name TEXT, image TEXT, icon TEXT)",
+    "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT, description TEXT, image TEXT, "
+    "image_local_path TEXT, price REAL, discount REAL, discount_type TEXT, tax REAL, category_ids TEXT)",
+    "CREATE TABLE attributes (id INTEGER PRIMARY KEY, product_id INTEGER, name TEXT, selection_type TEXT, "
+    "variants TEXT, FOREIGN KEY(product_id) REFERENCES products(id) ON DELETE CASCADE)",
+    "CREATE TABLE variants (id INTEGER PRIMARY KEY, product_attribute_id INTEGER, variant TEXT, "
+    "additional_price REAL, FOREIGN KEY(product_attribute_id) REFERENCES attributes(id) ON DELETE CASCADE)",
+    "CREATE TABLE config (id INTEGER PRIMARY KEY AUTOINCREMENT, app_version TEXT, has_update TEXT, "
+    "subscription_done TEXT, branch_name TEXT, base_urls TEXT)",
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY AUTOINCREMENT, order_amount REAL, total_tax_amount TEXT, "
+    "customer_name TEXT, customer_phone TEXT, total_variant_amount REAL, "
+    "order_date TEXT DEFAULT CURRENT_TIMESTAMP, is_synced INTEGER DEFAULT 0)",
+    "CREATE TABLE order_details (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER, order_id INTEGER, "
+    "discount_on_product REAL, quantity INTEGER, tax_amount REAL, variants TEXT, variants_price TEXT, "
+    "product_details TEXT, FOREIGN KEY(order_id) REFERENCES orders(id) ON DELETE CASCADE)",
+};
+
+// What a version-1 till leaves in its file after a day: catalogue, the
+// configuration row, two orders (one synced) with their lines.
+const char *const kVersion1Rows[] = {
+    "INSERT INTO categories VALUES (3, 'Hot drinks', 'hot.png', '/data/hot.png')",
+    "INSERT INTO products VALUES (5, 'Tea', 'hot', 'tea.png', '/data/tea.png', 2.5, 10.0, 'percent', 20.0, "
+    "'[3]')",
+    "INSERT INTO attributes VALUES (8, 5, 'Size', 'single', NULL)",
+    "INSERT INTO variants VALUES (9, 8, 'Large', 0.5)",
+    "INSERT INTO config (app_version, has_update, subscription_done, branch_name, base_urls) "
+    "VALUES ('1.0', 'false', 'true', 'Harbour Street', NULL)",
+    "INSERT INTO orders (order_amount, total_tax_amount, customer_name, customer_phone, total_variant_amount, "
+    "order_date, is_synced) VALUES (3.25, '0.5', '', '', 0.5, '2026-12-16 09:15:00', 0)",
+    "INSERT INTO order_details (product_id, order_id, discount_on_product, quantity, tax_amount, variants, "
+    "variants_price, product_details) VALUES (5, 1, 0.25, 1, 0.5, "
+    "'[{\"attribute_name\":\"Size\",\"selected_variants\":[{\"variant\":\"Large\",\"additional_price\":0.5}]}]', "
+    "'0.5', '{\"id\":5,\"name\":\"Tea\",\"price\":2.5}')",
+    "INSERT INTO orders (order_amount, total_tax_amount, customer_name, customer_phone, total_variant_amount, "
+    "order_date, is_synced) VALUES (5.0, '1.0', 'Ada', '+441234', 0.0, '2026-12-15 18:00:00', 1)",
+    "INSERT INTO order_details (product_id, order_id, discount_on_product, quantity, tax_amount, variants, "
+    "variants_price, product_details) VALUES (5, 2, 0.25, 2, 0.5, '[]', '0.0', '{\"id\":5,\"name\":\"Tea\"}')",
+};
+
+bool runSql(sqlite3 *db, const char *sql) {
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        qWarning() << sql << error;
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+/// Writes a file as the version-1 program leaves it (WAL journal, user_version 1);
+/// `extra` statements run after the rows.
+bool writeVersion1File(const QString &path, int version = 1, const QList<QByteArray> &extra = {}) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toLocal8Bit().constData(), &db) != SQLITE_OK)
+        return false;
+    bool ok = runSql(db, "PRAGMA journal_mode=WAL");
+    for (const char *create : kVersion1Tables)
+        ok = ok && runSql(db, create);
+    for (const char *row : kVersion1Rows)
+        ok = ok && runSql(db, row);
+    for (const QByteArray &statement : extra)
+        ok = ok && runSql(db, statement.constData());
+    ok = ok && runSql(db, QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData());
+    sqlite3_close(db);
+    return ok;
+}
+
+/// Every row of the seven tables and their schema, read with SQLite alone:
+/// what a move to a newer schema must keep.
+QByteArray rawDump(const QString &path) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toLocal8Bit().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return "cannot open";
+    QByteArray out;
+    const auto dumpQuery = [&](const QByteArray &sql) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            out += "error: " + QByteArray(sqlite3_errmsg(db)) + '\n';
+            return;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                out += QByteArray::number(sqlite3_column_type(statement, i)) + ':';
+                const unsigned char *text = sqlite3_column_text(statement, i);
+                out += text ? reinterpret_cast<const char *>(text) : "";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(statement);
+    };
+    for (const char *table : {"categories", "products", "attributes", "variants", "config", "orders",
+                              "order_details"}) {
+        dumpQuery(QByteArray("SELECT sql FROM sqlite_master WHERE name = '") + table + "'");
+        dumpQuery(QByteArray("SELECT * FROM ") + table + " ORDER BY rowid");
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+Json scalar(DatabaseHelper &db, std::string sql, SqlArgs args = {}) {
+    const auto result = blockOn(db.select(std::move(sql), std::move(args)));
+    return result.empty() ? Json() : result.front().begin().value();
+}
+
+CartModel cartLine(qint64 productId, qint64 quantity, double price) {
+    CartModel line;
+    line.id = productId;
+    line.productId = QString::number(productId);
+    line.quantity = quantity;
+    line.product.id = productId;
+    line.product.name = QStringLiteral("Product %1").arg(productId);
+    line.product.price = price;
+    return line;
+}
+
+OrderModel orderAt(const QString &date, double amount, qint64 synced = 0) {
+    OrderModel o;
+    o.orderAmount = amount;
+    o.totalTaxAmount = QStringLiteral("0");
+    o.customerName = QString();
+    o.customerPhone = QString();
+    o.totalVariantAmount = 0;
+    o.orderDate = date;
+    o.isSynced = synced;
+    return o;
+}
+
+OrderPayment paid(PaymentMethod method, double tendered, double change) {
+    OrderPayment payment;
+    payment.method = paymentMethodKey(method);
+    payment.tendered = tendered;
+    payment.changeDue = change;
+    payment.createdAt = QStringLiteral("2026-12-16T10:00:00+00:00");
+    return payment;
+}
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(15, 0), Qt::UTC);
+
+} // namespace
+
+class TstTillRecords final : public QObject {
+    Q_OBJECT
+private slots:
+    void versionOneFileMovesOnceKeepingEveryRow() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        QVERIFY(writeVersion1File(path));
+        const QByteArray before = rawDump(path);
+        QVERIFY(before.contains("Harbour Street") && before.contains("2026-12-15 18:00:00"));
+        {
+            DatabaseHelper db(path);
+            QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);
+            for (const char *table : {"order_payments", "day_closings", "till_counters"})
+                QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE name = ?", {table}).get<int>(), 1);
+            QCOMPARE(scalar(db, "SELECT count(*) FROM order_payments").get<int>(), 0);
+        }
+        // The seven tables keep their exact form and every row.
+        QCOMPARE(rawDump(path), before);
+
+        // A second open finds nothing to do.
+        DatabaseHelper again(path);
+        QCOMPARE(scalar(again, "PRAGMA user_version").get<int>(), kSchemaVersion);
+
+        // An order written before payments were kept reads without one, and can be voided.
+        OrderProvider orders(again, [] { return QDate(2026, 12, 16); });
+        blockOn(orders.getTodayOrders());
+        QCOMPARE(orders.todayOrderList().size(), size_t(1));
+        QVERIFY(orders.todayPayments().empty());
+        const auto voided = blockOn(orders.voidOrder(1, QStringLiteral("wrong table"), kNow));
+        QVERIFY2(voided.voided, qPrintable(voided.message));
+        QVERIFY(orders.todayPayments().at(1).isVoided());
+        QCOMPARE(orders.todayPayments().at(1).receiptNumber, std::nullopt);
+    }
+
+    void aFailedMoveLeavesTheFileAsItWas() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        // A table in the way of the move makes its second statement fail.
+        QVERIFY(writeVersion1File(path, 1, {"CREATE TABLE day_closings (x)"}));
+        {
+            DatabaseHelper db(path);
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, scalar(db, "SELECT count(*) FROM orders"));
+        }
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toLocal8Bit().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw,
+                                    "SELECT (SELECT user_version FROM pragma_user_version), "
+                                    "(SELECT count(*) FROM sqlite_master WHERE name = 'order_payments'), "
+                                    "(SELECT count(*) FROM orders)",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(statement, 0), 1);
+        QCOMPARE(sqlite3_column_int(statement, 1), 0);
+        QCOMPARE(sqlite3_column_int(statement, 2), 2);
+        sqlite3_finalize(statement);
+        sqlite3_close(raw);
+    }
+
+    void aNewerFileIsRefusedAndLeftAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        QVERIFY(writeVersion1File(path, kSchemaVersion + 1));
+        {
+            // Checkpointed and back to a rollback journal, so the file alone holds it.
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(path.toLocal8Bit().constData(), &raw), SQLITE_OK);
+            QVERIFY(runSql(raw, "PRAGMA journal_mode=DELETE"));
+            sqlite3_close(raw);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        DatabaseHelper db(path);
+        try {
+            (void)scalar(db, "SELECT count(*) FROM orders");
+            QFAIL("a newer file was opened");
+        } catch (const SchemaTooNewError &e) {
+            QCOMPARE(e.fileVersion(), kSchemaVersion + 1);
+            QVERIFY2(QByteArray(e.what()).contains("newer version of Brimvale POS"), e.what());
+            QVERIFY2(QByteArray(e.what()).contains("left as it is"), e.what());
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    void paymentsGetTheTillsNextReceiptNumber() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        const qint64 first = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-15 12:00:00"), 10, 1),
+                                                      {cartLine(1, 1, 10)}, paid(PaymentMethod::Cash, 20, 10)));
+        const qint64 plain = blockOn(db.insertOrder(orderAt(QStringLiteral("2026-12-16 12:00:00"), 4),
+                                                    {cartLine(2, 1, 4)}));
+        const qint64 second = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-16 12:05:00"), 4),
+                                                       {cartLine(2, 1, 4)}, paid(PaymentMethod::Card, 4, 0)));
+        auto payments = blockOn(orders.paymentsOf({first, plain, second}));
+        QCOMPARE(payments.size(), size_t(2));
+        QCOMPARE(payments.at(first).receiptNumber, 1);
+        QCOMPARE(payments.at(first).tendered, 20.0);
+        QCOMPARE(payments.at(first).changeDue, 10.0);
+        QCOMPARE(payments.at(second).receiptNumber, 2);
+        QCOMPARE(payments.at(second).method, QStringLiteral("card"));
+
+        // The purge of synced orders of earlier days takes their payments along;
+        // receipt numbers never go back.
+        blockOn(orders.fetchAllOrdersAndDetails());
+        QCOMPARE(blockOn(orders.paymentsOf({first})).size(), size_t(0));
+        const qint64 third = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-16 12:10:00"), 4),
+                                                      {cartLine(2, 1, 4)}, paid(PaymentMethod::Other, 4, 0)));
+        QCOMPARE(blockOn(orders.paymentsOf({third})).at(third).receiptNumber, 3);
+    }
+
+    void voids_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<qint64>("synced");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("voidTwice");
+        QTest::addColumn<bool>("closeDayFirst");
+        QTest::addColumn<QString>("message");
+        const QString today = QStringLiteral("2026-12-16 11:00:00");
+        QTest::newRow("today, not sent") << today << qint64(0) << QStringLiteral("wrong item") << false << false
+                                         << QStringLiteral("Order #1 was voided.");
+        QTest::newRow("already voided") << today << qint64(0) << QStringLiteral("twice") << true << false
+                                        << QStringLiteral("Order #1 is already voided.");
+        QTest::newRow("on the server") << today << qint64(1) << QStringLiteral("late") << false << false
+                                       << QStringLiteral("Order #1 has reached the server and cannot be voided here.");
+        QTest::newRow("yesterday") << QStringLiteral("2026-12-15 23:59:59") << qint64(0) << QStringLiteral("late")
+                                   << false << false << QStringLiteral("Only orders of today can be voided.");
+        QTest::newRow("day closed") << today << qint64(0) << QStringLiteral("late") << false << true
+                                    << QStringLiteral("Order #1 is in Z report 1, which closed its day.");
+        QTest::newRow("no reason") << today << qint64(0) << QStringLiteral("  ") << false << false
+                                   << QStringLiteral("Give a reason for the void.");
+    }
+    void voids() {
+        QFETCH(QString, date);
+        QFETCH(qint64, synced);
+        QFETCH(QString, reason);
+        QFETCH(bool, voidTwice);
+        QFETCH(bool, closeDayFirst);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        const qint64 id = blockOn(
+            orders.saveOrder(orderAt(date, 7.5, synced), {cartLine(1, 3, 2.5)}, paid(PaymentMethod::Cash, 10, 2.5)));
+        if (closeDayFirst) {
+            DayBook book(db);
+            QCOMPARE(blockOn(book.closeDay(QDate(2026, 12, 16), kNow)).zNumber, 1);
+        }
+        if (voidTwice)
+            QVERIFY(blockOn(orders.voidOrder(id, QStringLiteral("first"), kNow)).voided);
+        const auto result = blockOn(orders.voidOrder(id, reason, kNow));
+        QCOMPARE(result.message, message);
+        const bool expectVoided = message.endsWith(QLatin1String("was voided."));
+        QCOMPARE(result.voided, expectVoided);
+        // Never deleted: the order and its line stay.
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders").get<int>(), 1);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_details").get<int>(), 1);
+        const auto payment = blockOn(orders.paymentsOf({id})).at(id);
+        QCOMPARE(payment.isVoided(), expectVoided || voidTwice);
+        if (expectVoided) {
+            QCOMPARE(payment.voidReason, reason);
+            QCOMPARE(payment.voidedAt, QStringLiteral("2026-12-16T15:00:00+00:00"));
+            QCOMPARE(payment.receiptNumber, 1); // the payment row is kept as it was
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTillRecords)
+#include "tst_till_records.moc"
