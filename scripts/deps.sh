@@ -13,7 +13,7 @@ packages=(
   locales qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libphonenumber-dev libicu-dev
   libcups2-dev libgl-dev libcurl4-openssl-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates curl
+  xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates curl python3
 )
 
 missing=()

@@ -378,12 +378,12 @@ private slots:
         const double total = cart->totals().amountToPay();
         const double given = Tender::quickAmounts(total).at(1);
         QCOMPARE(change->property("text").toString(), PriceConverter::convertPrice(given - total));
-        shot(QStringLiteral("05g-cash-tender"));
+        shot(QStringLiteral("05p1-cash-tender"));
         QVERIFY(ui.click(QStringLiteral("placeOrderButton")));
         QVERIFY(ui.waitFor(QStringLiteral("orderSuccessDialog")));
         QCOMPARE(ui.find(QStringLiteral("successChange"))->property("text").toString(),
                  PriceConverter::convertPrice(given - total));
-        shot(QStringLiteral("05h-sale-with-change"));
+        shot(QStringLiteral("05p2-sale-with-change"));
         QVERIFY(ui.click(QStringLiteral("printReceiptButton")));
         const QString sale = printThroughDialogTo(printed.filePath(QStringLiteral("sale.pdf")));
         QVERIFY2(sale.contains(QLatin1String("Paid by:")) && sale.contains(QLatin1String("Cash")), qPrintable(sale));
@@ -416,12 +416,12 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("voidOrderButton")));
         QVERIFY(ui.waitFor(QStringLiteral("voidReasonField")));
         QVERIFY(ui.typeInto(QStringLiteral("voidReasonField"), QStringLiteral("Rang up by mistake")));
-        shot(QStringLiteral("05i-void-dialog"));
+        shot(QStringLiteral("05p3-void-dialog"));
         QVERIFY(ui.click(QStringLiteral("voidConfirmButton")));
         QVERIFY(ui.waitFor(QStringLiteral("voidedBadge")));
         QTRY_VERIFY(ui.find(QStringLiteral("voidedBadge"))->isVisible());
         QVERIFY(!ui.find(QStringLiteral("voidOrderButton")) || !ui.find(QStringLiteral("voidOrderButton"))->isVisible());
-        shot(QStringLiteral("05j-order-voided"));
+        shot(QStringLiteral("05p4-order-voided"));
         QVERIFY(ui.click(QStringLiteral("reprintReceiptButton")));
         const QString voided = printThroughDialogTo(printed.filePath(QStringLiteral("void.pdf")));
         QVERIFY2(voided.contains(QLatin1String("VOID")) && voided.contains(QLatin1String("Rang up by mistake")),
@@ -441,18 +441,18 @@ private slots:
         QVERIFY(ui.waitFor(QStringLiteral("cashExpectedRow")));
         QTRY_VERIFY(ui.find(QStringLiteral("voidsRow")) &&
                     ui.find(QStringLiteral("voidsRow"))->property("value").toString().startsWith(QLatin1String("1 ")));
-        shot(QStringLiteral("05k-day-report"));
+        shot(QStringLiteral("05p5-day-report"));
         QVERIFY(ui.click(QStringLiteral("printXReportButton")));
         const QString x = printThroughDialogTo(printed.filePath(QStringLiteral("x.pdf")));
         QVERIFY2(x.contains(QLatin1String("X report")) && x.contains(QLatin1String("Cash expected")), qPrintable(x));
         QVERIFY(ui.click(QStringLiteral("closeDayButton")));
-        QVERIFY(ui.waitFor(QStringLiteral("closeDayDialog")));
-        shot(QStringLiteral("05l-close-day"));
-        QMetaObject::invokeMethod(ui.find(QStringLiteral("closeDayDialog")), "accept");
+        QVERIFY(ui.waitFor(QStringLiteral("closeDayConfirmButton")));
+        shot(QStringLiteral("05p6-close-day"));
+        QVERIFY(ui.click(QStringLiteral("closeDayConfirmButton")));
         const QString z = printThroughDialogTo(printed.filePath(QStringLiteral("z.pdf")));
         QVERIFY2(z.contains(QLatin1String("Z report 1")), qPrintable(z));
         QVERIFY(ui.waitFor(QStringLiteral("reprintZButton_1")));
-        shot(QStringLiteral("05m-day-closed"));
+        shot(QStringLiteral("05p7-day-closed"));
         const auto closings = blockOn((*sl().get<DatabaseHelper>()).select("SELECT number FROM day_closings"));
         QCOMPARE(closings.size(), size_t(1));
         QVERIFY(ui.click(QStringLiteral("backButton")));

@@ -8,9 +8,12 @@
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
 #include "sql/database_schema.h"
+#include "platform/preference_store.h"
+#include "startup/startup.h"
 #include "utill/block_on.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -253,6 +256,23 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    // The program stops at start with the reason instead of opening a newer file.
+    void startUpStopsOnANewerFile() {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        QVERIFY(writeVersion1File(dir.filePath(QStringLiteral("app.db")), kSchemaVersion + 1));
+        PreferenceStore::setDefaultFilePath(dir.filePath(QStringLiteral("preferences.json")));
+        releaseStartupSteps();
+        try {
+            blockOn(runStartupSteps(StartupOptions{dir.path(), {}}));
+            QFAIL("the start went on");
+        } catch (const StartupError &e) {
+            QVERIFY2(QByteArray(e.what()).startsWith("local database: "), e.what());
+            QVERIFY2(QByteArray(e.what()).contains("newer version of Brimvale POS"), e.what());
+        }
+        releaseStartupSteps();
     }
 
     void paymentsGetTheTillsNextReceiptNumber() {

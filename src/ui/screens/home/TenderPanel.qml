@@ -33,6 +33,7 @@ ColumnLayout {
                 { key: "other", label: Translations.get("pay_other") }
             ]
             delegate: Button {
+                id: methodButton
                 required property var modelData
                 objectName: "payMethod_" + modelData.key
                 Layout.fillWidth: true
@@ -42,13 +43,17 @@ ColumnLayout {
                 text: modelData.label
                 checkable: true
                 checked: root.controller.paymentMethod === modelData.key
-                highlighted: checked
-                Material.accent: ColorResources.primaryColor
-                Material.background: checked ? ColorResources.primaryColor : "transparent"
-                Material.foreground: checked ? ColorResources.onPrimaryTextColor : ColorResources.textColor
-                Accessible.name: Translations.get("payment_method") + ": " + modelData.label
+                font.pixelSize: 14
+                Material.foreground: checked ? ColorResources.onPrimaryTextColor : ColorResources.primaryTextColor
+                background: Rectangle {
+                    radius: 18
+                    color: methodButton.checked ? ColorResources.primaryColor : "transparent"
+                    border.width: methodButton.visualFocus ? 2 : 1
+                    border.color: methodButton.visualFocus ? ThemeProvider.focusColor : ColorResources.primaryColor
+                }
+                Accessible.name: Translations.get("payment_method") + ": " + methodButton.modelData.label
                 Accessible.checked: checked
-                onClicked: root.controller.paymentMethod = modelData.key
+                onClicked: root.controller.paymentMethod = methodButton.modelData.key
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
@@ -61,14 +66,19 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
+        Label {
+            text: Translations.get("tendered")
+            color: ColorResources.textColor
+            font.pixelSize: 15
+        }
         TextField {
             id: tendered
             objectName: "tenderedField"
-            Layout.preferredWidth: 130
+            Layout.preferredWidth: 110
             implicitHeight: 44
             topPadding: 8
             bottomPadding: 8
-            placeholderText: Translations.get("cash_tendered")
+            placeholderText: root.controller.totalText
             text: root.controller.tenderedText
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,7}([.,][0-9]{0,2})?/ }

@@ -111,6 +111,7 @@ Item {
                         Label {
                             objectName: "todayOrderItems"
                             Layout.fillWidth: true
+                            Layout.rightMargin: 30 // the print button
                             text: cell.itemsText
                             elide: Text.ElideRight
                             color: ColorResources.textColor
@@ -125,6 +126,9 @@ Item {
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
                             font.strikeout: cell.voided
+                            // A narrow card draws the total a little smaller before it cuts it.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
                         }
                         Label {
                             objectName: "todayOrderVoided"
@@ -135,22 +139,25 @@ Item {
                             font.weight: Font.Bold
                         }
                     }
-                    ToolButton {
-                        objectName: "todayOrderPrintButton"
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
-                        Layout.alignment: Qt.AlignTop
-                        enabled: !receipts.printing
-                        Accessible.name: Translations.get("reprint_receipt")
-                        ToolTip.visible: hovered
-                        ToolTip.text: Translations.get("reprint_receipt")
-                        onClicked: receipts.printOrder(Number(cell.orderId), true)
-                        contentItem: Item {
-                            PathIcon {
-                                anchors.centerIn: parent
-                                path: Icons.print
-                                color: ColorResources.primaryColor
-                            }
+                }
+                // The receipt again, at the card's corner so the texts keep the width.
+                ToolButton {
+                    objectName: "todayOrderPrintButton"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 2
+                    width: 36
+                    height: 36
+                    enabled: !receipts.printing
+                    Accessible.name: Translations.get("reprint_receipt")
+                    ToolTip.visible: hovered
+                    ToolTip.text: Translations.get("reprint_receipt")
+                    onClicked: receipts.printOrder(Number(cell.orderId), true)
+                    contentItem: Item {
+                        PathIcon {
+                            anchors.centerIn: parent
+                            path: Icons.print
+                            color: ColorResources.primaryColor
                         }
                     }
                 }

@@ -339,14 +339,48 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(480, root.width - 40)
         title: Translations.get("z_report")
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        Label {
-            width: parent ? parent.width : 400
-            text: Translations.get("z_confirm")
-            wrapMode: Text.Wrap
-            color: ColorResources.textColor
+        closePolicy: Popup.CloseOnEscape
+        onOpened: confirmClose.forceActiveFocus()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            Label {
+                Layout.fillWidth: true
+                text: Translations.get("z_confirm")
+                wrapMode: Text.Wrap
+                color: ColorResources.textColor
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "closeDayCancelButton"
+                    text: Translations.get("cancel")
+                    flat: true
+                    Accessible.name: text
+                    onClicked: zConfirm.close()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                }
+                Button {
+                    id: confirmClose
+                    objectName: "closeDayConfirmButton"
+                    text: Translations.get("z_report")
+                    highlighted: true
+                    Accessible.name: text
+                    onClicked: {
+                        zConfirm.close()
+                        controller.closeDay()
+                    }
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                }
+            }
         }
-        onAccepted: controller.closeDay()
     }
 
     FileDialog {

@@ -128,10 +128,12 @@ QVariantList DayReportController::closings() const {
         const QDateTime closed = QDateTime::fromString(closing.closedAt.value_or(QString()), Qt::ISODate);
         out.append(QVariantMap{
             {QStringLiteral("number"), closing.zNumber.value_or(0)},
-            {QStringLiteral("text"), QStringLiteral("Z %1 · %2 · %3 orders · %4")
+            {QStringLiteral("text"), QStringLiteral("Z %1 · %2 · %3 %4 · %5")
                                          .arg(closing.zNumber.value_or(0))
                                          .arg(english.toString(closed, QStringLiteral("hh:mm AP")))
                                          .arg(closing.orderCount)
+                                         .arg(closing.orderCount == 1 ? QStringLiteral("order")
+                                                                      : QStringLiteral("orders"))
                                          .arg(money(closing.total))}});
     }
     return out;
