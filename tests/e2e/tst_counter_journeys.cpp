@@ -81,6 +81,7 @@ private:
     std::unique_ptr<WindowDriver> m_ui;
     QQuickWindow *m_window = nullptr;
     QStringList m_shots;
+    qint64 m_plainProduct = 0;
     qint64 m_orderId = 0;
     /// The counter's time for the whole run: noon of the day the back-end
     /// started (its seeded reservations are around that day), so that no
@@ -368,6 +369,7 @@ private slots:
             }
         }
         QVERIFY(plain > 0);
+        m_plainProduct = plain;
         QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(plain)));
         QTRY_COMPARE(cart->lineCount(), 1);
         QVERIFY(ui.click(QStringLiteral("payMethod_cash")));
@@ -676,6 +678,13 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         QVERIFY(theme->darkTheme());
         shot(QStringLiteral("06-dashboard-dark"));
+        // The payment part of the checkout, dark: cash with change due.
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+        QVERIFY(ui.click(QStringLiteral("quickAmount_1")));
+        QVERIFY(ui.waitFor(QStringLiteral("changeText")));
+        shot(QStringLiteral("06-cash-tender-dark"));
+        QVERIFY(ui.click(QStringLiteral("resetCartButton")));
+        QTRY_COMPARE(mounted.root().providers().get<CartProvider>()->lineCount(), 0);
         QVERIFY(ui.click(QStringLiteral("productTile_1")));
         QVERIFY(ui.waitFor(QStringLiteral("variantSelector")));
         shot(QStringLiteral("06-product-details-dark"));

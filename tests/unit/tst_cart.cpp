@@ -593,6 +593,16 @@ private slots:
                  method == QLatin1String("cash") ? PriceConverter::convertPrice(change) : QString());
     }
 
+    void anEmptiedCartForgetsTheCashTendered() {
+        Shop shop;
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
+        shop.cart.saveToCartList(lineOf(product(7, 8.35, 0, QStringLiteral("amount")), 7777, 1));
+        checkout.setTenderedText(QStringLiteral("20"));
+        QCOMPARE(checkout.changeText(), PriceConverter::convertPrice(11.65));
+        shop.cart.resetCartList();
+        QCOMPARE(checkout.tenderedText(), QString());
+    }
+
     void theTillRemembersItsPaymentMethod() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.json"));

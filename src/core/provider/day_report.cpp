@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace brimvale {
 
@@ -25,19 +26,23 @@ std::string ordersTotals() {
            kDayOrders + " GROUP BY 1, 2";
 }
 
-// Per product over the lines of the day's orders that are not voided; the
-// name is that of the product's latest line (SQLite takes the bare column
-// from the row of max()).
+// Per product over the lines of the day's orders that are not voided. The
+// lines are grouped by product and by the product as it was stored with them
+// (its JSON text), so the stored JSON is read once per group rather than once
+// per line; a product sold at two prices makes two groups, joined again in
+// build(). A stored product that is no JSON gives no name and no price.
 std::string productTotals() {
-    return std::string("SELECT d.product_id AS product_id, max(d.id) AS last_line, "
-                       "CASE WHEN json_valid(d.product_details) THEN json_extract(d.product_details, '$.name') "
-                       "END AS name, total(d.quantity) AS quantity, "
-                       "total(CASE WHEN json_valid(d.product_details) THEN "
-                       "json_extract(d.product_details, '$.price') END * d.quantity) AS gross, "
+    return std::string("SELECT g.product_id AS product_id, g.last_line AS last_line, "
+                       "CASE WHEN json_valid(g.details) THEN json_extract(g.details, '$.name') END AS name, "
+                       "g.quantity AS quantity, "
+                       "CASE WHEN json_valid(g.details) THEN json_extract(g.details, '$.price') END * g.quantity "
+                       "AS gross, g.discount AS discount, g.extras AS extras FROM ("
+                       "SELECT d.product_id AS product_id, d.product_details AS details, max(d.id) AS last_line, "
+                       "total(d.quantity) AS quantity, "
                        "total(coalesce(d.discount_on_product, 0) * d.quantity) AS discount, "
                        "total(CAST(d.variants_price AS REAL)) AS extras "
                        "FROM order_details d WHERE d.order_id IN (SELECT o.id ") +
-           kDayOrders + " AND p.voided_at IS NULL) GROUP BY d.product_id";
+           kDayOrders + " AND p.voided_at IS NULL) GROUP BY d.product_id, d.product_details) g";
 }
 
 double number(const SqlRow &row, const char *key) {
@@ -117,18 +122,26 @@ DayReport DayReport::build(SqliteConnection &db, const QDate &day, qint64 afterO
     std::sort(report.byMethod.begin(), report.byMethod.end(),
               [](const Method &a, const Method &b) { return methodRank(a.key) < methodRank(b.key); });
 
+    // One entry per product; its name is that of its latest line.
+    std::unordered_map<qint64, std::pair<size_t, qint64>> entryOf; // product → (entry, latest line)
     for (const SqlRow &row : products) {
-        Product product;
-        product.productId = integer(row, "product_id");
-        product.name = row["name"].is_string() ? QString::fromStdString(row["name"].get<std::string>())
-                                               : QStringLiteral("Product %1").arg(product.productId);
-        product.quantity = integer(row, "quantity");
+        const qint64 productId = integer(row, "product_id");
+        const qint64 lastLine = integer(row, "last_line");
+        auto [found, added] = entryOf.try_emplace(productId, report.byProduct.size(), lastLine);
+        if (added)
+            report.byProduct.push_back(Product{productId, {}, 0, 0});
+        Product &product = report.byProduct[found->second.first];
+        if (added || lastLine >= found->second.second) {
+            found->second.second = lastLine;
+            product.name = row["name"].is_string() ? QString::fromStdString(row["name"].get<std::string>())
+                                                   : QStringLiteral("Product %1").arg(productId);
+        }
+        product.quantity += integer(row, "quantity");
         const double gross = number(row, "gross");
         const double discount = number(row, "discount");
-        product.amount = gross - discount + number(row, "extras");
+        product.amount += gross - discount + number(row, "extras");
         report.gross += gross;
         report.discounts += discount;
-        report.byProduct.push_back(std::move(product));
     }
     std::sort(report.byProduct.begin(), report.byProduct.end(), [](const Product &a, const Product &b) {
         if (a.quantity != b.quantity)

@@ -32,7 +32,12 @@ CheckoutController::CheckoutController(Links links, Clock clock, QObject *parent
 
 void CheckoutController::setCart(CartProvider *cart) {
     if (relink(m_links.cart, cart, this, [this](CartProvider *next) {
-            connect(next, &CartProvider::changed, this, &CheckoutController::changed);
+            connect(next, &CartProvider::changed, this, [this] {
+                // An emptied cart (reset, last line removed) starts the next sale afresh.
+                if (!hasLines())
+                    m_tenderedText.clear();
+                emit changed();
+            });
         }))
         emit changed();
 }
