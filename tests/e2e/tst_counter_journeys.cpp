@@ -679,6 +679,7 @@ private slots:
         QVERIFY(theme->darkTheme());
         shot(QStringLiteral("06-dashboard-dark"));
         // The payment part of the checkout, dark: cash with change due.
+        QVERIFY(ui.click(QStringLiteral("buyTab")));
         QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
         QVERIFY(ui.click(QStringLiteral("quickAmount_1")));
         QVERIFY(ui.waitFor(QStringLiteral("changeText")));
