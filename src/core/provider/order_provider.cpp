@@ -56,6 +56,28 @@ std::vector<qint64> idsOf(const std::vector<OrderModel> &orders) {
     return ids;
 }
 
+// The rows of `table` (one of the order tables, never outside input) whose
+// order_id is one of `orderIds`, a bounded number of ids per statement.
+QCoro::Task<std::vector<SqlRow>> rowsOfOrders(DatabaseHelper &database, std::string table,
+                                              std::vector<qint64> orderIds) {
+    std::vector<SqlRow> rows;
+    for (size_t first = 0; first < orderIds.size(); first += kIdsPerStatement) {
+        const size_t count = std::min(kIdsPerStatement, orderIds.size() - first);
+        // Only the count of placeholders is built; the ids are bound.
+        std::string sql = "SELECT * FROM " + table + " WHERE order_id IN (";
+        SqlArgs args;
+        args.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            sql += i ? ",?" : "?";
+            args.emplace_back(orderIds[first + i]);
+        }
+        sql += ')';
+        std::vector<SqlRow> part = co_await database.select(std::move(sql), std::move(args));
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    co_return rows;
+}
+
 } // namespace
 
 OrderProvider::OrderProvider(DatabaseHelper &database, Today today, QObject *parent)
@@ -74,20 +96,9 @@ QString OrderProvider::_today() const {
 }
 
 QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<qint64> orderIds) {
-    std::vector<SqlRow> rows;
-    for (size_t first = 0; first < orderIds.size(); first += kIdsPerStatement) {
-        const size_t count = std::min(kIdsPerStatement, orderIds.size() - first);
-        std::string sql = "SELECT * FROM order_details WHERE order_id IN (";
-        SqlArgs args;
-        args.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            sql += i ? ",?" : "?";
-            args.emplace_back(orderIds[first + i]);
-        }
-        sql += ')';
-        std::vector<SqlRow> part = co_await m_database.select(std::move(sql), std::move(args));
-        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-    }
+    // (Named arguments: g++ 12 mishandles temporaries inside co_await expressions.)
+    std::string table = "order_details";
+    std::vector<SqlRow> rows = co_await rowsOfOrders(m_database, std::move(table), orderIds);
     if (orderIds.size() > kIdsPerStatement) {
         // One statement would have returned the lines in table order.
         std::stable_sort(rows.begin(), rows.end(), [](const SqlRow &a, const SqlRow &b) {
@@ -107,22 +118,12 @@ QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartM
 
 QCoro::Task<std::map<qint64, OrderPayment>> OrderProvider::paymentsOf(std::vector<qint64> orderIds) {
     std::map<qint64, OrderPayment> payments;
-    for (size_t first = 0; first < orderIds.size(); first += kIdsPerStatement) {
-        const size_t count = std::min(kIdsPerStatement, orderIds.size() - first);
-        std::string sql = "SELECT * FROM order_payments WHERE order_id IN (";
-        SqlArgs args;
-        args.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            sql += i ? ",?" : "?";
-            args.emplace_back(orderIds[first + i]);
-        }
-        sql += ')';
-        const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql), std::move(args));
-        for (const SqlRow &row : rows) {
-            OrderPayment payment = OrderPayment::fromJson(row);
-            const qint64 id = payment.orderId;
-            payments.insert_or_assign(id, std::move(payment));
-        }
+    std::string table = "order_payments";
+    const std::vector<SqlRow> rows = co_await rowsOfOrders(m_database, std::move(table), std::move(orderIds));
+    for (const SqlRow &row : rows) {
+        OrderPayment payment = OrderPayment::fromJson(row);
+        const qint64 id = payment.orderId;
+        payments.insert_or_assign(id, std::move(payment));
     }
     co_return payments;
 }

@@ -2,6 +2,7 @@
 
 #include "helper/price_converter.h"
 #include "order_lists.h"
+#include "roll_document.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,16 +25,8 @@ constexpr double kGapBeforeClosing = 20;
 constexpr double kRuleHeight = 16;
 constexpr double kRowSpacing = 4;
 
-QFont receiptFont(double points, bool bold) {
-    // Helvetica's metrics (Liberation Sans), as PDF receipts usually are;
-    // on the 72-dpi page one pixel is one point.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::Helvetica);
-    font.setPixelSize(int(points));
-    font.setBold(bold);
-    font.setItalic(false);
-    return font;
-}
+// The roll's font, as every receipt of the counter uses it.
+QFont receiptFont(double points, bool bold) { return RollDocument::font(points, bold); }
 
 QString money(const std::optional<double> &value) { return PriceConverter::convertPrice(value.value_or(0)); }
 

@@ -15,15 +15,7 @@ constexpr double kRuleHeight = 12;
 constexpr double kRowSpacing = 3;
 constexpr double kValueGap = 8;
 
-QFont rollFont(double points, bool bold) {
-    // Helvetica's metrics (Liberation Sans), as the bill receipt; on the
-    // 72-dpi page one pixel is one point.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::Helvetica);
-    font.setPixelSize(int(points));
-    font.setBold(bold);
-    return font;
-}
+QFont rollFont(double points, bool bold) { return RollDocument::font(points, bold); }
 
 /// `text` broken into lines no wider than `width`.
 QStringList wrap(const QString &text, const QFont &font, double width) {
@@ -54,6 +46,15 @@ double valueWidth(const QString &value, double points, bool bold) {
 }
 
 } // namespace
+
+QFont RollDocument::font(double points, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::Helvetica);
+    font.setPixelSize(int(points));
+    font.setBold(bold);
+    font.setItalic(false);
+    return font;
+}
 
 void RollDocument::addImage(const QImage &image, double width) {
     if (image.isNull() || image.width() == 0)

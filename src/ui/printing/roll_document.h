@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -21,6 +22,10 @@ public:
     static constexpr double kContentWidth = kPageWidth - 2 * kInset;
 
     enum class Align { Left, Centre };
+
+    /// The roll's font at `points` (Liberation Sans, Helvetica's metrics); on
+    /// the 72-dpi page one pixel is one point.
+    [[nodiscard]] static QFont font(double points, bool bold);
 
     void addImage(const QImage &image, double width);
     void addGap(double points);
