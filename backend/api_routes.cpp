@@ -112,8 +112,13 @@ const std::vector<ApiRoutes::Route> &ApiRoutes::routes() {
          &ApiRoutes::reservations},
         {Method::Put, "/api/v1/customer/restaurant_table/cancel-reservation", true,
          &ApiRoutes::cancelReservation},
+        {Method::Post, kOrderUploadPath, true, &ApiRoutes::uploadOrders},
     };
     return table;
+}
+
+bool ApiRoutes::offers(const Route &route) const {
+    return route.handler != &ApiRoutes::uploadOrders || m_state.orderUpload;
 }
 
 HttpReply ApiRoutes::handle(const QHttpServerRequest &request) {
@@ -122,7 +127,7 @@ HttpReply ApiRoutes::handle(const QHttpServerRequest &request) {
     const QString path = request.url().path();
     bool knownPath = false;
     for (const Route &route : routes()) {
-        if (path != QLatin1String(route.path))
+        if (path != QLatin1String(route.path) || !offers(route))
             continue;
         knownPath = true;
         if (route.method != request.method())
@@ -196,6 +201,8 @@ HttpReply ApiRoutes::config(const Call &) {
     out["base_urls"] = std::move(baseUrls);
     out["pos_test_email"] = text(m_demo.email);
     out["pos_test_password"] = text(m_demo.password);
+    if (m_state.orderUpload)
+        out["pos_order_upload"] = Json{{"path", kOrderUploadPath}, {"max_batch", kMaxUploadBatch}};
     return HttpReply::json(200, out);
 }
 

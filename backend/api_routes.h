@@ -17,6 +17,10 @@ namespace brimvale::backend {
 
 class BackendStore;
 
+/// The order upload call, and the most orders it takes at once.
+inline constexpr auto kOrderUploadPath = "/api/v1/pos-system/customer/order/upload";
+inline constexpr qint64 kMaxUploadBatch = 50;
+
 /// What the test control routes report and change.
 struct ControlState {
     FaultTable faults;
@@ -28,6 +32,9 @@ struct ControlState {
     /// The last "cm_firebase_token" received (text or null).
     Json deviceToken = nullptr;
     qint64 deviceTokenUpdates = 0;
+    /// Whether the order upload is offered: announced by the configuration
+    /// and routed; switched off, its path is unknown.
+    bool orderUpload = true;
 };
 
 /// The client-facing API: routing, bearer tokens, validation, and the
@@ -67,6 +74,8 @@ private:
     HttpReply addReservation(const Call &call);
     HttpReply reservations(const Call &call);
     HttpReply cancelReservation(const Call &call);
+    // api_upload.cpp
+    HttpReply uploadOrders(const Call &call);
 
     using Handler = HttpReply (ApiRoutes::*)(const Call &);
     struct Route {
@@ -76,6 +85,8 @@ private:
         Handler handler;
     };
     static const std::vector<Route> &routes();
+    /// False for a route whose capability is switched off.
+    [[nodiscard]] bool offers(const Route &route) const;
 
     BackendStore &m_store;
     ControlState &m_state;

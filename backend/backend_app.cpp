@@ -96,6 +96,7 @@ int runBackend(const BackendOptions &options) {
         BackendServer server(store, options.demo, storageRoot);
         for (const FaultRule &rule : options.faults)
             server.state().faults.add(rule);
+        server.state().orderUpload = options.orderUpload;
         const QuitOnSignals quitOnSignals;
         if (!quitOnSignals.isActive())
             throw std::runtime_error("cannot install the SIGTERM and SIGINT handlers");

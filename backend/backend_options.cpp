@@ -66,9 +66,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         QStringLiteral("fault"),
         QStringLiteral(
             "Injects a fault, PATH:KIND[:ARG] (repeatable). KIND: latency, stall, status, truncate, "
-            "malformed, unauthenticated, close; ARG: milliseconds, or the status for \"status\"."),
+            "malformed, unauthenticated, close, drop; ARG: milliseconds, or the status for \"status\"."),
         QStringLiteral("spec"));
-    parser.addOptions({help, version, port, data, seed, email, password, cert, key, fault});
+    const QCommandLineOption noOrderUpload(
+        QStringLiteral("no-order-upload"),
+        QStringLiteral("Do not offer the order upload: the configuration leaves out \"pos_order_upload\" "
+                       "and the upload path is unknown."));
+    parser.addOptions({help, version, port, data, seed, email, password, cert, key, fault, noOrderUpload});
     std::vector<QCommandLineOption> countOptions;
     for (const CountOption &count : kCountOptions) {
         countOptions.emplace_back(QString::fromLatin1(count.name),
@@ -130,6 +134,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
             return failure(QStringLiteral("--fault %1: %2").arg(spec, error));
         options.faults.push_back(*rule);
     }
+    options.orderUpload = !parser.isSet(noOrderUpload);
     return out;
 }
 

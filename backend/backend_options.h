@@ -21,6 +21,8 @@ struct BackendOptions {
     QString tlsCertificate;
     QString tlsKey;
     std::vector<FaultRule> faults;
+    /// Offer the order upload (announced by the configuration).
+    bool orderUpload = true;
 };
 
 /// What the command line asks for.

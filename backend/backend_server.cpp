@@ -30,10 +30,22 @@ bool wantsClose(const QHttpServerRequest &request) {
     return false;
 }
 
+/// The answer `work` makes; a 500 when it fails (a store error).
+template <typename Work> HttpReply guarded(const QHttpServerRequest &request, Work &&work) {
+    try {
+        return work();
+    } catch (const std::exception &error) {
+        qCWarning(lcServer) << "request failed:" << request.url().path() << error.what();
+        return HttpReply::error(500, QStringLiteral("server-error"),
+                                QStringLiteral("The request could not be answered."));
+    }
+}
+
 } // namespace
 
 BackendServer::BackendServer(BackendStore &store, DemoAccount demo, QString storageRoot, QObject *parent)
     : QAbstractHttpServer(parent)
+    , m_store(store)
     , m_routes(store, m_state, std::move(demo), std::move(storageRoot)) {}
 
 bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfiguration> &tls,
@@ -62,7 +74,7 @@ bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfi
 bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     const QString path = request.url().path();
     if (path.startsWith(QLatin1String(kControlPrefix))) {
-        writeReply(socket, handleControl(m_state, request));
+        writeReply(socket, guarded(request, [&] { return handleControl(m_state, m_store, request); }));
         if (wantsClose(request))
             socket->disconnectFromHost();
         return true;
@@ -85,13 +97,7 @@ void BackendServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 }
 
 HttpReply BackendServer::answer(const QHttpServerRequest &request) {
-    try {
-        return m_routes.handle(request);
-    } catch (const std::exception &error) {
-        qCWarning(lcServer) << "request failed:" << request.url().path() << error.what();
-        return HttpReply::error(500, QStringLiteral("server-error"),
-                                QStringLiteral("The request could not be answered."));
-    }
+    return guarded(request, [&] { return m_routes.handle(request); });
 }
 
 void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &request,
@@ -127,6 +133,11 @@ void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &reques
         delivery = Delivery::Truncated;
         break;
     case FaultKind::Close:
+        delivery = Delivery::Closed;
+        break;
+    case FaultKind::Drop:
+        // Carried out like any request; only the answer is lost.
+        static_cast<void>(answer(request));
         delivery = Delivery::Closed;
         break;
     }

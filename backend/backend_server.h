@@ -41,6 +41,7 @@ private:
     void deliver(QTcpSocket *socket, const QHttpServerRequest &request,
                  const std::optional<FaultRule> &fault);
 
+    BackendStore &m_store;
     ControlState m_state;
     ApiRoutes m_routes;
     QString m_baseUrl;

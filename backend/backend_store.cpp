@@ -72,6 +72,15 @@ CREATE TABLE IF NOT EXISTS reservations (
   special_requests TEXT,
   status TEXT NOT NULL,
   pos_user INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS uploaded_orders (
+  idempotency_key TEXT PRIMARY KEY,
+  order_id INTEGER NOT NULL,
+  user_id INTEGER,
+  local_id INTEGER,
+  order_amount REAL,
+  body_digest TEXT NOT NULL,
+  voided INTEGER NOT NULL DEFAULT 0,
+  received_at TEXT NOT NULL);
 )sql";
 
 QString tokenDigest(const QString &token) {

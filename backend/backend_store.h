@@ -4,6 +4,7 @@
 #include "password_hash.h"
 #include "sqlite_db.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,27 @@ struct NewReservation {
     qint64 guestCount = 0;
     std::optional<QString> specialRequests;
     bool posUser = true;
+};
+
+/// One order of an upload call, checked by the API. `order` is the object
+/// as sent, with its lines' product ids made integers.
+struct UploadedOrder {
+    QString idempotencyKey;
+    std::optional<qint64> userId;
+    qint64 localId = 0;
+    double orderAmount = 0;
+    /// The sale was voided at the counter before it was sent: no bill.
+    bool voided = false;
+    Json order;
+    QDateTime receivedAt;
+};
+
+/// What became of one uploaded order.
+struct UploadOutcome {
+    /// The server order id: the new one, or the one of the key's first upload.
+    qint64 orderId = 0;
+    /// Set when the order was refused; nothing was stored then.
+    std::optional<QString> refusal;
 };
 
 /// The back-end's SQLite store: accounts, bearer tokens, the branch, the
@@ -87,6 +109,13 @@ public:
     [[nodiscard]] Json reservations();
     [[nodiscard]] std::optional<QString> reservationStatus(qint64 id);
     void setReservationStatus(qint64 id, const QString &status);
+
+    // Uploaded orders (store_uploads.cpp).
+    /// Stores `order` with its lines and, unless voided, its bill, in one
+    /// transaction; a key seen before is answered with its first order id.
+    [[nodiscard]] UploadOutcome storeUploadedOrder(const UploadedOrder &order);
+    /// [{"idempotency_key","order_id","local_id","order_amount","line_count","voided"}] by order id.
+    [[nodiscard]] Json uploadedOrders();
 
 private:
     void createSchema();

@@ -1,5 +1,7 @@
 #include "control_routes.h"
 
+#include "backend_store.h"
+
 #include <QHttpServerRequest>
 
 namespace brimvale::backend {
@@ -25,9 +27,21 @@ Json stateJson(const ControlState &state) {
     return out;
 }
 
+HttpReply orderUpload(ControlState &state, const QHttpServerRequest &request) {
+    if (request.method() == Method::Put) {
+        const Json body = parseOrNull(request.body());
+        const Json enabled = body.is_object() ? body.value("enabled", Json()) : Json();
+        if (!enabled.is_boolean())
+            return HttpReply::error(422, QStringLiteral("enabled"),
+                                    QStringLiteral("The enabled field must be true or false."));
+        state.orderUpload = enabled.get<bool>();
+    }
+    return HttpReply::json(200, Json{{"enabled", state.orderUpload}});
+}
+
 } // namespace
 
-HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) {
+HttpReply handleControl(ControlState &state, BackendStore &store, const QHttpServerRequest &request) {
     if (!request.remoteAddress().isLoopback())
         return HttpReply::error(403, QStringLiteral("forbidden"),
                                 QStringLiteral("Control routes are loopback only."));
@@ -59,6 +73,12 @@ HttpReply handleControl(ControlState &state, const QHttpServerRequest &request) 
             const qint64 id = state.faults.add(*rule);
             return HttpReply::json(200, Json{{"message", "Fault added"}, {"id", id}});
         }
+    } else if (path == QStringLiteral("/__test/order-upload")) {
+        if (method == Method::Get || method == Method::Put)
+            return orderUpload(state, request);
+    } else if (path == QStringLiteral("/__test/uploaded-orders")) {
+        if (method == Method::Get)
+            return HttpReply::json(200, store.uploadedOrders());
     } else {
         return HttpReply::error(404, QStringLiteral("not-found"),
                                 QStringLiteral("The route %1 could not be found.").arg(path));

@@ -7,6 +7,8 @@ class QHttpServerRequest;
 
 namespace brimvale::backend {
 
+class BackendStore;
+
 inline constexpr auto kControlPrefix = "/__test/";
 
 /// The test control routes:
@@ -15,6 +17,10 @@ inline constexpr auto kControlPrefix = "/__test/";
 ///   GET    /__test/faults  the active faults
 ///   POST   /__test/faults  adds one: {"path","kind","ms","status","times","message"}
 ///   DELETE /__test/faults  removes every fault
-[[nodiscard]] HttpReply handleControl(ControlState &state, const QHttpServerRequest &request);
+///   GET    /__test/order-upload    {"enabled": bool}: whether the order upload is offered
+///   PUT    /__test/order-upload    switches it: {"enabled": bool}
+///   GET    /__test/uploaded-orders every stored upload, by order id
+[[nodiscard]] HttpReply handleControl(ControlState &state, BackendStore &store,
+                                      const QHttpServerRequest &request);
 
 } // namespace brimvale::backend

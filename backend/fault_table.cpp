@@ -9,7 +9,7 @@ namespace brimvale::backend {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char *>, 8> kKinds = {{
+constexpr std::array<std::pair<FaultKind, const char *>, 9> kKinds = {{
     {FaultKind::Latency, "latency"},
     {FaultKind::Stall, "stall"},
     {FaultKind::Status, "status"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<FaultKind, const char *>, 8> kKinds = {{
     {FaultKind::Body, "body"},
     {FaultKind::Unauthenticated, "unauthenticated"},
     {FaultKind::Close, "close"},
+    {FaultKind::Drop, "drop"},
 }};
 
 constexpr int kMaxDelayMs = 24 * 60 * 60 * 1000;

@@ -19,6 +19,7 @@ enum class FaultKind {
     Body,            ///< answers 200 with `message` as the JSON body
     Unauthenticated, ///< answers 401 "Unauthenticated."
     Close,           ///< closes the connection without answering
+    Drop,            ///< carries the request out, then closes the connection without answering
 };
 
 [[nodiscard]] QString faultKindName(FaultKind kind);

@@ -35,14 +35,6 @@ struct CatalogueIndex {
     }
 };
 
-/// The time text of an order: most with a "Z", every third as local time
-/// without a zone designator.
-QString createdAtText(const QDateTime &when, qint64 orderId) {
-    if (orderId % 3 == 0)
-        return when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z"));
-}
-
 struct LineTotals {
     double items = 0;
     double discount = 0;
@@ -101,6 +93,12 @@ Json makeLine(qint64 lineId, qint64 orderId, const Json &product, const Catalogu
 }
 
 } // namespace
+
+QString createdAtText(const QDateTime &when, qint64 orderId) {
+    if (orderId % 3 == 0)
+        return when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z"));
+}
 
 std::vector<SeedOrder> makeOrders(const SeedCatalogue &catalogue, int count, const QDateTime &now) {
     const CatalogueIndex index(catalogue);

@@ -58,6 +58,10 @@ struct SeedOrder {
 [[nodiscard]] std::vector<SeedOrder> makeOrders(const SeedCatalogue &catalogue, int count,
                                                 const QDateTime &now);
 
+/// The "created_at" text of order `orderId` made at `when`: most in UTC
+/// with a "Z", every third as local time without a zone designator.
+[[nodiscard]] QString createdAtText(const QDateTime &when, qint64 orderId);
+
 /// The bill row of an order.
 [[nodiscard]] Json billOf(const Json &order);
 

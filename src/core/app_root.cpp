@@ -13,6 +13,12 @@
 #include "provider/product_provider.h"
 #include "provider/profile_provider.h"
 #include "provider/selling_state.h"
+#include "provider/order_provider.h"
+#include "provider/order_uploader.h"
+#include "provider/splash_provider.h"
+#include "data/repository/order_upload_repo.h"
+#include "platform/preference_store.h"
+#include "sql/database_helper.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -25,6 +31,7 @@ AppRoot::AppRoot(ServiceLocator &locator)
     , m_providers(locator) {}
 
 AppRoot::~AppRoot() {
+    m_uploader.reset();
     if (m_toolkitTranslator)
         QCoreApplication::removeTranslator(m_toolkitTranslator.get());
 }
@@ -45,6 +52,20 @@ CurrencySetting &AppRoot::currency() { return *m_locator.get<CurrencySetting>();
 TillSettings &AppRoot::till() { return *m_locator.get<TillSettings>(); }
 
 DayBook &AppRoot::dayBook() { return *m_locator.get<DayBook>(); }
+
+OrderUploader &AppRoot::uploader() {
+    if (!m_uploader) {
+        auto *orders = m_providers.get<OrderProvider>();
+        auto *config = m_providers.get<ConfigProvider>();
+        const ScreenContext context{&m_navigator, &m_messenger, m_providers.get<SplashProvider>()};
+        m_uploader = std::make_unique<OrderUploader>(*m_locator.get<DatabaseHelper>(), m_locator.get<OrderUploadRepo>(),
+                                                     m_locator.get<PreferenceStore>(), &onlineStatus(), context,
+                                                     Clock::nowOf(m_locator.get<Clock>()));
+        QObject::connect(orders, &OrderProvider::orderSaved, m_uploader.get(), &OrderUploader::uploadNow);
+        QObject::connect(config, &ConfigProvider::uploadCapabilityRead, m_uploader.get(), &OrderUploader::uploadNow);
+    }
+    return *m_uploader;
+}
 
 QCoro::Task<void> AppRoot::loadTranslations() {
     const auto requested = m_providers.get<LocalizationProvider>()->locale();

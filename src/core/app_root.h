@@ -18,6 +18,7 @@ class OnlineStatus;
 class CurrencySetting;
 class TillSettings;
 class DayBook;
+class OrderUploader;
 
 /// Everything above the app's window: the mounted state holders, the one
 /// navigator, the messenger and the translation sources.
@@ -40,6 +41,12 @@ public:
     [[nodiscard]] CurrencySetting &currency();
     [[nodiscard]] TillSettings &till();
     [[nodiscard]] DayBook &dayBook();
+    /// The background upload of the counter's orders, made the first time
+    /// it is asked for; it uploads after each stored order and whenever a
+    /// configuration answer arrives.
+    [[nodiscard]] OrderUploader &uploader();
+    /// The uploader when it was made; none otherwise.
+    [[nodiscard]] OrderUploader *madeUploader() const { return m_uploader.get(); }
 
     /// Loads the translation table for the stored locale (resolved to an
     /// offered one) and installs it with the toolkit's own translations.
@@ -53,6 +60,7 @@ private:
     Navigator m_navigator;
     Messenger m_messenger;
     std::unique_ptr<QTranslator> m_toolkitTranslator;
+    std::unique_ptr<OrderUploader> m_uploader; // goes before the holders it follows
 };
 
 } // namespace brimvale

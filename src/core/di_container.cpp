@@ -7,6 +7,7 @@
 #include "data/repository/category_repo.h"
 #include "data/repository/config_repo.h"
 #include "data/repository/order_repo.h"
+#include "data/repository/order_upload_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/profile_repo.h"
 #include "data/repository/reservation_repo.h"
@@ -137,6 +138,8 @@ QCoro::Task<void> init() {
     locator.registerLazySingleton<DayBook>([] { return std::make_shared<DayBook>(*sl().get<DatabaseHelper>()); });
     locator.registerLazySingleton<TillSettings>(
         [] { return std::make_shared<TillSettings>(sl().get<PreferenceStore>()); });
+    locator.registerLazySingleton<OrderUploadRepo>(
+        [] { return std::make_shared<OrderUploadRepo>(sl().get<ApiClient>()); });
 }
 
 } // namespace brimvale

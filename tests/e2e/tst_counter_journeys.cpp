@@ -22,6 +22,8 @@
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
 #include "provider/order_provider.h"
+#include "provider/order_uploader.h"
+#include "provider/config_provider.h"
 #include "provider/product_provider.h"
 #include "provider/selling_state.h"
 #include "provider/reservation_provider.h"
@@ -75,7 +77,9 @@ class TstCounterJourneys final : public QObject {
 
 private:
     QTemporaryDir m_folder; // preferences and data folder, kept across the restart
-    BackendProcess m_backend;
+    // The journeys void and reprint sales that stay on this counter: the
+    // back-end offers no upload until the upload journey switches it on.
+    BackendProcess m_backend{{QStringLiteral("--no-order-upload")}};
     std::unique_ptr<MountedRoot> m_mounted;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<WindowDriver> m_ui;
@@ -536,6 +540,58 @@ private slots:
         shot(QStringLiteral("05f-history-details"));
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+    }
+
+    // 4b. The back office: once the back-end offers the upload, the sales of
+    // this counter go to it. While it is unavailable the dashboard's footer
+    // says how many wait and why; "Upload now" sends them once it is back,
+    // and they appear in the branch's history.
+    void uploadToBackOffice() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        const QString uploadPath = QStringLiteral("/api/v1/pos-system/customer/order/upload");
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        QVERIFY(!ui.find(QStringLiteral("uploadStatusBar")) || !ui.find(QStringLiteral("uploadStatusBar"))->isVisible());
+
+        QCOMPARE(sendRequest(m_backend.request(QStringLiteral("/__test/order-upload")), "PUT",
+                             QByteArrayLiteral("{\"enabled\": true}"))
+                     .status,
+                 200);
+        QVERIFY(m_backend.addFault({{"path", "=" + uploadPath.toStdString()}, {"kind", "status"}, {"status", 503}}));
+        // The next configuration answer (every start reads one) brings the offer.
+        QVERIFY(blockOn(mounted.root().providers().get<ConfigProvider>()->getConfigInfoGeneral()).isSuccess);
+        OrderUploader &uploader = mounted.root().uploader();
+        QTRY_VERIFY_WITH_TIMEOUT(uploader.isIdle() && !uploader.lastError().isEmpty(), 10000);
+        const int waiting = uploader.waitingCount();
+        QVERIFY(waiting >= 2);
+        QQuickItem *bar = ui.waitFor(QStringLiteral("uploadStatusBar"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(ui.find(QStringLiteral("uploadWaitingText"))->property("text").toString(),
+                 QStringLiteral("%1 orders waiting to upload").arg(waiting));
+        QVERIFY(ui.find(QStringLiteral("uploadErrorText"))->property("text").toString().contains(QStringLiteral("Service Unavailable")));
+        shot(QStringLiteral("05g-upload-waiting"));
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+        shot(QStringLiteral("05g-upload-waiting-dark"));
+        QVERIFY(ui.click(QStringLiteral("themeSwitch")));
+
+        QVERIFY(m_backend.clearFaults());
+        QVERIFY(ui.click(QStringLiteral("uploadNowButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(uploader.isIdle() && uploader.waitingCount() == 0, 10000);
+        QTRY_VERIFY(!ui.find(QStringLiteral("uploadStatusBar"))->isVisible());
+        QCOMPARE(m_backend.get(QStringLiteral("/__test/uploaded-orders")).json().size(), size_t(waiting));
+
+        // The newest history order is this counter's last sale.
+        const auto last = blockOn((*sl().get<DatabaseHelper>()).select(
+            "SELECT u.server_order_id FROM orders o JOIN order_uploads u ON u.order_id = o.id ORDER BY o.id DESC LIMIT 1"));
+        const qint64 serverId = last.front()["server_order_id"].get<qint64>();
+        QVERIFY(ui.click(QStringLiteral("pageButton_history")));
+        QVERIFY(ui.waitFor(QStringLiteral("historyCard")));
+        auto *orders = mounted.root().providers().get<OrderProvider>();
+        QTRY_VERIFY(!orders->historyOrders().items.empty() &&
+                    orders->historyOrders().items.front().id.value_or(0) == serverId);
+        shot(QStringLiteral("05h-history-with-counter-sales"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
     }
 
     // 5. Reservations: a failed check, a booking, the list, the day filter,

@@ -167,7 +167,7 @@ private slots:
                  (QStringList{QStringLiteral("app_version"), QStringLiteral("has_update"),
                               QStringLiteral("subscription_done"), QStringLiteral("branch_name"),
                               QStringLiteral("base_urls"), QStringLiteral("pos_test_email"),
-                              QStringLiteral("pos_test_password")}));
+                              QStringLiteral("pos_test_password"), QStringLiteral("pos_order_upload")}));
         for (const char *key : {"app_version", "has_update", "subscription_done", "branch_name"})
             QVERIFY2(config[key].is_string(), key);
         QCOMPARE(textOf(config["branch_name"]), QStringLiteral("Brimvale Riverside"));

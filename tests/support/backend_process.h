@@ -196,6 +196,23 @@ public:
         return requests.value(path.toStdString(), qint64(0));
     }
 
+    /// Offers the order upload or withdraws it; false when the back-end refused.
+    bool setOrderUpload(bool enabled) const {
+        const QByteArray body = enabled ? QByteArrayLiteral(R"({"enabled":true})")
+                                        : QByteArrayLiteral(R"({"enabled":false})");
+        return sendRequest(request(QStringLiteral("/__test/order-upload")), "PUT", body).status == 200;
+    }
+    /// Whether the order upload is offered (GET /__test/order-upload).
+    [[nodiscard]] bool orderUploadOffered() const {
+        const auto answer = get(QStringLiteral("/__test/order-upload")).json();
+        return answer.is_object() && answer.value("enabled", nlohmann::ordered_json()) == true;
+    }
+    /// Every stored upload, by order id: [{"idempotency_key", "order_id", "local_id", "order_amount",
+    /// "line_count", "voided"}].
+    [[nodiscard]] nlohmann::ordered_json uploadedOrders() const {
+        return get(QStringLiteral("/__test/uploaded-orders")).json();
+    }
+
 private:
     QTemporaryDir m_tempDir;
     QStringList m_arguments;

@@ -4,10 +4,13 @@
 #include "localization/app_localization.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
+#include "provider/order_uploader.h"
 #include "service_locator.h"
 #include "startup/startup.h"
 #include "utill/block_on.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -58,6 +61,13 @@ public:
                                            locator.setInstance<Clock>(clock);
                                    }}) {}
     ~MountedRoot() {
+        // An upload under way is let end (a few seconds at most), so no
+        // operation is left half-way when the root goes.
+        if (const OrderUploader *uploader = m_root ? m_root->madeUploader() : nullptr) {
+            QDeadlineTimer deadline(10000);
+            while (!uploader->isIdle() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         m_root.reset();
         if (m_loadedTexts)
             AppLocalization::install(nullptr);

@@ -14,6 +14,7 @@
 #include "data/repository/category_repo.h"
 #include "data/repository/product_repo.h"
 #include "data/repository/order_repo.h"
+#include "data/repository/order_upload_repo.h"
 #include "provider/language_provider.h"
 #include "provider/localization_provider.h"
 #include "provider/order_provider.h"
@@ -133,6 +134,7 @@ private slots:
             {typeid(CurrencySetting), K::LazySingleton},
             {typeid(DayBook), K::LazySingleton},
             {typeid(TillSettings), K::LazySingleton},
+            {typeid(OrderUploadRepo), K::LazySingleton},
         };
         const auto &order = sl().registrationOrder();
         QCOMPARE(order.size(), expected.size());

@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -183,6 +185,23 @@ private slots:
             for (const char *table : {"order_payments", "day_closings", "till_counters"})
                 QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE name = ?", {table}).get<int>(), 1);
             QCOMPARE(scalar(db, "SELECT count(*) FROM order_payments").get<int>(), 0);
+            // Every unsent order gets its own upload key, a version-4 UUID.
+            const auto keys = blockOn(db.select("SELECT o.id, o.is_synced, u.idempotency_key FROM orders o "
+                                                "LEFT JOIN order_uploads u ON u.order_id = o.id ORDER BY o.id"));
+            QVERIFY(!keys.empty());
+            const QRegularExpression uuid(QStringLiteral(
+                "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+            QSet<QString> seen;
+            for (const auto &row : keys) {
+                if (row["is_synced"].get<int>() != 0) {
+                    QVERIFY(row["idempotency_key"].is_null());
+                    continue;
+                }
+                const QString key = QString::fromStdString(row["idempotency_key"].get<std::string>());
+                QVERIFY2(uuid.match(key).hasMatch(), qPrintable(key));
+                QVERIFY(!seen.contains(key));
+                seen.insert(key);
+            }
         }
         // The seven tables keep their exact form and every row.
         QCOMPARE(rawDump(path), before);

@@ -4,6 +4,7 @@
 #include "helper/api_checker.h"
 #include "logging.h"
 #include "sql/database_helper.h"
+#include "sql/upload_ledger.h"
 
 #include <QPointer>
 
@@ -35,6 +36,9 @@ QCoro::Task<ResponseModel> ConfigProvider::getConfigInfo(ScreenContext context, 
         co_return result;
     if (response.isOk()) {
         const ConfigModel fetched = ConfigModel::fromJson(response.response->body);
+        co_await rememberUploadCapability(response.response->body);
+        if (!self)
+            co_return result;
         ConfigModel stored;
         stored.appVersion = fetched.appVersion;
         stored.hasUpdate = fetched.hasUpdate;
@@ -70,9 +74,29 @@ QCoro::Task<ResponseModel> ConfigProvider::getConfigInfoGeneral() {
         } catch (const std::exception &e) {
             qCWarning(lcNet) << "configuration unreadable:" << e.what();
         }
+        if (result.isSuccess) {
+            co_await rememberUploadCapability(response.response->body);
+            if (!self)
+                co_return result;
+        }
     }
     emit changed();
     co_return result;
+}
+
+QCoro::Task<void> ConfigProvider::rememberUploadCapability(nlohmann::ordered_json config) {
+    QPointer<ConfigProvider> self(this);
+    UploadLedger ledger(m_database);
+    std::optional<UploadCapability> offered = UploadCapability::fromConfig(config);
+    try {
+        co_await ledger.rememberCapability(std::move(offered));
+    } catch (const std::exception &e) {
+        // The counter sells on; the next configuration answer tries again.
+        qCWarning(lcDb) << "the upload offer could not be kept:" << e.what();
+        co_return;
+    }
+    if (self)
+        emit uploadCapabilityRead();
 }
 
 QCoro::Task<void> ConfigProvider::saveConfigToDatabase(ConfigModel model) {

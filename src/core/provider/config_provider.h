@@ -44,8 +44,12 @@ public:
 
 signals:
     void changed();
+    /// A configuration answer arrived and what it offers for uploads is kept.
+    void uploadCapabilityRead();
 
 private:
+    QCoro::Task<void> rememberUploadCapability(nlohmann::ordered_json config);
+
     std::shared_ptr<ConfigRepo> m_repo;
     DatabaseHelper &m_database;
     std::optional<ConfigModel> m_configModel;

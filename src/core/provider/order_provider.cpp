@@ -23,17 +23,21 @@ const std::string kPurgeOrders = "DELETE FROM orders WHERE date(order_date) != ?
 const std::string kSelectTodayOrders = "SELECT * FROM orders WHERE DATE(order_date) = ?";
 // Payments of orders that are gone with the purge go with them.
 const std::string kPurgePayments = "DELETE FROM order_payments WHERE order_id NOT IN (SELECT id FROM orders)";
+const std::string kPurgeUploads = "DELETE FROM order_uploads WHERE order_id NOT IN (SELECT id FROM orders)";
 // Marks the order voided only while it may be: placed today, not on the
-// server, not voided yet and not counted in a closed day's report.
+// server (nor possibly on it: sent without a known outcome), not voided yet
+// and not counted in a closed day's report.
 const std::string kVoidOrder =
     "INSERT INTO order_payments (order_id, voided_at, void_reason) "
     "SELECT id, ?, ? FROM orders WHERE id = ? AND is_synced = 0 AND date(order_date) = ? "
     "AND NOT EXISTS (SELECT 1 FROM day_closings c WHERE c.business_day = date(orders.order_date) "
     "AND c.last_order_id >= orders.id) "
+    "AND NOT EXISTS (SELECT 1 FROM order_uploads u WHERE u.order_id = orders.id AND u.sent_at IS NOT NULL) "
     "ON CONFLICT(order_id) DO UPDATE SET voided_at = excluded.voided_at, void_reason = excluded.void_reason "
     "WHERE order_payments.voided_at IS NULL";
 const std::string kVoidState =
     "SELECT o.id, o.is_synced, date(o.order_date) AS day, p.voided_at, "
+    "(SELECT u.sent_at FROM order_uploads u WHERE u.order_id = o.id) AS sent_at, "
     "(SELECT max(c.number) FROM day_closings c WHERE c.business_day = date(o.order_date) "
     "AND c.last_order_id >= o.id) AS closing "
     "FROM orders o LEFT JOIN order_payments p ON p.order_id = o.id WHERE o.id = ?";
@@ -109,11 +113,19 @@ QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<
 }
 
 QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines) {
-    co_return co_await m_database.insertOrder(std::move(order), std::move(lines));
+    QPointer<OrderProvider> self(this);
+    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines));
+    if (self)
+        emit orderSaved(id);
+    co_return id;
 }
 
 QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines, OrderPayment payment) {
-    co_return co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(payment));
+    QPointer<OrderProvider> self(this);
+    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(payment));
+    if (self)
+        emit orderSaved(id);
+    co_return id;
 }
 
 QCoro::Task<std::map<qint64, OrderPayment>> OrderProvider::paymentsOf(std::vector<qint64> orderIds) {
@@ -169,6 +181,9 @@ QCoro::Task<OrderProvider::VoidResult> OrderProvider::voidOrder(qint64 orderId, 
     if (row["is_synced"].is_number_integer() && row["is_synced"].get<qint64>() != 0)
         co_return VoidResult{false, QStringLiteral("Order #%1 has reached the server and cannot be voided here.")
                                         .arg(orderId)};
+    if (!row["sent_at"].is_null())
+        co_return VoidResult{false, QStringLiteral("Order #%1 has been sent to the server and cannot be voided here.")
+                                        .arg(orderId)};
     if (!row["closing"].is_null())
         co_return VoidResult{false, QStringLiteral("Order #%1 is in Z report %2, which closed its day.")
                                         .arg(orderId)
@@ -208,6 +223,7 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     co_await m_database.execute(kPurgeLines, today);
     co_await m_database.execute(kPurgeOrders, today);
     co_await m_database.execute(kPurgePayments);
+    co_await m_database.execute(kPurgeUploads);
     if (self)
         ++m_fullReadCount;
 }

@@ -116,6 +116,8 @@ public:
 
 signals:
     void changed();
+    /// An order placed at this counter was stored.
+    void orderSaved(qint64 orderId);
 
 private:
     [[nodiscard]] QString _today() const;

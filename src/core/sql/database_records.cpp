@@ -13,6 +13,8 @@
 #include "helper/price_converter.h"
 #include "sql/database_thread.h"
 
+#include <QUuid>
+
 namespace brimvale {
 
 namespace {
@@ -47,6 +49,8 @@ constexpr const char *kReceiptNumber = "SELECT value FROM till_counters WHERE na
 constexpr const char *kInsertPayment =
     "INSERT INTO order_payments (order_id, method, tendered, change_due, receipt_number, created_at) "
     "VALUES (?, ?, ?, ?, ?, ?)";
+// The key the back-end will store the order under, made with the order.
+constexpr const char *kInsertUploadKey = "INSERT INTO order_uploads (order_id, idempotency_key) VALUES (?, ?)";
 
 } // namespace
 
@@ -132,10 +136,12 @@ QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vecto
         paymentArgs = SqlArgs{nullptr, text(payment->method), orNull(payment->tendered), orNull(payment->changeDue),
                               nullptr, text(payment->createdAt)};
     }
+    const std::string uploadKey = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
                               [orderArgs = std::move(orderArgs), lineArgs = std::move(lineArgs),
-                               paymentArgs = std::move(paymentArgs)](SqliteConnection &db) mutable {
+                               paymentArgs = std::move(paymentArgs), uploadKey](SqliteConnection &db) mutable {
                                   const qint64 orderId = db.insert(kInsertOrder, orderArgs);
+                                  db.insert(kInsertUploadKey, SqlArgs{orderId, uploadKey});
                                   for (SqlArgs &args : lineArgs) {
                                       args[kLineOrderIdArg] = orderId;
                                       db.insert(kInsertOrderLine, args);

@@ -10,6 +10,13 @@
 
 namespace brimvale {
 
+// Keys are version-4 UUIDs made by SQLite's own random source.
+const char *const kSqlBackfillUploadKeys =
+    "INSERT INTO order_uploads (order_id, idempotency_key) SELECT id, "
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
+    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))) "
+    "FROM orders WHERE is_synced = 0 AND id NOT IN (SELECT order_id FROM order_uploads)";
+
 namespace {
 
 // Created in this order on a new file. Foreign keys stay off: the cascade
@@ -45,12 +52,26 @@ constexpr std::array<const char *, 3> kVersion2{
     "CREATE TABLE till_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
 };
 
+// Version 3: how each order travels to the back office. One row per order
+// with the key the back-end stores it under (made when the order is placed,
+// never reused), when a request carrying it was sent, the server's id once
+// stored, or the server's reason for refusing it. Orders already in the file
+// and not yet synced get their keys here. And what the back-end last said it
+// offers (the upload call), so a start without a network still knows it.
+const std::array<const char *, 3> kVersion3{
+    "CREATE TABLE order_uploads (order_id INTEGER PRIMARY KEY, idempotency_key TEXT NOT NULL UNIQUE, "
+    "sent_at TEXT, attempts INTEGER NOT NULL DEFAULT 0, server_order_id INTEGER, uploaded_at TEXT, "
+    "refused_reason TEXT)",
+    "CREATE TABLE server_features (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    kSqlBackfillUploadKeys,
+};
+
 struct Migration {
     int version; // the version the file has after it
     std::span<const char *const> statements;
 };
 
-const std::array<Migration, 1> kMigrations{Migration{2, kVersion2}};
+const std::array<Migration, 2> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3}};
 
 int userVersion(SqliteConnection &connection) {
     return connection.select("PRAGMA user_version").front().begin()->get<int>();

@@ -9,7 +9,11 @@ class SqliteConnection;
 /// The schema version this program writes and reads (PRAGMA user_version).
 /// 1: the seven tables of the catalogue, the configuration and the orders.
 /// 2: adds the counter's own tables (payments, day closings, counters).
-inline constexpr int kSchemaVersion = 2;
+/// 3: adds the upload record of each order and the server's features.
+inline constexpr int kSchemaVersion = 3;
+
+/// Gives every unsent order that has no upload key a new one.
+extern const char *const kSqlBackfillUploadKeys;
 
 /// The file was written by a newer program: it is refused and left untouched.
 class SchemaTooNewError final : public DatabaseError {

@@ -27,6 +27,7 @@
 #include "provider/theme_provider.h"
 #include "provider/day_book.h"
 #include "provider/till_settings.h"
+#include "provider/order_uploader.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -186,6 +187,15 @@ struct DayBookForeign {
     QML_SINGLETON
 public:
     static DayBook *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).dayBook()); }
+};
+
+struct OrderUploaderForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::OrderUploader)
+    QML_NAMED_ELEMENT(OrderUpload)
+    QML_SINGLETON
+public:
+    static OrderUploader *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).uploader()); }
 };
 
 struct ReservationProviderForeign {

@@ -208,6 +208,89 @@ Page {
         }
     }
 
+    // Orders on their way to the back office: shown only while there is
+    // something to say (orders waiting, refused ones, a failed upload).
+    footer: Rectangle {
+        id: uploadBar
+        readonly property bool shown: OrderUpload.waitingText.length > 0 || OrderUpload.refusedText.length > 0
+                                      || (OrderUpload.enabled && OrderUpload.lastError.length > 0)
+        objectName: "uploadStatusBar"
+        visible: shown
+        implicitHeight: shown ? Math.max(44, uploadRow.implicitHeight + 8) : 0
+        color: ColorResources.scaffoldBackgroundColor
+
+        RowLayout {
+            id: uploadRow
+            anchors.fill: parent
+            anchors.leftMargin: root.compact ? 12 : 20
+            anchors.rightMargin: root.compact ? 12 : 20
+            spacing: 12
+
+            BusyIndicator {
+                objectName: "uploadBusyIndicator"
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                running: OrderUpload.busy
+                visible: running
+            }
+            Label {
+                objectName: "uploadWaitingText"
+                visible: text.length > 0
+                text: OrderUpload.waitingText
+                color: ColorResources.textColor
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Label {
+                objectName: "uploadRefusedText"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.minimumWidth: 80
+                text: OrderUpload.refusedText
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            Label {
+                objectName: "uploadErrorText"
+                visible: OrderUpload.lastError.length > 0
+                Layout.fillWidth: true
+                Layout.minimumWidth: 80
+                text: Translations.get("last_upload_error") + ": " + OrderUpload.lastError
+                color: ColorResources.greyTextColor
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Item { Layout.fillWidth: true; visible: OrderUpload.lastError.length === 0 && OrderUpload.refusedText.length === 0 }
+            Button {
+                objectName: "sendRefusedAgainButton"
+                visible: OrderUpload.refusedCount > 0
+                flat: true
+                text: Translations.get("send_again")
+                Accessible.name: text
+                onClicked: OrderUpload.sendRefusedAgain()
+            }
+            Button {
+                objectName: "uploadNowButton"
+                visible: OrderUpload.waitingCount > 0
+                enabled: !OrderUpload.busy
+                flat: true
+                text: Translations.get("upload_now")
+                Accessible.name: text
+                onClicked: OrderUpload.uploadNow()
+            }
+        }
+    }
+
+    // Orders left from earlier runs go now; later ones after each sale.
+    Component.onCompleted: OrderUpload.start()
+
     Loader {
         id: pageLoader
         objectName: "dashboardPage"

@@ -1,0 +1,123 @@
+// Orders the counters upload: stored once per idempotency key, with their
+// lines and bill, so that they join the history and bill pages.
+
+#include "backend_store.h"
+#include "seed_data.h"
+
+#include <QCryptographicHash>
+
+namespace brimvale::backend {
+
+namespace {
+
+/// The next order id, above every order and every bill: a seeded store may
+/// hold bills whose order is not among the history orders.
+qint64 nextOrderId(SqliteDb &db) {
+    auto query = db.prepare("SELECT max(coalesce((SELECT max(id) FROM orders), 0), "
+                            "coalesce((SELECT max(order_id) FROM bills), 0))");
+    return (query.step() ? query.integer(0) : 0) + 1;
+}
+
+qint64 nextLineId(SqliteDb &db) {
+    auto query = db.prepare("SELECT coalesce(max(id), 0) FROM order_details");
+    return (query.step() ? query.integer(0) : 0) + 1;
+}
+
+/// Two amounts of the same order: equal to the cent.
+bool sameAmount(double a, double b) {
+    return cents(a) == cents(b);
+}
+
+QString digestOf(const Json &order) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(order.dump()), QCryptographicHash::Sha256)
+            .toHex());
+}
+
+/// The uploaded order in the history form insertOrder() takes, with new ids.
+Json historyForm(const UploadedOrder &upload, qint64 orderId, qint64 firstLineId) {
+    const Json &sent = upload.order;
+    Json out;
+    out["id"] = orderId;
+    out["order_amount"] = upload.orderAmount;
+    for (const char *key : {"total_tax_amount", "customer_name", "customer_phone", "total_variant_amount"})
+        out[key] = sent.value(key, Json());
+    Json details = Json::array();
+    qint64 lineId = firstLineId;
+    for (const Json &line : sent.at("details")) {
+        Json row;
+        row["id"] = lineId++;
+        row["product_id"] = line.at("product_id");
+        row["product_details"] = line.value("product_details", Json());
+        row["discount_on_product"] = line.value("discount_on_product", Json());
+        row["quantity"] = line.at("quantity");
+        row["tax_amount"] = line.value("tax_amount", Json());
+        const Json variants = line.value("variants", Json());
+        row["variants"] = variants.is_null() ? Json::array() : variants;
+        row["variants_price"] = line.value("variants_price", Json());
+        details.push_back(std::move(row));
+    }
+    out["details_count"] = qint64(details.size());
+    out["created_at"] = text(createdAtText(upload.receivedAt, orderId));
+    out["details"] = std::move(details);
+    return out;
+}
+
+} // namespace
+
+UploadOutcome BackendStore::storeUploadedOrder(const UploadedOrder &upload) {
+    UploadOutcome out;
+    Transaction transaction(m_db);
+    auto known = m_db.prepare(
+        "SELECT order_id, local_id, order_amount FROM uploaded_orders WHERE idempotency_key = ?");
+    known.bind(1, upload.idempotencyKey);
+    if (known.step()) {
+        if (known.optInteger(1) == upload.localId && sameAmount(known.real(2), upload.orderAmount))
+            out.orderId = known.integer(0);
+        else
+            out.refusal = QStringLiteral("The idempotency key was used for another order.");
+        return out; // nothing was written
+    }
+
+    const qint64 orderId = nextOrderId(m_db);
+    const Json order = historyForm(upload, orderId, nextLineId(m_db));
+    const qint64 createdEpoch = upload.receivedAt.toSecsSinceEpoch();
+    insertOrder(order, createdEpoch);
+    if (!upload.voided)
+        insertBill(billOf(order), createdEpoch);
+    m_db.prepare("INSERT INTO uploaded_orders (idempotency_key, order_id, user_id, local_id, order_amount, "
+                 "body_digest, voided, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, upload.idempotencyKey)
+        .bind(2, orderId)
+        .bind(3, upload.userId)
+        .bind(4, upload.localId)
+        .bind(5, upload.orderAmount)
+        .bind(6, digestOf(upload.order))
+        .bind(7, upload.voided ? 1 : 0)
+        .bind(8, upload.receivedAt.toUTC().toString(Qt::ISODateWithMs))
+        .run();
+    transaction.commit();
+    out.orderId = orderId;
+    return out;
+}
+
+Json BackendStore::uploadedOrders() {
+    Json out = Json::array();
+    auto query = m_db.prepare("SELECT idempotency_key, order_id, local_id, order_amount, "
+                              "(SELECT count(*) FROM order_details WHERE order_details.order_id = "
+                              "uploaded_orders.order_id), voided "
+                              "FROM uploaded_orders ORDER BY order_id");
+    while (query.step()) {
+        Json row;
+        row["idempotency_key"] = text(query.text(0));
+        row["order_id"] = query.integer(1);
+        row["local_id"] = query.optInteger(2) ? Json(*query.optInteger(2)) : Json(nullptr);
+        row["order_amount"] = realOrNull(query.optReal(3));
+        row["line_count"] = query.integer(4);
+        row["voided"] = query.integer(5) != 0;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace brimvale::backend

@@ -1,0 +1,90 @@
+#include "data/model/order_upload.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace brimvale {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString textOf(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
+
+} // namespace
+
+std::optional<UploadCapability> UploadCapability::fromJson(const Json &json) {
+    if (!json.is_object())
+        return std::nullopt;
+    const auto path = json.find("path");
+    if (path == json.end() || !path->is_string())
+        return std::nullopt;
+    UploadCapability out;
+    out.path = textOf(*path).trimmed();
+    // A path under the back-end's address, never another host.
+    if (!out.path.startsWith(QLatin1Char('/')) || out.path.startsWith(QStringLiteral("//")))
+        return std::nullopt;
+    if (const auto batch = json.find("max_batch"); batch != json.end() && !batch->is_null()) {
+        if (!batch->is_number_integer())
+            return std::nullopt;
+        out.maxBatch = int(std::clamp<qint64>(batch->get<qint64>(), 1, kLargestBatch));
+    }
+    return out;
+}
+
+std::optional<UploadCapability> UploadCapability::fromConfig(const Json &config) {
+    if (!config.is_object())
+        return std::nullopt;
+    const auto member = config.find("pos_order_upload");
+    return member == config.end() ? std::nullopt : fromJson(*member);
+}
+
+Json UploadCapability::toJson() const {
+    Json out = Json::object();
+    out["path"] = path.toStdString();
+    out["max_batch"] = maxBatch;
+    return out;
+}
+
+std::optional<std::vector<UploadResult>> readUploadAnswer(const Json &answer) {
+    if (!answer.is_object())
+        return std::nullopt;
+    const auto results = answer.find("results");
+    if (results == answer.end() || !results->is_array())
+        return std::nullopt;
+    std::vector<UploadResult> out;
+    QSet<QString> seen;
+    for (const Json &entry : *results) {
+        if (!entry.is_object())
+            continue;
+        const auto key = entry.find("idempotency_key");
+        const auto status = entry.find("status");
+        if (key == entry.end() || !key->is_string() || status == entry.end() || !status->is_string())
+            continue;
+        UploadResult result;
+        result.key = textOf(*key);
+        const QString state = textOf(*status);
+        if (state == QLatin1String("stored")) {
+            const auto id = entry.find("order_id");
+            if (id == entry.end() || !id->is_number_integer())
+                continue;
+            result.stored = true;
+            result.serverOrderId = id->get<qint64>();
+        } else if (state == QLatin1String("refused")) {
+            const auto reason = entry.find("reason");
+            result.reason = reason != entry.end() && reason->is_string() ? textOf(*reason).trimmed() : QString();
+            if (result.reason.isEmpty())
+                result.reason = QStringLiteral("The server refused the order without a reason.");
+        } else {
+            continue;
+        }
+        if (seen.contains(result.key))
+            continue;
+        seen.insert(result.key);
+        out.push_back(std::move(result));
+    }
+    return out;
+}
+
+} // namespace brimvale

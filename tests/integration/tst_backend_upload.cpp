@@ -1,0 +1,453 @@
+// The development back-end's order upload: the offer in the configuration,
+// one result per order, each key stored once, and the answer lost after the
+// order was stored.
+
+#include "../support/backend_process.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QUuid>
+#include <QtTest>
+
+using namespace brimvale::test;
+
+namespace {
+
+const QString kUpload = QStringLiteral("/api/v1/pos-system/customer/order/upload");
+const QString kConfig = QStringLiteral("/api/v1/config");
+const QString kBills = QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=500&offset=1");
+const QString kHistory =
+    QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=500&offset=1");
+const QString kKeyTaken = QStringLiteral("The idempotency key was used for another order.");
+
+/// Few history orders and more bills: a bill may belong to no history order.
+const QStringList kSmallSeed = {QStringLiteral("--seed-products"),     QStringLiteral("6"),
+                                QStringLiteral("--seed-categories"),   QStringLiteral("2"),
+                                QStringLiteral("--seed-history"),      QStringLiteral("4"),
+                                QStringLiteral("--seed-bills"),        QStringLiteral("9"),
+                                QStringLiteral("--seed-reservations"), QStringLiteral("0")};
+
+QString newKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+/// A paid sale of two lines as the counter sends it; the second line's
+/// product id comes as a text, as an older catalogue answer may hold it.
+Json sale(const QString &key, qint64 localId = 1, double amount = 11.2) {
+    static const Json kSale = Json::parse(R"({
+      "idempotency_key": "", "local_id": 0, "order_amount": 0, "total_tax_amount": "0.53",
+      "customer_name": "Ava Thompson", "customer_phone": "", "total_variant_amount": 0.8,
+      "order_date": "2025-03-05 12:30:00",
+      "details": [
+        {"product_id": 3, "product_details": {"id": 3, "name": "Flat White", "price": 3.2, "tax": 5},
+         "discount_on_product": 0, "quantity": 2, "tax_amount": 0.16, "variants_price": "0.8",
+         "variants": [{"attribute_name": "Milk",
+                       "selected_variants": [{"variant": "Oat", "additional_price": 0.4}]}]},
+        {"product_id": "5", "product_details": {"id": 5, "name": "Brownie", "price": 2, "tax": 5},
+         "discount_on_product": 0, "quantity": 1, "tax_amount": 0.1, "variants": [], "variants_price": "0.0"}],
+      "payment": {"method": "cash", "tendered": 20, "change_due": 8.8, "receipt_number": 1,
+                  "created_at": "2025-03-05T12:30:00+00:00", "voided_at": null, "void_reason": null}})");
+    Json order = kSale;
+    order["idempotency_key"] = key.toStdString();
+    order["local_id"] = localId;
+    order["order_amount"] = amount;
+    return order;
+}
+
+/// `order` with the member at `pointer` set to the JSON text `value`, or
+/// removed when `value` is empty.
+Json changed(Json order, const QString &pointer, const QByteArray &value) {
+    const Json::json_pointer at(pointer.toStdString());
+    if (value.isEmpty())
+        order.at(at.parent_pointer()).erase(at.back());
+    else
+        order[at] = Json::parse(value.constBegin(), value.constEnd());
+    return order;
+}
+
+/// The order id of a "stored" result; 0 for anything else.
+qint64 storedId(const Json &result) {
+    const Json id = result.is_object() ? result.value("order_id", Json()) : Json();
+    return id.is_number_integer() ? id.get<qint64>() : 0;
+}
+
+Json stored(const Json &order, qint64 orderId) {
+    return {{"idempotency_key", order.at("idempotency_key")}, {"status", "stored"}, {"order_id", orderId}};
+}
+
+} // namespace
+
+class TestBackendUpload final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        m_token = m_backend.login();
+        QVERIFY(!m_token.isEmpty());
+    }
+
+    void cleanup() { QVERIFY(m_backend.clearFaults()); }
+
+    void cleanupTestCase() { QCOMPARE(m_backend.stop(), 0); }
+
+    void capability_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("switchTo"); // -1: left as started
+        QTest::addColumn<bool>("offered");
+        const QStringList noUpload = {QStringLiteral("--no-order-upload")};
+        QTest::newRow("offered from the start") << QStringList() << -1 << true;
+        QTest::newRow("switched off") << QStringList() << 0 << false;
+        QTest::newRow("--no-order-upload") << noUpload << -1 << false;
+        QTest::newRow("--no-order-upload, switched on") << noUpload << 1 << true;
+    }
+
+    /// Offered, the configuration announces the call last and the call takes
+    /// orders; withdrawn, its path is as unknown as any other.
+    void capability() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, switchTo);
+        QFETCH(bool, offered);
+        BackendProcess backend(kSmallSeed + arguments);
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        if (switchTo >= 0)
+            QVERIFY(backend.setOrderUpload(switchTo == 1));
+        QCOMPARE(backend.orderUploadOffered(), offered);
+
+        Json config = backend.get(kConfig).json();
+        QCOMPARE(config.contains("pos_order_upload"), offered);
+        if (offered) {
+            QCOMPARE(keysOf(config).constLast(), QStringLiteral("pos_order_upload"));
+            QCOMPARE(config["pos_order_upload"], Json({{"path", kUpload.toStdString()}, {"max_batch", 50}}));
+        }
+
+        const QString token = backend.login();
+        const Json order = sale(newKey());
+        const HttpResult result = backend.post(kUpload, {{"orders", Json::array({order})}}, token);
+        const HttpResult byGet = backend.get(kUpload, token);
+        if (offered) {
+            QCOMPARE(result.status, 200);
+            QCOMPARE(result.json()["results"][0]["status"], Json("stored"));
+            QCOMPARE(byGet.status, 405);
+        } else {
+            const Json unknown = {
+                {"errors",
+                 {{{"code", "not-found"},
+                   {"message", "The route /api/v1/pos-system/customer/order/upload could not be found."}}}}};
+            QCOMPARE(result.status, 404);
+            QCOMPARE(result.json(), unknown);
+            QCOMPARE(byGet.status, 404);
+        }
+        QCOMPARE(backend.uploadedOrders().size(), std::size_t(offered ? 1 : 0));
+    }
+
+    void storedOrderJoinsHistoryAndBills_data() {
+        QTest::addColumn<bool>("voided");
+        QTest::newRow("paid") << false;
+        QTest::newRow("voided at the counter") << true;
+    }
+
+    /// The order comes first on the history page with its lines; its bill
+    /// comes first on the bill page unless the sale was voided. Its id is
+    /// new to both.
+    void storedOrderJoinsHistoryAndBills() {
+        QFETCH(bool, voided);
+        Json historyBefore = m_backend.get(kHistory, m_token).json();
+        Json billsBefore = m_backend.get(kBills, m_token).json();
+        QSet<qint64> taken;
+        for (const Json &order : historyBefore["orders"])
+            taken.insert(order["id"].get<qint64>());
+        for (const Json &bill : billsBefore["bills"])
+            taken.insert(bill["order_id"].get<qint64>());
+
+        Json order = sale(newKey(), 41);
+        if (voided) {
+            order["payment"]["voided_at"] = "2025-03-05T12:31:00+00:00";
+            order["payment"]["void_reason"] = "Customer left";
+        }
+        Json results = upload(Json::array({order}));
+        QCOMPARE(results.size(), std::size_t(1));
+        QCOMPARE(results[0]["status"], Json("stored"));
+        const qint64 orderId = storedId(results[0]);
+        QVERIFY2(!taken.contains(orderId), qPrintable(QString::number(orderId)));
+
+        Json history = m_backend.get(kHistory, m_token).json();
+        QCOMPARE(history["total_size"], Json(historyBefore["total_size"].get<qint64>() + 1));
+        Json &first = history["orders"][0];
+        QCOMPARE(first["id"], Json(orderId));
+        for (const char *key : {"order_amount", "total_tax_amount", "customer_name", "total_variant_amount"})
+            QCOMPARE(first[key], order[key]);
+        QCOMPARE(first["details_count"], Json(2));
+        QVERIFY(isIsoDateTime(first["created_at"]));
+        QCOMPARE(first["details"].size(), std::size_t(2));
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Json &line = first["details"][i];
+            QCOMPARE(line["order_id"], Json(orderId));
+            QCOMPARE(line["product_id"], order["details"][i]["product_details"]["id"]);
+            for (const char *key :
+                 {"product_details", "quantity", "tax_amount", "variants", "variants_price"})
+                QCOMPARE(line[key], order["details"][i][key]);
+        }
+
+        Json bills = m_backend.get(kBills, m_token).json();
+        QCOMPARE(bills["total_size"], Json(billsBefore["total_size"].get<qint64>() + (voided ? 0 : 1)));
+        QCOMPARE(bills["bills"][0]["order_id"] == Json(orderId), !voided);
+        if (!voided)
+            QCOMPARE(bills["bills"][0]["order_amount"], order["order_amount"]);
+
+        Json entry = uploadOf(order);
+        QCOMPARE(entry["order_id"], Json(orderId));
+        QCOMPARE(entry["local_id"], Json(41));
+        QCOMPARE(entry["line_count"], Json(2));
+        QCOMPARE(entry["voided"], Json(voided));
+    }
+
+    void repeatedKey_data() {
+        QTest::addColumn<bool>("sameCall");
+        QTest::newRow("in a later call") << false;
+        QTest::newRow("in the same call") << true;
+    }
+
+    /// A key seen before answers its first order id and stores nothing more.
+    void repeatedKey() {
+        QFETCH(bool, sameCall);
+        const qint64 historyBefore = historySize();
+        const Json order = sale(newKey(), 7);
+        Json results = upload(sameCall ? Json::array({order, order}) : Json::array({order}));
+        const qint64 orderId = storedId(results[0]);
+        if (!sameCall)
+            results.push_back(upload(Json::array({order}))[0]);
+        QCOMPARE(results, Json({stored(order, orderId), stored(order, orderId)}));
+        QCOMPARE(historySize(), historyBefore + 1);
+        QCOMPARE(uploadOf(order)["order_id"], Json(orderId));
+    }
+
+    void keyUsedForAnotherOrder_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("another amount") << QStringLiteral("/order_amount") << QByteArray("11.3");
+        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("8");
+    }
+
+    void keyUsedForAnotherOrder() {
+        QFETCH(QString, member);
+        QFETCH(QByteArray, value);
+        const Json order = sale(newKey(), 7);
+        const qint64 orderId = storedId(upload(Json::array({order}))[0]);
+        QVERIFY(orderId > 0);
+        const qint64 historyBefore = historySize();
+        Json results = upload(Json::array({changed(order, member, value)}));
+        const Json refused = {{"idempotency_key", order["idempotency_key"]},
+                              {"status", "refused"},
+                              {"reason", kKeyTaken.toStdString()}};
+        QCOMPARE(results, Json::array({refused}));
+        QCOMPARE(historySize(), historyBefore);
+        Json entry = uploadOf(order);
+        QCOMPARE(entry["order_id"], Json(orderId));
+        QCOMPARE(entry["order_amount"], order["order_amount"]);
+    }
+
+    void badOrderAmongGoodOnes_data() {
+        QTest::addColumn<QString>("member");   // a JSON pointer into the order
+        QTest::addColumn<QByteArray>("value"); // empty: the member is left out
+        QTest::addColumn<QString>("reason");
+        const auto row = [](const char *name, const char *member, const QByteArray &value,
+                            const char *reason) {
+            QTest::newRow(name) << QString::fromLatin1(member) << value << QString::fromLatin1(reason);
+        };
+        row("not an object", "", "42", "The order must be a JSON object.");
+        row("no key", "/idempotency_key", "", "The idempotency key field is required.");
+        row("blank key", "/idempotency_key", R"("  ")", "The idempotency key field is required.");
+        row("key of 101 characters", "/idempotency_key", '"' + QByteArray(101, 'k') + '"',
+            "The idempotency key must not be greater than 100 characters.");
+        row("local id as text", "/local_id", R"("7")", "The local id must be an integer.");
+        row("no amount", "/order_amount", "", "The order amount field is required.");
+        row("amount as text", "/order_amount", R"("11.20")", "The order amount must be a number.");
+        row("negative amount", "/order_amount", "-0.01", "The order amount must be at least 0.");
+        row("customer name a number", "/customer_name", "5", "The customer name must be a string.");
+        row("no lines", "/details", "[]", "The details must have at least one line.");
+        row("lines not a list", "/details", "{}", "The details must be an array.");
+        row("line not an object", "/details/1", "3", "The details.1 must be an object.");
+        row("no quantity", "/details/1/quantity", "", "The details.1.quantity field is required.");
+        row("quantity 0", "/details/1/quantity", "0", "The details.1.quantity must be at least 1.");
+        row("quantity 1.5", "/details/0/quantity", "1.5", "The details.0.quantity must be an integer.");
+        row("product id a name", "/details/0/product_id", R"("latte")",
+            "The details.0.product id must be an integer.");
+        row("payment a text", "/payment", R"("cash")", "The payment must be an object.");
+        row("voided at a number", "/payment/voided_at", "1", "The payment.voided at must be a string.");
+    }
+
+    /// Only the bad order is refused, with its problem; the others are
+    /// stored, and its key stays free for the order when it comes right.
+    void badOrderAmongGoodOnes() {
+        QFETCH(QString, member);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
+        const Json before = sale(newKey(), 1);
+        const Json good = sale(newKey(), 2);
+        const Json bad = changed(good, member, value);
+        const Json after = sale(newKey(), 3);
+        const Json sentKey = bad.is_object() ? bad.value("idempotency_key", Json()) : Json();
+
+        Json results = upload(Json::array({before, bad, after}));
+        QCOMPARE(results.size(), std::size_t(3));
+        QCOMPARE(results[0], stored(before, storedId(results[0])));
+        QCOMPARE(results[1], Json({{"idempotency_key", sentKey.is_string() ? sentKey : Json()},
+                                   {"status", "refused"},
+                                   {"reason", reason.toStdString()}}));
+        QCOMPARE(results[2], stored(after, storedId(results[2])));
+        QVERIFY(results[0]["order_id"] != results[2]["order_id"]);
+        QVERIFY(!uploadOf(before).is_null());
+        QVERIFY(!uploadOf(after).is_null());
+        QVERIFY(uploadOf(good).is_null());
+
+        QCOMPARE(upload(Json::array({good}))[0]["status"], Json("stored"));
+    }
+
+    void acceptedForms_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("whole amount") << QStringLiteral("/order_amount") << QByteArray("12");
+        QTest::newRow("amount 0") << QStringLiteral("/order_amount") << QByteArray("0");
+        QTest::newRow("product id as a whole real")
+            << QStringLiteral("/details/0/product_id") << QByteArray("3.0");
+        QTest::newRow("key of 100 characters")
+            << QStringLiteral("/idempotency_key") << '"' + QByteArray(100, 'k') + '"';
+        QTest::newRow("texts null") << QStringLiteral("/customer_phone") << QByteArray("null");
+        QTest::newRow("no variant amount") << QStringLiteral("/total_variant_amount") << QByteArray();
+        QTest::newRow("no variants") << QStringLiteral("/details/0/variants") << QByteArray();
+        QTest::newRow("no payment") << QStringLiteral("/payment") << QByteArray("null");
+    }
+
+    /// Forms a counter may send that must not be refused.
+    void acceptedForms() {
+        QFETCH(QString, member);
+        QFETCH(QByteArray, value);
+        const Json order = changed(sale(newKey()), member, value);
+        Json results = upload(Json::array({order}));
+        QCOMPARE(results.size(), std::size_t(1));
+        QCOMPARE(results[0], stored(order, storedId(results[0])));
+        QCOMPARE(uploadOf(order)["order_id"], results[0]["order_id"]);
+    }
+
+    void missingToken_data() {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("no token") << QString(); // "Bearer null"
+        QTest::newRow("unknown token") << QStringLiteral("0123456789abcdef");
+    }
+
+    void missingToken() {
+        QFETCH(QString, token);
+        const std::size_t before = m_backend.uploadedOrders().size();
+        const HttpResult result = m_backend.post(kUpload, {{"orders", Json::array({sale(newKey())})}}, token);
+        QCOMPARE(result.status, 401);
+        QCOMPARE(result.json(),
+                 Json::parse(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})"));
+        QCOMPARE(m_backend.uploadedOrders().size(), before);
+    }
+
+    void wholeCall_data() {
+        QTest::addColumn<QByteArray>("body"); // empty: {"orders": […]} of `count` sales
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code"); // of the error, for a 422
+        QTest::newRow("not JSON") << QByteArray(R"({"orders": [)") << 0 << 422 << QStringLiteral("body");
+        QTest::newRow("a list") << QByteArray("[]") << 0 << 422 << QStringLiteral("body");
+        QTest::newRow("no orders") << QByteArray("{}") << 0 << 422 << QStringLiteral("orders");
+        QTest::newRow("orders an object")
+            << QByteArray(R"({"orders": {}})") << 0 << 422 << QStringLiteral("orders");
+        QTest::newRow("no order") << QByteArray(R"({"orders": []})") << 0 << 200 << QString();
+        QTest::newRow("50 orders") << QByteArray() << 50 << 200 << QString();
+        QTest::newRow("51 orders") << QByteArray() << 51 << 422 << QStringLiteral("orders");
+    }
+
+    /// A call refused as a whole stores none of its orders; up to 50 are taken.
+    void wholeCall() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        if (body.isEmpty()) {
+            Json orders = Json::array();
+            for (int i = 0; i < count; ++i)
+                orders.push_back(sale(newKey(), 100 + i));
+            body = QByteArray::fromStdString(Json{{"orders", orders}}.dump());
+        }
+        const std::size_t before = m_backend.uploadedOrders().size();
+        const HttpResult result = sendRequest(m_backend.request(kUpload, m_token), "POST", body);
+        QCOMPARE(result.status, status);
+        if (status == 422) {
+            QCOMPARE(errorCodes(result.json()), QStringList{code});
+            QCOMPARE(m_backend.uploadedOrders().size(), before);
+            return;
+        }
+        Json results = result.json()["results"];
+        QCOMPARE(results.size(), std::size_t(count));
+        QSet<qint64> ids;
+        for (const Json &entry : results) {
+            QCOMPARE(entry["status"], Json("stored"));
+            ids.insert(storedId(entry));
+        }
+        QCOMPARE(ids.size(), count);
+        QCOMPARE(m_backend.uploadedOrders().size(), before + std::size_t(count));
+    }
+
+    void answerDropped_data() {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after 400 ms") << 400;
+    }
+
+    /// The order is stored though no answer comes; sent again, it is
+    /// answered with the same id and not stored twice. (The HTTP client
+    /// itself sends a request again when the connection closes unanswered,
+    /// so the fault stays until the first call has failed.)
+    void answerDropped() {
+        QFETCH(int, ms);
+        QVERIFY(m_backend.addFault({{"path", "=" + kUpload.toStdString()}, {"kind", "drop"}, {"ms", ms}}));
+        const qint64 historyBefore = historySize();
+        const Json order = sale(newKey(), 9);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResult lost = m_backend.post(kUpload, {{"orders", Json::array({order})}}, m_token);
+        QVERIFY(clock.elapsed() >= ms);
+        QCOMPARE(lost.status, 0);
+        QCOMPARE(lost.error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(lost.body.isEmpty());
+        QVERIFY(m_backend.clearFaults());
+
+        Json entry = uploadOf(order);
+        QVERIFY(!entry.is_null());
+        QCOMPARE(entry["line_count"], Json(2));
+        QCOMPARE(historySize(), historyBefore + 1);
+
+        QCOMPARE(upload(Json::array({order})), Json::array({stored(order, storedId(entry))}));
+        QCOMPARE(historySize(), historyBefore + 1);
+    }
+
+private:
+    /// Posts `orders` with the demo token; the "results" of a 200 answer.
+    Json upload(const Json &orders) {
+        const HttpResult result = m_backend.post(kUpload, {{"orders", orders}}, m_token);
+        if (result.status != 200)
+            qWarning() << "upload answered" << result.status << result.body;
+        const Json body = result.json();
+        return body.is_object() ? body.value("results", Json()) : Json();
+    }
+
+    qint64 historySize() { return m_backend.get(kHistory, m_token).json().value("total_size", qint64(-1)); }
+
+    /// The back-end's record of `order`'s key; null when it holds none.
+    Json uploadOf(const Json &order) {
+        for (const Json &entry : m_backend.uploadedOrders())
+            if (entry["idempotency_key"] == order.value("idempotency_key", Json()))
+                return entry;
+        return nullptr;
+    }
+
+    BackendProcess m_backend{kSmallSeed};
+    QString m_token;
+};
+
+QTEST_GUILESS_MAIN(TestBackendUpload)
+#include "tst_backend_upload.moc"

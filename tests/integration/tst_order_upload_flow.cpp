@@ -1,0 +1,375 @@
+// The counter's orders reach the development back-end once each: through
+// batches, faults of the network and of the answer, a rejected sign-in, a
+// refused order and a full disk, the upload resumes on its own and in the
+// end the server holds exactly the local orders, one to one.
+
+#include "../support/backend_process.h"
+#include "../support/counter_client.h"
+#include "../support/full_disk_vfs.h"
+#include "../support/sample_sales.h"
+
+#include "provider/order_uploader.h"
+#include "sql/upload_ledger.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brimvale;
+using namespace brimvale::test;
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kUploadPath = QStringLiteral("/api/v1/pos-system/customer/order/upload");
+
+/// Quick retries, so a test sees the upload resume within a second or two.
+constexpr UploadTimings kQuick{60ms, 400ms, 0.2, 2s};
+
+/// The local orders: id → [key, is_synced, server id or 0].
+struct LocalOrder {
+    QString key;
+    bool synced = false;
+    qint64 serverId = 0;
+};
+
+std::map<qint64, LocalOrder> localOrders(DatabaseHelper &db) {
+    std::map<qint64, LocalOrder> out;
+    const auto rows = blockOn(db.select("SELECT o.id, o.is_synced, u.idempotency_key, u.server_order_id "
+                                        "FROM orders o LEFT JOIN order_uploads u ON u.order_id = o.id"));
+    for (const auto &row : rows) {
+        LocalOrder order;
+        order.key = QString::fromStdString(row["idempotency_key"].get<std::string>());
+        order.synced = row["is_synced"].get<int>() == 1;
+        order.serverId = row["server_order_id"].is_number_integer() ? row["server_order_id"].get<qint64>() : 0;
+        out[row["id"].get<qint64>()] = order;
+    }
+    return out;
+}
+
+using ServerUploads = std::map<QString, std::pair<qint64, qint64>>;
+
+/// The server's uploads (those not in `before`): key → [server id, local id].
+ServerUploads serverUploads(const BackendProcess &backend, const ServerUploads &before = {}) {
+    ServerUploads out;
+    const Json list = backend.get(QStringLiteral("/__test/uploaded-orders")).json();
+    for (const Json &entry : list) {
+        const QString key = QString::fromStdString(entry.at("idempotency_key").get<std::string>());
+        if (!before.count(key))
+            out[key] = {entry.at("order_id").get<qint64>(), entry.at("local_id").get<qint64>()};
+    }
+    return out;
+}
+
+/// Every local order is synced and the server holds each exactly once,
+/// under its key, with the id the counter kept; nothing else arrived since
+/// `before`.
+QString oneToOne(DatabaseHelper &db, const BackendProcess &backend, const ServerUploads &before) {
+    const auto local = localOrders(db);
+    const auto server = serverUploads(backend, before);
+    if (local.size() != server.size())
+        return QStringLiteral("%1 local orders, %2 on the server").arg(local.size()).arg(server.size());
+    for (const auto &[id, order] : local) {
+        const auto found = server.find(order.key);
+        if (found == server.end())
+            return QStringLiteral("order %1 is not on the server").arg(id);
+        if (!order.synced || order.serverId != found->second.first || found->second.second != id)
+            return QStringLiteral("order %1: synced %2, server id %3 / %4, local id on the server %5")
+                .arg(id)
+                .arg(order.synced)
+                .arg(order.serverId)
+                .arg(found->second.first)
+                .arg(found->second.second);
+    }
+    return {};
+}
+
+bool settled(OrderUploader &uploader) { return uploader.isIdle() && uploader.waitingCount() == 0; }
+
+} // namespace
+
+class TstOrderUploadFlow final : public QObject {
+    Q_OBJECT
+
+    BackendProcess m_backend;
+    QString m_token;
+    ServerUploads m_before; // what earlier tests uploaded
+
+    /// A counter over fresh files, signed in, that has read the configuration.
+    std::unique_ptr<CounterClient> counter(CounterFiles &files, const QString &baseUrl = {}) {
+        auto client = std::make_unique<CounterClient>(files, baseUrl.isEmpty() ? m_backend.baseUrl().toString() : baseUrl);
+        client->prefs->setString("token", m_token);
+        client->api->updateHeader(m_token);
+        client->root().uploader().setTimings(kQuick);
+        return client;
+    }
+
+private slots:
+    void initTestCase() {
+        FullDiskVfs::install();
+        QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+        m_token = m_backend.login();
+        QVERIFY(!m_token.isEmpty());
+    }
+    void init() {
+        QVERIFY(m_backend.clearFaults());
+        QVERIFY(m_backend.clearState());
+        m_before = serverUploads(m_backend);
+    }
+
+    // 120 orders go in three calls of at most 50, each stored once; they
+    // join the branch's history and bills, the voided one the history only.
+    void everyOrderReachesTheBackOfficeOnce() {
+        CounterFiles files;
+        auto client = counter(files);
+        const qint64 billsBefore = m_backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"), m_token)
+                                       .json()["total_size"].get<qint64>();
+        for (int n = 0; n < 120; ++n)
+            storeSale(client->database, n);
+        const auto voided = blockOn(client->orders.voidOrder(120, QStringLiteral("wrong order"), QDateTime::currentDateTime()));
+        QVERIFY2(voided.voided, qPrintable(voided.message));
+
+        OrderUploader &uploader = client->root().uploader();
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 30000));
+        QVERIFY(uploader.enabled());
+        QCOMPARE(uploader.waitingText(), QString());
+        QCOMPARE(uploader.lastError(), QString());
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(m_backend.requestCount(kUploadPath), 3);
+
+        const Json history =
+            m_backend.get(QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=50&offset=1"), m_token).json();
+        const qint64 newestServerId = localOrders(client->database).at(120).serverId;
+        QCOMPARE(history["orders"][0]["id"].get<qint64>(), newestServerId);
+        QCOMPARE(history["orders"][0]["details"].size(), size_t(2));
+        const qint64 billsAfter = m_backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"), m_token)
+                                      .json()["total_size"].get<qint64>();
+        QCOMPARE(billsAfter - billsBefore, 119);
+    }
+
+    // A back-end that offers no upload is never sent an order, and the
+    // dashboard has nothing to say about uploads.
+    void withoutTheOfferNothingIsSent() {
+        BackendProcess plain({QStringLiteral("--no-order-upload")});
+        QVERIFY2(plain.start(), qPrintable(plain.errorString()));
+        const QString token = plain.login();
+        CounterFiles files;
+        CounterClient client(files, plain.baseUrl().toString());
+        client.prefs->setString("token", token);
+        client.api->updateHeader(token);
+        OrderUploader &uploader = client.root().uploader();
+        uploader.setTimings(kQuick);
+        for (int n = 0; n < 3; ++n)
+            storeSale(client.database, n);
+        QVERIFY(blockOn(client.config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle(); }, 5000));
+        QTest::qWait(300);
+        QVERIFY(!uploader.enabled());
+        QCOMPARE(uploader.waitingText(), QString());
+        QVERIFY(!uploader.nextTry());
+        QCOMPARE(plain.requestCount(kUploadPath), 0);
+        QCOMPARE(plain.requestCount(QStringLiteral("/api/v1/config")), 1);
+        QCOMPARE(client.rowCount("server_features"), 0);
+        for (const auto &[id, order] : localOrders(client.database))
+            QVERIFY(!order.synced);
+    }
+
+    // Each fault leaves the file consistent; the upload then resumes on its
+    // own and every order ends on the server once.
+    void faultsResumeOnTheirOwn_data() {
+        QTest::addColumn<Json>("fault");
+        QTest::addColumn<bool>("longWait"); // the client gives up on a stalled answer
+        const auto row = [](const char *name, Json fault, bool longWait = false) {
+            fault["path"] = "=" + kUploadPath.toStdString();
+            QTest::newRow(name) << fault << longWait;
+        };
+        row("stall", {{"kind", "stall"}, {"times", 1}}, true);
+        row("server error twice", {{"kind", "status"}, {"status", 500}, {"times", 2}});
+        row("unavailable", {{"kind", "status"}, {"status", 503}, {"times", 1}});
+        row("malformed answer", {{"kind", "malformed"}, {"times", 1}});
+        row("answer not an object", {{"kind", "body"}, {"message", "[1, 2]"}, {"times", 1}});
+        row("empty results", {{"kind", "body"}, {"message", "{\"results\": []}"}, {"times", 1}});
+        // Qt sends a POST once more on its own when the connection closes
+        // unanswered: three closes in a row reach the uploader.
+        row("connection closed unanswered", {{"kind", "close"}, {"times", 3}});
+        row("truncated answer", {{"kind", "truncate"}, {"times", 1}});
+        // Stored, then the answer is lost: the repeat is answered with the same ids.
+        row("stored, answer lost", {{"kind", "drop"}, {"times", 3}});
+    }
+    void faultsResumeOnTheirOwn() {
+        QFETCH(Json, fault);
+        QFETCH(bool, longWait);
+        QVERIFY(m_backend.addFault(fault));
+        CounterFiles files;
+        auto client = counter(files);
+        if (longWait)
+            client->api->setTimeouts(2s, 400ms);
+        for (int n = 0; n < 7; ++n)
+            storeSale(client->database, n);
+        OrderUploader &uploader = client->root().uploader();
+        QStringList errors;
+        connect(&uploader, &OrderUploader::changed, this, [&] {
+            if (!uploader.lastError().isEmpty() && !errors.contains(uploader.lastError()))
+                errors << uploader.lastError();
+        });
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY2(QTest::qWaitFor([&] { return settled(uploader); }, 20000), qPrintable(errors.join(QLatin1Char('|'))));
+        QVERIFY2(!errors.isEmpty(), "the fault was never seen");
+        QCOMPARE(uploader.lastError(), QString());
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QVERIFY(m_backend.requestCount(kUploadPath) >= 2);
+    }
+
+    // An answer for some orders only: those are marked, the others go again.
+    void partialAnswerMarksWhatItNames() {
+        CounterFiles files;
+        auto client = counter(files);
+        for (int n = 0; n < 4; ++n)
+            storeSale(client->database, n);
+        // The server stores all four but the answer is lost; the next answer
+        // names the first order only (with the id the server gave it).
+        // (Qt sends a POST again by itself when the connection closes
+        // unanswered, so the fault stays until the uploader has given up.)
+        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "drop"}}));
+        OrderUploader &uploader = client->root().uploader();
+        uploader.setTimings(UploadTimings{60s, 60s, 0.0, 60s}); // no retry of its own meanwhile
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && !uploader.lastError().isEmpty(); }, 10000));
+        QVERIFY(m_backend.clearFaults());
+        QCOMPARE(serverUploads(m_backend, m_before).size(), size_t(4));
+        const auto local = localOrders(client->database);
+        const QString firstKey = local.begin()->second.key;
+        const qint64 firstServerId = serverUploads(m_backend, m_before).at(firstKey).first;
+        const Json partial = {{"results", Json::array({{{"idempotency_key", firstKey.toStdString()},
+                                                         {"status", "stored"},
+                                                         {"order_id", firstServerId}}})}};
+        QVERIFY(m_backend.addFault(
+            {{"path", "=" + kUploadPath.toStdString()}, {"kind", "body"}, {"message", partial.dump()}, {"times", 1}}));
+        const qint64 requestsBefore = m_backend.requestCount(kUploadPath);
+        uploader.uploadNow();
+        QVERIFY2(QTest::qWaitFor(
+            [&] { return uploader.isIdle() && m_backend.requestCount(kUploadPath) == requestsBefore + 1; }, 5000),
+            qPrintable(QStringLiteral("%1 requests, %2 before; %3")
+                           .arg(m_backend.requestCount(kUploadPath))
+                           .arg(requestsBefore)
+                           .arg(uploader.lastError())));
+        QVERIFY(uploader.lastError().contains(QStringLiteral("1 of 4")));
+        QCOMPARE(localOrders(client->database).begin()->second.serverId, firstServerId);
+        QCOMPARE(uploader.waitingCount(), 3);
+        uploader.setTimings(kQuick);
+        uploader.uploadNow();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // The server refuses an order it cannot read: the others are stored,
+    // the cashier is told why, and nothing retries it until asked.
+    void aRefusedOrderStepsAside() {
+        CounterFiles files;
+        auto client = counter(files);
+        for (int n = 0; n < 3; ++n)
+            storeSale(client->database, n);
+        // A line without units, which the back-end refuses.
+        QCOMPARE(blockOn(client->database.execute("UPDATE order_details SET quantity = 0 WHERE order_id = 2")), 2);
+        OrderUploader &uploader = client->root().uploader();
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        QCOMPARE(uploader.refusedCount(), 1);
+        QVERIFY2(uploader.refusedText().startsWith(QStringLiteral("1 order refused by the server: ")),
+                 qPrintable(uploader.refusedText()));
+        QCOMPARE(serverUploads(m_backend, m_before).size(), size_t(2));
+        QTest::qWait(500); // no retry of a refusal on its own
+        QCOMPARE(m_backend.requestCount(kUploadPath), 1);
+
+        // Mended and sent again on request: stored under the key it always had.
+        const QString key = localOrders(client->database).at(2).key;
+        QCOMPARE(blockOn(client->database.execute("UPDATE order_details SET quantity = 1 WHERE order_id = 2")), 2);
+        uploader.sendRefusedAgain();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader) && uploader.refusedCount() == 0; }, 10000));
+        QVERIFY(serverUploads(m_backend, m_before).count(key));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // "Unauthenticated." ends the stored sign-in as every call does; the
+    // orders wait for the next sign-in and then go.
+    void aRejectedSignInStopsUntilTheNext() {
+        CounterFiles files;
+        auto client = counter(files);
+        for (int n = 0; n < 3; ++n)
+            storeSale(client->database, n);
+        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "unauthenticated"}, {"times", 1}}));
+        OrderUploader &uploader = client->root().uploader();
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && m_backend.requestCount(kUploadPath) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !client->prefs->getString("token"); }, 5000));
+        QCOMPARE(uploader.waitingCount(), 3);
+        QVERIFY(!uploader.nextTry());
+        QTest::qWait(500);
+        QCOMPARE(m_backend.requestCount(kUploadPath), 1);
+        // A token rejected mid-way never leaves an order half-marked.
+        for (const auto &[id, order] : localOrders(client->database))
+            QVERIFY(!order.synced && order.serverId == 0);
+
+        client->prefs->setString("token", m_token);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // Nobody listens at the address: the request never left, so the orders
+    // are not counted as sent (they can still be voided) and a retry is planned.
+    void refusedConnectionSendsNothing() {
+        CounterFiles files;
+        auto client = counter(files, QStringLiteral("http://127.0.0.1:1"));
+        const qint64 id = storeSale(client->database, 1);
+        UploadLedger ledger(client->database);
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 50}));
+        OrderUploader &uploader = client->root().uploader();
+        uploader.setTimings(UploadTimings{10s, 10s, 0.0, 60s});
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && !uploader.lastError().isEmpty(); }, 10000));
+        QCOMPARE(uploader.failuresInARow(), 1);
+        QVERIFY(uploader.nextTry() && *uploader.nextTry() > 5s);
+        QCOMPARE(uploader.waitingText(), QStringLiteral("1 order waiting to upload"));
+        QVERIFY(!blockOn(ledger.stateOf(id))->sent);
+    }
+
+    // The disk fills while the answer is written down: nothing is marked,
+    // and once there is room the same keys go again and are marked once.
+    void fullDiskWhileMarkingResumes() {
+        CounterFiles files;
+        auto client = counter(files);
+        for (int n = 0; n < 5; ++n)
+            storeSale(client->database, n);
+        // The answer waits until the disk is full.
+        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "latency"}, {"ms", 800}, {"times", 1}}));
+        OrderUploader &uploader = client->root().uploader();
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return serverUploads(m_backend, m_before).size() == 5; }, 10000));
+        FullDiskVfs::setFull(true);
+        QVERIFY(QTest::qWaitFor([&] { return !uploader.lastError().isEmpty(); }, 10000));
+        QVERIFY2(uploader.lastError().contains(QStringLiteral("could not record")), qPrintable(uploader.lastError()));
+        FullDiskVfs::setFull(false);
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(blockOn(client->database.select("PRAGMA integrity_check")).front()["integrity_check"].get<std::string>(),
+                 std::string("ok"));
+    }
+};
+
+QTEST_MAIN(TstOrderUploadFlow)
+#include "tst_order_upload_flow.moc"

@@ -1,0 +1,270 @@
+// The upload records of the local file and the reading of the back-end's
+// answers: what is sent for an order, what an answer marks, what a refusal,
+// an unanswered order or a full disk leaves behind, and the void rule for
+// orders whose upload may have reached the server.
+
+#include "../support/full_disk_vfs.h"
+#include "../support/sample_sales.h"
+
+#include "data/model/order_upload.h"
+#include "provider/order_provider.h"
+#include "provider/order_uploader.h"
+#include "sql/database_error.h"
+#include "sql/upload_ledger.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brimvale;
+using namespace brimvale::test;
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+const QString kNow = QStringLiteral("2026-12-16T12:00:00+00:00");
+
+Json scalar(DatabaseHelper &db, std::string sql, SqlArgs args = {}) {
+    const auto rows = blockOn(db.select(std::move(sql), std::move(args)));
+    return rows.empty() ? Json() : rows.front().begin().value();
+}
+
+UploadResult stored(const QString &key, qint64 id) { return UploadResult{key, true, id, {}}; }
+UploadResult refused(const QString &key, const QString &reason) { return UploadResult{key, false, 0, reason}; }
+
+} // namespace
+
+class TstOrderUpload final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FullDiskVfs::install(); }
+
+    void capabilityOfConfiguration_data() {
+        QTest::addColumn<Json>("config");
+        QTest::addColumn<QString>("path"); // empty: no upload
+        QTest::addColumn<int>("maxBatch");
+        const auto row = [](const char *name, const char *config, const char *path, int batch) {
+            QTest::newRow(name) << Json::parse(config) << QString::fromLatin1(path) << batch;
+        };
+        row("absent", R"({"app_version": "1"})", "", 0);
+        row("null", R"({"pos_order_upload": null})", "", 0);
+        row("not an object", R"({"pos_order_upload": "/up"})", "", 0);
+        row("no path", R"({"pos_order_upload": {"max_batch": 5}})", "", 0);
+        // (Plain literals: moc reads a double slash in a raw string as a comment.)
+        row("path of another host", "{\"pos_order_upload\": {\"path\": \"//evil.example/up\"}}", "", 0);
+        row("full address", "{\"pos_order_upload\": {\"path\": \"https://evil.example/up\"}}", "", 0);
+        row("batch not a number", R"({"pos_order_upload": {"path": "/up", "max_batch": "5"}})", "", 0);
+        row("default batch", R"({"pos_order_upload": {"path": "/up"}})", "/up", 50);
+        row("given batch", R"({"pos_order_upload": {"path": " /up ", "max_batch": 7}})", "/up", 7);
+        row("batch too small", R"({"pos_order_upload": {"path": "/up", "max_batch": 0}})", "/up", 1);
+        row("batch too large", R"({"pos_order_upload": {"path": "/up", "max_batch": 100000}})", "/up", 500);
+    }
+    void capabilityOfConfiguration() {
+        QFETCH(Json, config);
+        QFETCH(QString, path);
+        QFETCH(int, maxBatch);
+        const auto capability = UploadCapability::fromConfig(config);
+        QCOMPARE(capability.has_value(), !path.isEmpty());
+        if (capability) {
+            QCOMPARE(capability->path, path);
+            QCOMPARE(capability->maxBatch, maxBatch);
+            QCOMPARE(UploadCapability::fromJson(capability->toJson()), capability);
+        }
+    }
+
+    void answerReading_data() {
+        QTest::addColumn<Json>("answer");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("results"); // key:stored-id or key:!reason, joined by ","
+        const auto row = [](const char *name, const char *answer, bool readable, const char *results) {
+            QTest::newRow(name) << Json::parse(answer) << readable << QString::fromLatin1(results);
+        };
+        row("not an object", R"([1, 2])", false, "");
+        row("no results", R"({"data": []})", false, "");
+        row("results not a list", R"({"results": {}})", false, "");
+        row("empty", R"({"results": []})", true, "");
+        row("stored and refused",
+            R"({"results": [{"idempotency_key": "a", "status": "stored", "order_id": 7},
+                            {"idempotency_key": "b", "status": "refused", "reason": "Bad line."}]})",
+            true, "a:7,b:!Bad line.");
+        row("a key answered twice: the first answer counts",
+            R"({"results": [{"idempotency_key": "a", "status": "stored", "order_id": 7},
+                            {"idempotency_key": "a", "status": "stored", "order_id": 8}]})",
+            true, "a:7");
+        row("stored without an id is no answer",
+            R"({"results": [{"idempotency_key": "a", "status": "stored"},
+                            {"idempotency_key": "a", "status": "stored", "order_id": 9}]})",
+            true, "a:9");
+        row("unknown status and missing key left out",
+            R"({"results": [{"idempotency_key": "a", "status": "maybe"}, {"status": "stored", "order_id": 1}, 5]})",
+            true, "");
+        row("refused without a reason",
+            R"({"results": [{"idempotency_key": "a", "status": "refused"}]})", true,
+            "a:!The server refused the order without a reason.");
+    }
+    void answerReading() {
+        QFETCH(Json, answer);
+        QFETCH(bool, readable);
+        QFETCH(QString, results);
+        const auto read = readUploadAnswer(answer);
+        QCOMPARE(read.has_value(), readable);
+        if (!read)
+            return;
+        QStringList seen;
+        for (const UploadResult &result : *read)
+            seen << result.key + QLatin1Char(':') +
+                        (result.stored ? QString::number(result.serverOrderId) : QLatin1Char('!') + result.reason);
+        QCOMPARE(seen.join(QLatin1Char(',')), results);
+    }
+
+    void backoffDoublesUpToItsCap() {
+        const UploadTimings timings{5s, 300s, 0.2, 180s};
+        const std::vector<std::chrono::milliseconds> expected{5s, 10s, 20s, 40s, 80s, 160s, 300s, 300s};
+        for (size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(OrderUploader::backoff(timings, int(i) + 1), expected[i]);
+        QCOMPARE(OrderUploader::backoff(timings, 1000), 300s);
+    }
+
+    // What one order looks like on the wire, and what sending it marks.
+    void batchCarriesTheOrderAsSold() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        const qint64 first = storeSale(db, 1, 2, QStringLiteral("2026-12-16 09:00:00"));
+        const qint64 second = storeSale(db, 2, 1, QStringLiteral("2026-12-16 09:05:00"));
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        QVERIFY(blockOn(orders.voidOrder(second, QStringLiteral("wrong table"),
+                                         QDateTime(QDate(2026, 12, 16), QTime(9, 6), Qt::UTC)))
+                    .voided);
+
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, kNow));
+        QCOMPARE(batch.entries.size(), size_t(2));
+        QCOMPARE(batch.entries[0].orderId, first);
+        QVERIFY(!batch.entries[0].sentBefore);
+        const Json &sent = batch.body.at("orders");
+        QCOMPARE(sent.size(), size_t(2));
+        const Json &order = sent[0];
+        QCOMPARE(order.at("idempotency_key").get<std::string>(), batch.entries[0].key.toStdString());
+        QCOMPARE(QString::fromStdString(order.at("idempotency_key").get<std::string>()),
+                 QString::fromStdString(
+                     scalar(db, "SELECT idempotency_key FROM order_uploads WHERE order_id = ?", {first}).get<std::string>()));
+        QCOMPARE(order.at("local_id").get<qint64>(), first);
+        QCOMPARE(order.at("order_amount").get<double>(), 20.01);
+        QCOMPARE(order.at("order_date").get<std::string>(), std::string("2026-12-16 09:00:00"));
+        QCOMPARE(order.at("customer_name").get<std::string>(), std::string("Guest 1"));
+        QCOMPARE(order.at("details").size(), size_t(2));
+        QCOMPARE(order.at("details")[1].at("quantity").get<int>(), 2);
+        QVERIFY(order.at("details")[1].at("product_details").is_object());
+        QCOMPARE(order.at("details")[1].at("product_details").at("name").get<std::string>(), std::string("Product 2"));
+        QVERIFY(order.at("details")[0].at("variants").is_array());
+        QCOMPARE(order.at("payment").at("method").get<std::string>(), std::string("cash"));
+        QVERIFY(order.at("payment").at("voided_at").is_null());
+        QCOMPARE(sent[1].at("payment").at("void_reason").get<std::string>(), std::string("wrong table"));
+
+        // Sent means it may be on the server: the void is refused from now on.
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads WHERE sent_at IS NOT NULL").get<int>(), 2);
+        const auto voidAfterSend = blockOn(orders.voidOrder(first, QStringLiteral("late"),
+                                                            QDateTime(QDate(2026, 12, 16), QTime(9, 10), Qt::UTC)));
+        QVERIFY(!voidAfterSend.voided);
+        QVERIFY2(voidAfterSend.message.contains(QStringLiteral("has been sent to the server")),
+                 qPrintable(voidAfterSend.message));
+        // Taken again (no answer came): the same orders with the same keys, marked as sent before.
+        const UploadBatch again = blockOn(ledger.takeBatch(50, kNow));
+        QCOMPARE(again.entries.size(), size_t(2));
+        QCOMPARE(again.entries[0].key, batch.entries[0].key);
+        QVERIFY(again.entries[0].sentBefore);
+        QVERIFY(again.body == batch.body);
+    }
+
+    // Stored orders become synced with their server ids; refused ones keep
+    // the reason and step aside; unanswered ones stay for the next upload.
+    void answersMarkEachOrderOnItsOwn() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        for (int n = 0; n < 4; ++n)
+            storeSale(db, n);
+        const UploadBatch batch = blockOn(ledger.takeBatch(3, kNow));
+        QCOMPARE(batch.entries.size(), size_t(3));
+        std::vector<UploadResult> results{stored(batch.entries[0].key, 901),
+                                          refused(batch.entries[1].key, QStringLiteral("Unknown product.")),
+                                          stored(QStringLiteral("not-ours"), 5)};
+        QCOMPARE(blockOn(ledger.record(batch, results, kNow)), 2);
+
+        QCOMPARE(scalar(db, "SELECT is_synced FROM orders WHERE id = ?", {batch.entries[0].orderId}).get<int>(), 1);
+        QCOMPARE(scalar(db, "SELECT server_order_id FROM order_uploads WHERE order_id = ?", {batch.entries[0].orderId})
+                     .get<int>(),
+                 901);
+        const auto refusedState = blockOn(ledger.stateOf(batch.entries[1].orderId));
+        QVERIFY(refusedState && !refusedState->sent);
+        QCOMPARE(refusedState->refusedReason, QStringLiteral("Unknown product."));
+        QCOMPARE(blockOn(ledger.status()), (UploadStatus{2, 1, QStringLiteral("Unknown product.")}));
+
+        // The next batch holds the unanswered order and the fourth, not the refused one.
+        const UploadBatch next = blockOn(ledger.takeBatch(50, kNow));
+        QCOMPARE(next.entries.size(), size_t(2));
+        QCOMPARE(next.entries[0].orderId, batch.entries[2].orderId);
+        QVERIFY(next.entries[0].sentBefore);
+        QVERIFY(!next.entries[1].sentBefore);
+
+        // A request that never left: only the orders not sent before count as unsent again.
+        blockOn(ledger.notDelivered(next));
+        QVERIFY(blockOn(ledger.stateOf(next.entries[0].orderId))->sent);
+        QVERIFY(!blockOn(ledger.stateOf(next.entries[1].orderId))->sent);
+
+        // Sent again on request, with the key it had.
+        QCOMPARE(blockOn(ledger.sendRefusedAgain()), 1);
+        const UploadBatch retried = blockOn(ledger.takeBatch(50, kNow));
+        QCOMPARE(retried.entries.front().orderId, batch.entries[1].orderId);
+        QCOMPARE(retried.entries.front().key, batch.entries[1].key);
+    }
+
+    // A full disk while the answer is written down marks nothing; the same
+    // answer recorded later marks everything once.
+    void fullDiskWhileMarkingLeavesNothingHalfMarked() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        for (int n = 0; n < 5; ++n)
+            storeSale(db, n);
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, kNow));
+        std::vector<UploadResult> results;
+        for (const auto &entry : batch.entries)
+            results.push_back(stored(entry.key, 1000 + entry.orderId));
+        FullDiskVfs::setFull(true);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, blockOn(ledger.record(batch, results, kNow)));
+        FullDiskVfs::setFull(false);
+        QVERIFY(FullDiskVfs::refusedWrites() > 0);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders WHERE is_synced = 1").get<int>(), 0);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads WHERE server_order_id IS NOT NULL").get<int>(), 0);
+        QCOMPARE(scalar(db, "PRAGMA integrity_check").get<std::string>(), std::string("ok"));
+
+        QCOMPARE(blockOn(ledger.record(batch, results, kNow)), 5);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders o JOIN order_uploads u ON u.order_id = o.id "
+                            "WHERE o.is_synced = 1 AND u.server_order_id = 1000 + o.id")
+                     .get<int>(),
+                 5);
+        QCOMPARE(blockOn(ledger.status()).waiting, 0);
+    }
+
+    // The purge of old synced orders takes their upload records along.
+    void purgeTakesUploadRecordsAlong() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        storeSale(db, 1, 1, QStringLiteral("2026-12-15 10:00:00"));
+        storeSale(db, 2, 1, QStringLiteral("2026-12-15 11:00:00"));
+        const UploadBatch batch = blockOn(ledger.takeBatch(1, kNow));
+        QCOMPARE(blockOn(ledger.record(batch, {stored(batch.entries[0].key, 77)}, kNow)), 1);
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        blockOn(orders.fetchAllOrdersAndDetails());
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders").get<int>(), 1);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads").get<int>(), 1);
+        QCOMPARE(blockOn(ledger.status()).waiting, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstOrderUpload)
+#include "tst_order_upload.moc"
