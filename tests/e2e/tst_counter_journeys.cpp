@@ -578,7 +578,7 @@ private slots:
         QVERIFY(m_backend.clearFaults());
         QVERIFY(ui.click(QStringLiteral("uploadNowButton")));
         QTRY_VERIFY_WITH_TIMEOUT(uploader.isIdle() && uploader.waitingCount() == 0, 10000);
-        QTRY_VERIFY(!ui.find(QStringLiteral("uploadStatusBar"))->isVisible());
+        QTRY_VERIFY(!ui.find(QStringLiteral("uploadStatusBar")) || !ui.find(QStringLiteral("uploadStatusBar"))->isVisible());
         QCOMPARE(m_backend.get(QStringLiteral("/__test/uploaded-orders")).json().size(), size_t(waiting));
 
         // The newest history order is this counter's last sale.
