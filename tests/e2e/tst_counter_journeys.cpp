@@ -570,9 +570,9 @@ private slots:
         QCOMPARE(ui.find(QStringLiteral("uploadWaitingText"))->property("text").toString(),
                  QStringLiteral("%1 orders waiting to upload").arg(waiting));
         QVERIFY(ui.find(QStringLiteral("uploadErrorText"))->property("text").toString().contains(QStringLiteral("Service Unavailable")));
-        shot(QStringLiteral("05g-upload-waiting"));
+        shot(QStringLiteral("05q1-upload-waiting"));
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
-        shot(QStringLiteral("05g-upload-waiting-dark"));
+        shot(QStringLiteral("05q2-upload-waiting-dark"));
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
 
         QVERIFY(m_backend.clearFaults());
@@ -590,7 +590,7 @@ private slots:
         auto *orders = mounted.root().providers().get<OrderProvider>();
         QTRY_VERIFY(!orders->historyOrders().items.empty() &&
                     orders->historyOrders().items.front().id.value_or(0) == serverId);
-        shot(QStringLiteral("05h-history-with-counter-sales"));
+        shot(QStringLiteral("05q3-history-with-counter-sales"));
         QVERIFY(ui.click(QStringLiteral("pageButton_home")));
     }
 

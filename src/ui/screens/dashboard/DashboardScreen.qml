@@ -219,6 +219,11 @@ Page {
         implicitHeight: shown ? Math.max(44, uploadRow.implicitHeight + 8) : 0
         color: ColorResources.scaffoldBackgroundColor
 
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: ColorResources.borderColor
+        }
         RowLayout {
             id: uploadRow
             anchors.fill: parent
