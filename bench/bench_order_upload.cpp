@@ -92,6 +92,7 @@ std::optional<double> curlFloor(const QString &baseUrl, const QString &token, co
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("backend"));
     Backend backend(dir.filePath(QStringLiteral("backend")));
     if (!backend.start({})) {
         std::fprintf(stderr, "%s\n", qPrintable(backend.errorString()));

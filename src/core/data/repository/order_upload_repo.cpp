@@ -9,7 +9,7 @@ QCoro::Task<UploadReply> OrderUploadRepo::upload(QString path, nlohmann::ordered
     UploadReply reply;
     std::exception_ptr failure;
     try {
-        reply.response = ApiResponse::withSuccess(co_await m_apiClient->post(path, std::move(body)));
+        reply.response = ApiResponse::withSuccess(co_await m_apiClient->postClosing(path, std::move(body)));
         co_return reply;
     } catch (const HttpError &error) {
         reply.mayHaveArrived = error.kind() != HttpError::Kind::ConnectionError &&

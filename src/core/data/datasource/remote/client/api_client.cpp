@@ -115,16 +115,23 @@ QCoro::Task<HttpResponse> ApiClient::post(QString uri, nlohmann::ordered_json da
     return send("POST", std::move(uri), QByteArray(body.data(), qsizetype(body.size())));
 }
 
+QCoro::Task<HttpResponse> ApiClient::postClosing(QString uri, nlohmann::ordered_json data) {
+    const std::string body = data.dump();
+    return send("POST", std::move(uri), QByteArray(body.data(), qsizetype(body.size())), true);
+}
+
 QCoro::Task<HttpResponse> ApiClient::put(QString uri) { return send("PUT", std::move(uri), {}); }
 
-QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteArray body) {
+QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteArray body, bool closing) {
     m_interceptor->onRequest(method, uri);
     QElapsedTimer clock;
     clock.start();
     // GET and POST go through their own calls: only those report when the
     // request went out (a body-less custom request does not, so a PUT's
     // whole wait counts against the connect limit).
-    const QNetworkRequest outgoing = request(uri);
+    QNetworkRequest outgoing = request(uri);
+    if (closing)
+        outgoing.setRawHeader("Connection", "close");
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         method == "GET"    ? m_client->get(outgoing)
         : method == "POST" ? m_client->post(outgoing, body)

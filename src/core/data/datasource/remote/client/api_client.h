@@ -55,9 +55,15 @@ public:
     [[nodiscard]] QCoro::Task<HttpResponse> get(QString uri);
     [[nodiscard]] QCoro::Task<HttpResponse> post(QString uri, nlohmann::ordered_json data);
     [[nodiscard]] QCoro::Task<HttpResponse> put(QString uri);
+    /// A POST whose connection closes after the answer. For large bodies
+    /// sent back to back: on a kept connection Qt writes the body after the
+    /// head, and the peer's delayed acknowledgement then holds the body
+    /// about 40 ms (measured on loopback: 55 ms per call instead of 12).
+    [[nodiscard]] QCoro::Task<HttpResponse> postClosing(QString uri, nlohmann::ordered_json data);
 
 private:
-    [[nodiscard]] QCoro::Task<HttpResponse> send(QByteArray method, QString uri, QByteArray body);
+    [[nodiscard]] QCoro::Task<HttpResponse> send(QByteArray method, QString uri, QByteArray body,
+                                                 bool closing = false);
     [[nodiscard]] QNetworkRequest request(const QString &uri) const;
 
     std::shared_ptr<QNetworkAccessManager> m_client;
