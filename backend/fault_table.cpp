@@ -40,6 +40,8 @@ bool validate(const FaultRule &rule, QString *error) {
         return fail(error, QStringLiteral("status must be between 100 and 599"));
     if (rule.times == 0 || rule.times < -1)
         return fail(error, QStringLiteral("times must be a positive count"));
+    if (rule.after < 0)
+        return fail(error, QStringLiteral("after must not be negative"));
     if (rule.kind == FaultKind::Latency && rule.ms == 0)
         return fail(error, QStringLiteral("a latency needs ms"));
     return true;
@@ -82,7 +84,7 @@ bool FaultRule::matches(const QString &requestPath) const {
 
 Json FaultRule::toJson() const {
     return Json{{"id", id},         {"path", text(path)}, {"kind", text(faultKindName(kind))}, {"ms", ms},
-                {"status", status}, {"times", times},     {"message", text(message)}};
+                {"status", status}, {"times", times},     {"after", after}, {"message", text(message)}};
 }
 
 std::optional<FaultRule> FaultRule::fromJson(const Json &json, QString *error) {
@@ -108,13 +110,14 @@ std::optional<FaultRule> FaultRule::fromJson(const Json &json, QString *error) {
     rule.ms = intMember(json, "ms", 0, &ok).value_or(0);
     rule.status = intMember(json, "status", 500, &ok).value_or(0);
     rule.times = intMember(json, "times", -1, &ok).value_or(0);
+    rule.after = intMember(json, "after", 0, &ok).value_or(0);
     const Json message = json.value("message", Json());
     if (!message.is_null() && !message.is_string())
         ok = false;
     else if (message.is_string())
         rule.message = qtext(message);
     if (!ok) {
-        fail(error, QStringLiteral("ms, status and times must be integers; message a text"));
+        fail(error, QStringLiteral("ms, status, times and after must be integers; message a text"));
         return std::nullopt;
     }
     if (!validate(rule, error))
@@ -160,6 +163,10 @@ std::optional<FaultRule> FaultTable::take(const QString &requestPath) {
     for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
         if (!it->matches(requestPath))
             continue;
+        if (it->after > 0) {
+            --it->after; // this one goes through untouched
+            continue;
+        }
         FaultRule used = *it;
         if (it->times > 0 && --it->times == 0)
             m_rules.erase(it);

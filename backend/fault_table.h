@@ -35,6 +35,7 @@ struct FaultRule {
     int ms = 0;       ///< delay before the fault acts (Stall: 0 is forever)
     int status = 500; ///< for Status
     int times = -1;   ///< requests it still applies to; -1 for no end
+    int after = 0;    ///< matching requests it lets through before it acts
     QString message;  ///< for Status (the reason phrase when empty); for Body the body
 
     [[nodiscard]] bool matches(const QString &requestPath) const;

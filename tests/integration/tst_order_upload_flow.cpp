@@ -328,6 +328,39 @@ private slots:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
+    // The token is refused on the second call of an upload: the first
+    // call's orders stay synced, the rest wait unmarked for the next sign-in.
+    void aSignInRejectedMidUpload() {
+        CounterFiles files;
+        auto client = counter(files);
+        for (int n = 0; n < 12; ++n)
+            storeSale(client->database, n);
+        UploadLedger ledger(client->database);
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5}));
+        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()},
+                                    {"kind", "unauthenticated"},
+                                    {"after", 1},
+                                    {"times", 1}}));
+        OrderUploader &uploader = client->root().uploader();
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && m_backend.requestCount(kUploadPath) == 2; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !client->prefs->getString("token"); }, 5000));
+        int synced = 0;
+        for (const auto &[id, order] : localOrders(client->database)) {
+            QCOMPARE(order.synced, id <= 5);
+            QCOMPARE(order.serverId != 0, id <= 5);
+            synced += order.synced;
+        }
+        QCOMPARE(synced, 5);
+        QCOMPARE(uploader.waitingCount(), 7);
+
+        client->prefs->setString("token", m_token);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     // Nobody listens at the address: the request never left, so the orders
     // are not counted as sent (they can still be voided) and a retry is planned.
     void refusedConnectionSendsNothing() {
