@@ -6,10 +6,14 @@
 
 namespace brimvale {
 
-QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse response) {
+bool ApiChecker::isUnauthenticated(const ApiResponse &response) {
     const auto *body = response.error ? std::get_if<ErrorResponse>(&*response.error) : nullptr;
-    if (body && body->errors && !body->errors->isEmpty() &&
-        body->errors->constFirst().message == QLatin1String("Unauthenticated.")) {
+    return body && body->errors && !body->errors->isEmpty() &&
+           body->errors->constFirst().message == QLatin1String("Unauthenticated.");
+}
+
+QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse response) {
+    if (isUnauthenticated(response)) {
         qCInfo(lcNet) << "the server no longer accepts this sign-in; clearing the stored session";
         if (context.splash)
             co_await context.splash->removeSharedData();

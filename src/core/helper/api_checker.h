@@ -9,6 +9,9 @@ namespace brimvale {
 
 /// The shared reaction to a failed result.
 struct ApiChecker {
+    /// The result is the server's "Unauthenticated." answer.
+    [[nodiscard]] static bool isUnauthenticated(const ApiResponse &response);
+
     /// On the server's "Unauthenticated." answer: wipes the stored session and
     /// closes the calling screen. Otherwise only writes "checkApi---->" and the
     /// result's message to the debug log.

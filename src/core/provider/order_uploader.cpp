@@ -15,12 +15,6 @@ namespace brimvale {
 
 namespace {
 
-bool isUnauthenticated(const ApiResponse &response) {
-    const auto *body = response.error ? std::get_if<ErrorResponse>(&*response.error) : nullptr;
-    return body && body->errors && !body->errors->isEmpty() &&
-           body->errors->constFirst().message == QLatin1String("Unauthenticated.");
-}
-
 QString ordersText(qint64 count) {
     return count == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(count);
 }
@@ -186,7 +180,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
             co_await m_ledger.notDelivered(batch);
         if (!self)
             co_return Outcome::Stopped;
-        if (isUnauthenticated(reply.response)) {
+        if (ApiChecker::isUnauthenticated(reply.response)) {
             m_lastError = QStringLiteral("The server no longer accepts this sign-in; orders wait for the next one.");
             co_await ApiChecker::checkApi(m_context, reply.response);
             co_return Outcome::Stopped;
