@@ -11,6 +11,7 @@ QtObject {
         "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml",
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
         "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
+        "KeyboardShortcutsSheet": "screens/home/KeyboardShortcutsSheet.qml",
         "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml",
         "DayReportScreen": "screens/report/DayReportScreen.qml",
         "AllReservationScreen": "screens/reservation/AllReservationScreen.qml",

@@ -15,6 +15,18 @@ Item {
     Component { id: details; ProductDetailsDialog { productId: 1 } }
     Component { id: dashboard; DashboardScreen {} }
 
+    // The navigator's dialogs open over the test window as over the app's.
+    OverlayHost {
+        id: overlays
+        parentItem: top
+    }
+    Connections {
+        target: Navigator
+        function onPopped(kind) { if (kind !== Navigator.Page) overlays.closeTop() }
+        function onDialogShown(name, args) { overlays.show(name, args, false) }
+        function onBottomSheetShown(name, args) { overlays.show(name, args, true) }
+    }
+
     // The bar above the pages takes 64; the selling page has the rest.
     function tillSizes() {
         return [
@@ -29,7 +41,19 @@ Item {
         name: "HomeScreen"
         when: windowShown
 
+        // The selling page lies on the dashboard, as in the app: a dialog
+        // over it can be closed.
+        // The window's shortcuts answer only in the active window.
+        function initTestCase() {
+            Navigator.setHome("DashboardScreen")
+            top.Window.window.requestActivate()
+            tryVerify(() => top.Window.window.active, 5000, "the test window is active")
+        }
+
         function init() {
+            // Whatever a failed case left open goes first.
+            while (overlays.open.length > 0)
+                Navigator.pop()
             CartProvider.resetCartList()
             SellingState.saveCategoryId(1)
         }
@@ -221,12 +245,154 @@ Item {
             compare(search.text, "tEa")
             verify(search.activeFocus)
             compare(SellingState.filteredProductCount, 1)
-            // Enter with exactly one product shown sells it, as a scanner does.
+            // Enter with exactly one product shown sells it, as a scanner
+            // does, and leaves the field empty for the next scan.
             keyClick(Qt.Key_Return)
             compare(CartProvider.lineCount, 1)
-            mouseClick(findChild(page, "clearSearchButton"))
             compare(search.text, "")
+            verify(search.activeFocus)
             compare(SellingState.filteredProductCount, 2)
         }
+
+        // A search looks through the whole menu: Cake is in another
+        // category, and the selected category's matches come first.
+        function test_searchCrossesCategories() {
+            const page = createTemporaryObject(home, top)
+            const search = findChild(page, "searchField")
+            tryVerify(() => search.activeFocus)
+            keyClick("a")
+            compare(SellingState.filteredProductCount, 2)
+            const cake = tile(page, 3)
+            compare(findChild(cake, "productCategory").text, "Sweets")
+            verify(findChild(cake, "productCategory").visible)
+            verify(tile(page, 2).current) // Tea, of the selected category, is first
+            verify(!cake.current)
+            keyClick(Qt.Key_Escape)
+            compare(search.text, "")
+            compare(SellingState.filteredProductCount, 2) // Burger and Tea again
+            verify(!findChild(page, "productTile_3"))
+            verify(!findChild(tile(page, 2), "productCategory").visible)
+        }
+
+        // Key sequences typed into the selling page as a cashier types them,
+        // with nothing but the keyboard. Each step is a text typed key by
+        // key, a key (with its modifiers), or a wait for the focus to reach
+        // an item (not a key). The cart after the keys, and how many keys
+        // it took; a typical order stays within twelve.
+        function test_keySequences_data() {
+            const enter = { key: Qt.Key_Return }
+            const options = { focus: "variantRow" }
+            return [
+                { tag: "scan: a full name and Enter", steps: ["tea", enter],
+                  cart: ["Tea ×1"], keys: 4 },
+                { tag: "three items, one option, placed", steps: ["te", enter, "ca", enter, "bu", enter, options,
+                      { key: Qt.Key_Space }, { key: Qt.Key_Return, mod: Qt.ControlModifier }],
+                  cart: ["Tea ×1", "Cake ×1", "Burger ×1 Small"], keys: 12, place: true },
+                { tag: "arrows pick another result", steps: ["a", { key: Qt.Key_Right }, enter],
+                  cart: ["Cake ×1"], keys: 3 },
+                { tag: "down moves a row, at most to the last result", steps: ["a", { key: Qt.Key_Down }, enter],
+                  cart: ["Cake ×1"], keys: 3 },
+                { tag: "up stays on the first result", steps: ["a", { key: Qt.Key_Up }, enter],
+                  cart: ["Tea ×1"], keys: 3 },
+                { tag: "Enter sells nothing when nothing matches", steps: ["zz", enter],
+                  cart: [], keys: 3, search: "zz" },
+                { tag: "Escape empties the search", steps: ["bu", { key: Qt.Key_Escape }, enter],
+                  cart: [], keys: 4 },
+                { tag: "options: arrows move, Space chooses", steps: ["bu", enter, options, { key: Qt.Key_Down },
+                      { key: Qt.Key_Space }, { key: Qt.Key_Return, mod: Qt.ControlModifier }],
+                  cart: ["Burger ×1 Large"], keys: 6 },
+                { tag: "options: Enter chooses, Tab to the add bar, Enter adds", steps: ["bu", enter, options,
+                      enter, { key: Qt.Key_Tab }, enter],
+                  cart: ["Burger ×1 Small"], keys: 6 },
+                { tag: "options: Escape closes without adding", steps: ["bu", enter, options, { key: Qt.Key_Escape }],
+                  cart: [], keys: 4 },
+                { tag: "+ and − change the last line", steps: ["te", enter, "+", "+", "-"],
+                  cart: ["Tea ×2"], keys: 6 },
+                { tag: "− at one unit removes the line", steps: ["te", enter, "ca", enter, "-"],
+                  cart: ["Tea ×1"], keys: 7 },
+                { tag: "Delete removes the last line, Ctrl+Z brings it back", steps: ["te", enter, "ca", enter,
+                      { key: Qt.Key_Delete }, { key: Qt.Key_Z, mod: Qt.ControlModifier }],
+                  cart: ["Tea ×1", "Cake ×1"], keys: 8 }
+            ]
+        }
+        function test_keySequences(data) {
+            const page = createTemporaryObject(home, top)
+            const search = findChild(page, "searchField")
+            tryVerify(() => search.activeFocus, 5000, "the search field has the focus when the page opens")
+            let keys = 0
+            for (const step of data.steps) {
+                if (typeof step === "string") {
+                    for (const ch of step)
+                        keyClick(ch)
+                    keys += step.length
+                } else if (step.focus) {
+                    tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName === step.focus,
+                              5000, "focus on " + step.focus + ", not " + focusName())
+                } else {
+                    keyClick(step.key, step.mod || Qt.NoModifier)
+                    keys += 1
+                }
+            }
+            // Whatever happened, the focus is back in the search field.
+            tryVerify(() => search.activeFocus, 5000, "focus back in the search field, not " + focusName() + "; cart " + cartText(page))
+            compare(cartText(page), data.cart)
+            compare(search.text, data.search || "")
+            if (data.place) {
+                keyClick(Qt.Key_F9)
+                keys += 1
+                tryCompare(CartProvider, "lineCount", 0, 6000)
+                tryVerify(() => search.activeFocus, 5000, "the next sale starts in the search field")
+            }
+            compare(keys, data.keys)
+            verify(keys <= 12, keys + " keys")
+        }
+
+        function focusName() {
+            const item = top.Window.activeFocusItem
+            return item ? item + " " + item.objectName + " in " + item.parent : "nothing"
+        }
+
+        // "Name ×quantity options" of each cart line, in cart order.
+        function cartText(page) {
+            const list = findChild(page, "cartLines")
+            const out = []
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const row = list.itemAtIndex(i)
+                out.push((row.name + " ×" + row.quantity + " " + row.optionsText).trim())
+            }
+            return out
+        }
+
+        // The undo of each action that takes lines away, from its message.
+        function test_undoFromTheMessage_data() {
+            return [
+                { tag: "reset", action: (page) => mouseClick(findChild(page, "resetCartButton")), left: [] },
+                { tag: "minus at one unit", action: (page) => mouseClick(findChild(findChild(page, "cartLine_" + firstLineId(page)), "minusButton")),
+                  left: ["Cake ×1"] }
+            ]
+        }
+        function test_undoFromTheMessage(data) {
+            const page = createTemporaryObject(home, top)
+            const host = createTemporaryObject(snackHost, top)
+            mouseClick(tile(page, 2))
+            SellingState.saveCategoryId(2)
+            mouseClick(tile(page, 3))
+            compare(cartText(page), ["Tea ×1", "Cake ×1"])
+            waitForRendering(page) // the panel lays its lines out before they are clicked
+            data.action(page)
+            compare(cartText(page), data.left)
+            const undo = findChild(host, "snackBarAction")
+            tryVerify(() => undo.visible)
+            compare(undo.text, "Undo")
+            mouseClick(undo)
+            compare(cartText(page), ["Tea ×1", "Cake ×1"])
+            verify(!undo.visible)
+        }
+
+        function firstLineId(page) {
+            return findChild(page, "cartLines").itemAtIndex(0).lineId
+        }
     }
+    Component { id: snackHost; SnackBarHost {} }
 }

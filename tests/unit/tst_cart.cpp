@@ -5,6 +5,7 @@
 #include "data/helper/number_text.h"
 #include "data/model/order_model.h"
 #include "helper/price_converter.h"
+#include "localization/app_localization.h"
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
 #include "platform/preference_store.h"
@@ -14,6 +15,7 @@
 #include "provider/product_provider.h"
 #include "provider/selling_state.h"
 #include "provider/till_settings.h"
+#include "screens/home/cart_editor.h"
 #include "screens/home/checkout_controller.h"
 #include "screens/home/home_models.h"
 #include "screens/home/home_controller.h"
@@ -120,7 +122,14 @@ class TstCart : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        // The cart's messages are the app's texts.
+        auto english = std::make_shared<AppLocalization>(AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")});
+        blockOn(english->load());
+        AppLocalization::install(english);
+    }
+    void cleanupTestCase() { AppLocalization::install(nullptr); }
 
     void priceRules_data() {
         QTest::addColumn<double>("price");
@@ -318,6 +327,94 @@ private slots:
         QCOMPARE(cart.cartList().size(), size_t(3));
         QCOMPARE(cart.cartList()[1].quantity, 7);
         QCOMPARE(cart.cartList()[2].productId, QStringLiteral("3"));
+    }
+
+    // What takes lines away can be undone while its message shows: the
+    // lines go back where they were, whatever was added meanwhile.
+    void undoPutsTakenLinesBack_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<qint64>>("left");
+        QTest::newRow("minus at one unit") << QStringLiteral("decrease") << QList<qint64>{11, 13};
+        QTest::newRow("removal") << QStringLiteral("remove") << QList<qint64>{11, 13};
+        QTest::newRow("reset") << QStringLiteral("reset") << QList<qint64>{};
+    }
+    void undoPutsTakenLinesBack() {
+        QFETCH(QString, action);
+        QFETCH(QList<qint64>, left);
+        CartProvider cart;
+        CartEditor editor(&cart);
+        QSignalSpy offered(&editor, &CartEditor::undoOffered);
+        const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+        for (qint64 id : {11, 12, 13})
+            cart.saveToCartList(lineOf(tea, id, 1));
+        const auto ids = [&cart] {
+            QList<qint64> out;
+            for (const CartModel &line : cart.cartList())
+                out << line.id;
+            return out;
+        };
+        if (action == QLatin1String("decrease"))
+            editor.decrease(12);
+        else if (action == QLatin1String("remove"))
+            editor.remove(12);
+        else
+            editor.reset();
+        QCOMPARE(ids(), left);
+        QCOMPARE(offered.count(), 1);
+        QCOMPARE(offered.front().front().toString(), action == QLatin1String("reset")
+                                                          ? QStringLiteral("Cart emptied (3 lines)")
+                                                          : QStringLiteral("Product 2 removed"));
+        QVERIFY(editor.canUndo());
+        // A line added meanwhile stays, after the ones put back.
+        cart.saveToCartList(lineOf(tea, 14, 1));
+        QVERIFY(editor.undo());
+        QCOMPARE(ids().mid(0, 3), (QList<qint64>{11, 12, 13}));
+        QCOMPARE(ids().size(), 4);
+        QVERIFY(!editor.canUndo());
+        QVERIFY(!editor.undo()); // once
+    }
+
+    void undoEndsWithItsMessage() {
+        CartProvider cart;
+        CartEditor editor(&cart);
+        editor.setUndoWindow(std::chrono::milliseconds(30));
+        cart.saveToCartList(lineOf(product(2, 4, 0, QStringLiteral("amount")), 21, 2));
+        editor.decrease(21); // two units to one: nothing taken away
+        QVERIFY(!editor.canUndo());
+        QCOMPARE(cart.cartList().front().quantity, 1);
+        editor.decrease(21);
+        QVERIFY(cart.cartList().empty());
+        QVERIFY(editor.canUndo());
+        QTRY_VERIFY(!editor.canUndo());
+        QVERIFY(!editor.undo());
+        QVERIFY(cart.cartList().empty());
+    }
+
+    // A put-back line whose id a new line took meanwhile gets another id,
+    // so neither replaces the other.
+    void undoKeepsLineIdsApart() {
+        CartProvider cart;
+        CartEditor editor(&cart);
+        const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+        cart.saveToCartList(lineOf(tea, 31, 1));
+        editor.remove(31);
+        cart.saveToCartList(lineOf(tea, 31, 5));
+        QVERIFY(editor.undo());
+        QCOMPARE(cart.cartList().size(), size_t(2));
+        QVERIFY(cart.cartList()[0].id != cart.cartList()[1].id);
+        QCOMPARE(cart.cartList()[0].quantity, 1);
+        QCOMPARE(cart.cartList()[1].quantity, 5);
+    }
+
+    void cartLineShowsItsOptions() {
+        const ProductModel burger = product(1, 10, 0, QStringLiteral("amount"));
+        const CartModel line =
+            lineOf(burger, 41, 1,
+                   {SelectionEntry{QStringLiteral("Size"), {ChosenVariant{QStringLiteral("Large"), 2}}},
+                    SelectionEntry{QStringLiteral("Extras"),
+                                   {ChosenVariant{QStringLiteral("Bacon"), 1}, ChosenVariant{QStringLiteral("Egg"), 1}}}});
+        QCOMPARE(CartLinesModel::optionsText(line), QStringLiteral("Large \u00B7 Bacon \u00B7 Egg"));
+        QCOMPARE(CartLinesModel::optionsText(lineOf(burger, 42, 1)), QString());
     }
 
     void newLineIdIsDrawnAgainUntilFree() {

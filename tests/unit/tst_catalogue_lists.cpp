@@ -166,16 +166,19 @@ private slots:
         QTest::newRow("selected category, no search") << std::optional<qint64>() << none << QList<qint64>{1, 3, 4};
         QTest::newRow("empty search is no search") << std::optional<qint64>(5) << std::optional<QString>(QString())
                                                    << QList<qint64>{1, 3, 4};
+        // A search looks through the whole menu, the category's own matches first.
         QTest::newRow("upper-case search") << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("PIZZA"))
-                                           << QList<qint64>{1, 3};
-        QTest::newRow("bound to the category") << std::optional<qint64>(9)
-                                               << std::optional<QString>(QStringLiteral("Pizza")) << QList<qint64>{2, 3};
+                                           << QList<qint64>{1, 3, 2};
+        QTest::newRow("the category's matches first")
+            << std::optional<qint64>(9) << std::optional<QString>(QStringLiteral("Pizza")) << QList<qint64>{2, 3, 1};
         QTest::newRow("leading space is part of the text")
             << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral(" pizza")) << QList<qint64>{1, 3};
         QTest::newRow("leading space before a first word")
             << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral(" garlic")) << QList<qint64>{};
-        QTest::newRow("other category's product not found")
-            << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("bianca")) << QList<qint64>{};
+        QTest::newRow("another category's product is found")
+            << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("bianca")) << QList<qint64>{2};
+        QTest::newRow("nothing matches") << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("sushi"))
+                                         << QList<qint64>{};
         QTest::newRow("unknown category") << std::optional<qint64>(7) << none << QList<qint64>{};
     }
     void search() {
@@ -185,6 +188,26 @@ private slots:
         Catalogue catalogue;
         catalogue.selling.filterProductsByCategory(category, search);
         QCOMPARE(idsOf(catalogue.selling.filteredProductList()), expected);
+    }
+
+    // A result shows the category it is sold under: the selected one when
+    // the product is in it, else its first.
+    void searchResultsNameTheirCategory() {
+        Catalogue catalogue;
+        ProductGridModel grid(&catalogue.selling, &catalogue.products);
+        catalogue.selling.saveCategoryId(9);
+        QCOMPARE(grid.index(0).data(ProductGridModel::CategoryNameRole).toString(), QString()); // no search
+        catalogue.selling.search(QStringLiteral("pizza"));
+        QStringList shown;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            shown << grid.index(row).data(ProductGridModel::NameRole).toString() + QLatin1Char('/') +
+                         grid.index(row).data(ProductGridModel::CategoryNameRole).toString();
+        QCOMPARE(shown, (QStringList{QStringLiteral("pizza bianca/Category 9"), QStringLiteral("Pepperoni PIZZA/Category 9"),
+                                     QStringLiteral("Margherita Pizza/Category 5")}));
+        QVERIFY(catalogue.selling.isSearching());
+        catalogue.selling.search(QString());
+        QCOMPARE(idsOf(catalogue.selling.filteredProductList()), (QList<qint64>{2, 3}));
+        QVERIFY(!catalogue.selling.isSearching());
     }
 
     void noCategoryLeavesTheListUnchanged() {

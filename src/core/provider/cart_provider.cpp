@@ -170,4 +170,16 @@ bool CartProvider::changeLineQuantity(qint64 id, bool increase) {
     return true;
 }
 
+void CartProvider::insertLines(size_t index, std::vector<CartModel> lines) {
+    if (lines.empty())
+        return;
+    index = std::min(index, m_cartList.size());
+    for (CartModel &line : lines) {
+        if (std::any_of(m_cartList.begin(), m_cartList.end(), [&line](const CartModel &l) { return l.id == line.id; }))
+            line.id = newLineId();
+        m_cartList.insert(m_cartList.begin() + qsizetype(index++), std::move(line));
+    }
+    emit changed();
+}
+
 } // namespace brimvale

@@ -79,6 +79,9 @@ public:
     /// its extras follow the new quantity. False when "more" is refused at
     /// kMaxQuantity.
     Q_INVOKABLE bool changeLineQuantity(qint64 id, bool increase);
+    /// Puts `lines` back at `index` (clamped to the cart's end), in their
+    /// order; a line whose id the cart now uses gets a new one.
+    void insertLines(size_t index, std::vector<CartModel> lines);
 
 signals:
     void changed();

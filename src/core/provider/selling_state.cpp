@@ -18,6 +18,10 @@ SellingState::SellingState(ProductProvider &products, CategoryProvider &categori
 
 void SellingState::selectFirstCategory() {
     const auto &categories = m_categories.categoryList();
+    m_categoryNames.clear();
+    for (const CategoryModel &category : categories)
+        if (category.id)
+            m_categoryNames.insert(*category.id, category.name.value_or(QString()));
     if (!categories.empty() && categories.front().id)
         saveCategoryId(*categories.front().id);
 }
@@ -36,20 +40,48 @@ void SellingState::filterProductsByCategory(std::optional<qint64> catId, std::op
     const auto &products = m_products.productList();
     const auto &lowerNames = m_products.lowerNames();
     const QString needle = search ? search->toLower() : QString();
+    const auto inCategory = [&catId](const ProductModel &product) {
+        return std::find(product.categoryIds.begin(), product.categoryIds.end(), *catId) != product.categoryIds.end();
+    };
     std::vector<ProductModel> filtered;
-    for (size_t i = 0; i < products.size(); ++i) {
-        const ProductModel &product = products[i];
-        if (std::find(product.categoryIds.begin(), product.categoryIds.end(), *catId) == product.categoryIds.end())
-            continue;
-        if (!needle.isEmpty() && !lowerNames[i].contains(needle))
-            continue;
-        filtered.push_back(product);
+    if (needle.isEmpty()) {
+        for (const ProductModel &product : products)
+            if (inCategory(product))
+                filtered.push_back(product);
+    } else {
+        // A search looks through the whole menu: the category's matches
+        // come first, then the others, each in menu order.
+        std::vector<size_t> elsewhere;
+        for (size_t i = 0; i < products.size(); ++i) {
+            if (!lowerNames[i].contains(needle))
+                continue;
+            if (inCategory(products[i]))
+                filtered.push_back(products[i]);
+            else
+                elsewhere.push_back(i);
+        }
+        filtered.reserve(filtered.size() + elsewhere.size());
+        for (const size_t i : elsewhere)
+            filtered.push_back(products[i]);
     }
     m_filteredProductList = std::move(filtered);
     m_shownCategoryId = catId;
     m_shownSearch = needle;
     ++m_filterGeneration;
     emit changed();
+}
+
+QString SellingState::categoryNameOf(const ProductModel &product) const {
+    // The selected category when the product is in it, else its first
+    // category the menu has.
+    const auto &ids = product.categoryIds;
+    if (m_selectedCategoryId && std::find(ids.begin(), ids.end(), *m_selectedCategoryId) != ids.end())
+        if (const auto name = m_categoryNames.constFind(*m_selectedCategoryId); name != m_categoryNames.cend())
+            return *name;
+    for (const qint64 id : ids)
+        if (const auto name = m_categoryNames.constFind(id); name != m_categoryNames.cend())
+            return *name;
+    return {};
 }
 
 void SellingState::getProductsAttributes(qint64 productId) {

@@ -3,6 +3,7 @@
 #include "data/model/attribute_model.h"
 #include "data/model/product_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -47,14 +48,21 @@ public:
 
     /// Selects `id` and shows its products (no search).
     Q_INVOKABLE void saveCategoryId(qint64 id);
-    /// The products of `catId` (else the selected category) whose lower-cased
-    /// name contains the lower-cased `search`; unchanged when no category.
+    /// Without a search, the products of `catId` (else the selected
+    /// category). With one, every product of the menu whose lower-cased name
+    /// contains the lower-cased `search`, those of that category first.
+    /// Unchanged when no category.
     void filterProductsByCategory(std::optional<qint64> catId = std::nullopt,
                                   std::optional<QString> search = std::nullopt);
     /// The search field's text, as typed.
     Q_INVOKABLE void search(const QString &text) { filterProductsByCategory(std::nullopt, text); }
     /// productAttributeList becomes the attributes of `productId`.
     void getProductsAttributes(qint64 productId);
+    /// The name of the category `product` is shown under: the selected one
+    /// when it is in it, else its first known category; empty when none.
+    [[nodiscard]] QString categoryNameOf(const ProductModel &product) const;
+    /// Whether the shown list is a search's (across the menu).
+    [[nodiscard]] bool isSearching() const { return !m_shownSearch.isEmpty(); }
     /// The attributes of `productId`, in the order they were read.
     [[nodiscard]] std::vector<Attribute> attributesOf(qint64 productId) const;
 
@@ -72,6 +80,7 @@ private:
     std::optional<qint64> m_shownCategoryId;
     QString m_shownSearch;
     std::vector<Attribute> m_productAttributeList;
+    QHash<qint64, QString> m_categoryNames;
 };
 
 } // namespace brimvale

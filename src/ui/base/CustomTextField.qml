@@ -36,6 +36,9 @@ FocusScope {
     // is shorter again, so the form can say why.
     property int maximumLength: -1
     property bool limitReached: false
+    // Sees every key before the editor does; setting event.accepted keeps
+    // the key from the editor (a search field's arrows and Enter).
+    property var keyHandler: null
 
     // Whether a password is hidden; the toggle flips it.
     property bool obscured: true
@@ -209,6 +212,12 @@ FocusScope {
                 }
             }
             onAccepted: root._submit()
+            Keys.onPressed: event => {
+                if (root.keyHandler)
+                    root.keyHandler(event)
+                else
+                    event.accepted = false
+            }
             Keys.onTabPressed: event => root._moveFocus(event, root.tabFocus)
             Keys.onBacktabPressed: event => root._moveFocus(event, root.backtabFocus)
 

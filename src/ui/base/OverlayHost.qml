@@ -23,7 +23,7 @@ QtObject {
             console.error("cannot create", name)
             return
         }
-        popup.closed.connect(() => host._closed(popup))
+        popup.closed.connect(() => { if (host) host._closed(popup) })
         host.open.push(popup)
         popup.open()
     }

@@ -1,5 +1,7 @@
 #include "receipt_desk.h"
 
+#include "localization/app_localization.h"
+
 #include "logging.h"
 #include "receipt.h"
 #include "sale_receipt.h"
@@ -22,6 +24,20 @@ void ReceiptDesk::setDefaultService(std::shared_ptr<PrintService> service) {
 
 void ReceiptDesk::printOrder(double orderId, bool copy) {
     detach(printOrderAsync(qint64(orderId), copy), "printing a receipt");
+}
+
+bool ReceiptDesk::printLast(double lastOrderId) {
+    qint64 id = qint64(lastOrderId);
+    if (id <= 0 && m_orders)
+        for (const OrderModel &order : m_orders->todayOrderList())
+            id = std::max(id, order.id.value_or(0));
+    if (id <= 0) {
+        if (m_messenger)
+            m_messenger->showCustomSnackBar(getTranslated(QStringLiteral("no_sale_to_print")), true);
+        return false;
+    }
+    printOrder(double(id), true);
+    return true;
 }
 
 QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy) {

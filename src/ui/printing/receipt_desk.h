@@ -53,6 +53,10 @@ public:
 
     /// Prints the receipt of the stored order `orderId`; `copy` marks a reprint.
     Q_INVOKABLE void printOrder(double orderId, bool copy);
+    /// Reprints the receipt of the last sale: `lastOrderId` when this counter
+    /// placed one in this run, else today's newest order. False (and a
+    /// message) when there is none.
+    Q_INVOKABLE bool printLast(double lastOrderId);
     [[nodiscard]] QCoro::Task<PrintResult> printOrderAsync(qint64 orderId, bool copy);
 
     /// Prints a finished roll document (`what` names it in the messages).

@@ -1,6 +1,7 @@
 #include "engine_root.h"
 
 #include "app_root.h"
+#include "button_keys.h"
 
 #include <QQmlEngine>
 #include <QVariant>
@@ -13,6 +14,7 @@ constexpr char kRootProperty[] = "_brimvale_app_root";
 
 void attachRoot(QQmlEngine &engine, AppRoot &root) {
     engine.setProperty(kRootProperty, QVariant::fromValue(static_cast<void *>(&root)));
+    ButtonKeys::installFor(engine);
 }
 
 AppRoot &rootOf(QQmlEngine *engine) {

@@ -12,6 +12,9 @@ Item {
 
     objectName: "buyView"
 
+    // The success view of a placed order closed: the next sale can start.
+    signal saleDone()
+
     CheckoutController {
         id: checkout
         objectName: "checkoutController"
@@ -25,6 +28,7 @@ Item {
         onFieldsCleared: {
             nameField.editor.text = ""
             phoneField.editor.text = ""
+            root.saleDone()
         }
     }
     ReceiptDesk {
@@ -37,7 +41,55 @@ Item {
     CartLinesModel {
         id: lines
         cart: CartProvider
+        // A new line becomes the selected one; a selected line that went
+        // leaves the selection to the last line.
+        onCountChanged: {
+            if (count > root.knownCount)
+                root.selectedLineId = lineIdAt(count - 1)
+            else if (rowOf(root.selectedLineId) < 0)
+                root.selectedLineId = count > 0 ? lineIdAt(count - 1) : 0
+            root.knownCount = count
+        }
     }
+    CartEditor {
+        id: cartEditor
+        cart: CartProvider
+        onUndoOffered: (message) => root.undoMessageId = Messenger.showActionSnackBar(message, Translations.get("undo"))
+    }
+    Connections {
+        target: Messenger
+        function onActionTriggered(id) {
+            if (id === root.undoMessageId)
+                cartEditor.undo()
+        }
+    }
+
+    // The line the +, − and Delete keys change.
+    property real selectedLineId: 0
+    property int knownCount: 0
+    property int undoMessageId: 0
+
+    function changeSelected(increase) {
+        if (root.selectedLineId === 0)
+            return
+        if (increase) {
+            if (!cartEditor.increase(root.selectedLineId))
+                Messenger.showCustomSnackBar(Translations.get("quantity_limit"), true)
+        } else {
+            cartEditor.decrease(root.selectedLineId)
+        }
+    }
+    function removeSelected() {
+        if (root.selectedLineId !== 0)
+            cartEditor.remove(root.selectedLineId)
+    }
+    function undo() { return cartEditor.undo() }
+    function placeOrder() {
+        if (checkout.hasLines && !checkout.placing)
+            checkout.placeOrder(nameField.text, phoneField.text)
+    }
+    function printLast() { receipts.printLast(checkout.lastOrderId) }
+    function focusCustomer() { nameField.forceActiveFocus(Qt.ShortcutFocusReason) }
 
     // Tab from the phone number goes on to the cart's first line.
     function firstCartLine() {
@@ -136,7 +188,7 @@ Item {
                 implicitHeight: 36
                 Material.foreground: ColorResources.primaryTextColor
                 Accessible.name: text
-                onClicked: CartProvider.resetCartList()
+                onClicked: cartEditor.reset()
             }
         }
 
@@ -156,6 +208,9 @@ Item {
 
             delegate: CartLineRow {
                 width: ListView.view ? ListView.view.width - 8 : 0
+                editor: cartEditor
+                selected: lineId === root.selectedLineId
+                onChosen: root.selectedLineId = lineId
             }
         }
         Item {
@@ -218,7 +273,10 @@ Item {
                     anchors.fill: parent
                     visible: !checkout.placing
                     label: Translations.get("place_order")
-                    callback: () => checkout.placeOrder(nameField.text, phoneField.text)
+                    callback: () => root.placeOrder()
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: Translations.get("place_order") + " (F9)"
                 }
             }
         }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// One cart line: picture, name and price, and its quantity stepper. A tap
-// elsewhere on the row edits the line in the details dialog.
+// One cart line: picture, name, its chosen options and price, and its
+// quantity stepper. A tap elsewhere on the row edits the line in the details
+// dialog. The selected line is the one the +, − and Delete keys change.
 AbstractButton {
     id: row
 
@@ -13,13 +14,24 @@ AbstractButton {
     required property url image
     required property string priceText
     required property int quantity
+    required property string optionsText
+    property bool selected: false
+    // Where the stepper's changes go (they can be undone).
+    required property CartEditor editor
+
+    signal chosen()
 
     objectName: "cartLine_" + lineId
     height: 65
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: name + ", " + quantity + ", " + priceText
-    onClicked: actions.editLine(lineId)
+    Accessible.name: name + (optionsText.length > 0 ? " (" + optionsText + ")" : "") + ", " + quantity + ", " + priceText
+    Accessible.selected: selected
+    onClicked: {
+        row.chosen()
+        actions.editLine(lineId)
+    }
+    onActiveFocusChanged: if (activeFocus) row.chosen()
 
     HomeController {
         id: actions
@@ -31,7 +43,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: row.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.06) : "transparent"
+        color: row.selected ? Qt.rgba(ColorResources.primaryColor.r, ColorResources.primaryColor.g,
+                                      ColorResources.primaryColor.b, ColorResources.dark ? 0.16 : 0.08)
+                            : row.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.06) : "transparent"
         border.color: ThemeProvider.focusColor
         border.width: row.visualFocus ? 2 : 0
     }
@@ -46,7 +60,7 @@ AbstractButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: row.optionsText.length > 0 ? 1 : 4
 
             Label {
                 Layout.fillWidth: true
@@ -55,6 +69,16 @@ AbstractButton {
                 maximumLineCount: 1
                 color: ColorResources.textColor
                 font.pixelSize: 15
+            }
+            Label {
+                objectName: "lineOptionsText"
+                visible: row.optionsText.length > 0
+                Layout.fillWidth: true
+                text: row.optionsText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: ColorResources.greyTextColor
+                font.pixelSize: 12
             }
             Label {
                 objectName: "linePriceText"
@@ -67,9 +91,13 @@ AbstractButton {
         QuantityStepper {
             objectName: "lineStepper"
             quantity: row.quantity
-            onDecreased: CartProvider.changeLineQuantity(row.lineId, false)
+            onDecreased: {
+                row.chosen()
+                row.editor.decrease(row.lineId)
+            }
             onIncreased: {
-                if (!CartProvider.changeLineQuantity(row.lineId, true))
+                row.chosen()
+                if (!row.editor.increase(row.lineId))
                     Messenger.showCustomSnackBar(Translations.get("quantity_limit"), true)
             }
         }

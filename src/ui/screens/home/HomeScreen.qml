@@ -52,8 +52,11 @@ FocusScope {
     }
 
     // A barcode scanner types like a keyboard: whatever is typed while no
-    // text field has the focus goes into the search field.
+    // text field has the focus goes into the search field. +, − and Delete
+    // change the selected cart line while the search is empty.
     Keys.onPressed: (event) => {
+        if (root.pageKeys(event) || root.cartKeys(event))
+            return
         if (event.text.length > 0 && event.text.charCodeAt(0) >= 32
                 && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
             root.searchField.forceActiveFocus()
@@ -63,6 +66,176 @@ FocusScope {
     }
 
     property CustomTextField searchField: null
+
+    // The search's highlight in the grid (-1: none). A search highlights its
+    // first result, so Enter sells the best match; the arrows move it.
+    property int highlight: -1
+    readonly property bool searching: root.searchField !== null && root.searchField.text.length > 0
+
+    function setHighlight(index) {
+        root.highlight = index < 0 || products.count === 0 ? -1 : Math.min(index, products.count - 1)
+        grid.currentIndex = root.highlight
+        if (root.highlight >= 0)
+            grid.positionViewAtIndex(root.highlight, GridView.Contain)
+    }
+
+    function focusSearch() {
+        if (root.searchField)
+            root.searchField.forceActiveFocus()
+    }
+
+    // Empties the search field (the grid shows the category again) and
+    // leaves the focus in it for the next scan.
+    function clearSearch() {
+        if (!root.searchField)
+            return
+        root.searchField.editor.text = ""
+        root.focusSearch()
+    }
+
+    // Sells the product at `index` of the grid, as a tap on its tile would;
+    // the search is then emptied for the next one.
+    function sellAt(index) {
+        if (index < 0 || index >= products.count)
+            return
+        // A dialog that opened keeps the focus; it comes back here after it.
+        const opened = controller.sellShown(index)
+        root.searchField.editor.text = ""
+        if (!opened)
+            root.focusSearch()
+    }
+
+    // +, − (either keyboard's) and Delete on the selected cart line, and
+    // Ctrl+Z, when the search field is empty. Returns whether the key was
+    // one of them.
+    function cartKeys(event) {
+        if (root.searching)
+            return false
+        if (event.matches(StandardKey.Undo)) {
+            buyView.undo()
+            event.accepted = true
+            return true
+        }
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return false
+        if (event.key === Qt.Key_Plus)
+            buyView.changeSelected(true)
+        else if (event.key === Qt.Key_Minus)
+            buyView.changeSelected(false)
+        else if (event.key === Qt.Key_Delete)
+            buyView.removeSelected()
+        else
+            return false
+        event.accepted = true
+        return true
+    }
+
+    // Keys of the search field: the arrows move the highlight, Enter sells,
+    // Escape empties the field.
+    function searchKeys(event) {
+        event.accepted = false
+        if (root.cartKeys(event))
+            return
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return
+        const count = products.count
+        switch (event.key) {
+        case Qt.Key_Down:
+            if (count > 0) {
+                root.setHighlight(root.highlight < 0 ? 0 : root.highlight + root.columns)
+                event.accepted = true
+            }
+            break
+        case Qt.Key_Up:
+            if (root.highlight >= 0) {
+                root.setHighlight(Math.max(0, root.highlight - root.columns))
+                event.accepted = true
+            }
+            break
+        case Qt.Key_Right:
+        case Qt.Key_Left:
+            if (root.highlight >= 0) {
+                root.setHighlight(Math.max(0, root.highlight + (event.key === Qt.Key_Right ? 1 : -1)))
+                event.accepted = true
+            }
+            break
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            if (root.highlight >= 0)
+                root.sellAt(root.highlight)
+            else if (count === 1)
+                root.sellAt(0)
+            event.accepted = true
+            break
+        case Qt.Key_Escape:
+            if (root.searchField.text.length > 0 || root.highlight >= 0) {
+                root.clearSearch()
+                root.setHighlight(-1)
+                event.accepted = true
+            }
+            break
+        }
+    }
+
+    // The page's keys (listed on the F1 sheet). They come here from
+    // wherever the focus is on the page (a dialog over it keeps its own).
+    function pageKeys(event) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier)) {
+            if (event.matches(StandardKey.Undo)) {
+                buyView.undo()
+                event.accepted = true
+                return true
+            }
+            return false
+        }
+        switch (event.key) {
+        case Qt.Key_F1:
+            Navigator.showDialog("KeyboardShortcutsSheet")
+            break
+        case Qt.Key_F2:
+            root.focusSearch()
+            break
+        case Qt.Key_F4:
+            tabs.currentIndex = 0
+            buyView.focusCustomer()
+            break
+        case Qt.Key_F9:
+            tabs.currentIndex = 0
+            buyView.placeOrder()
+            break
+        case Qt.Key_F10:
+            buyView.printLast()
+            break
+        default:
+            return false
+        }
+        event.accepted = true
+        return true
+    }
+
+    // A new list (another search or category) moves the highlight to the
+    // first result of a search, and away otherwise.
+    Connections {
+        target: products
+        function onModelReset() { root.setHighlight(root.searching ? 0 : -1) }
+    }
+
+    // The focus comes to the search field when the page opens, and back to
+    // it when a dialog over the page closes and leaves it nowhere.
+    Component.onCompleted: refocus.restart()
+    Timer {
+        id: refocus
+        interval: 0
+        onTriggered: root.focusSearch()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window
+            if (root.visible && window && (!window.activeFocusItem || window.activeFocusItem === window.contentItem))
+                refocus.restart()
+        }
+    }
 
     RowLayout {
         anchors.fill: parent
@@ -191,8 +364,8 @@ FocusScope {
                             Layout.fillWidth: true
                             hintText: Translations.get("search_menu")
                             inputAction: "search"
+                            keyHandler: root.searchKeys
                             onChanged: (value) => controller.search(value)
-                            onSubmitted: controller.submitSearch()
                             Component.onCompleted: root.searchField = search
                         }
                         AbstractButton {
@@ -234,9 +407,11 @@ FocusScope {
                 cellWidth: Math.floor(width / root.columns)
                 cellHeight: 200 + gap
                 cacheBuffer: 400
-                // No current tile: the grid must not take the focus from the search field.
+                // The search's highlight; the grid itself never takes the
+                // focus from the search field.
                 currentIndex: -1
                 keyNavigationEnabled: false
+                highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
@@ -248,6 +423,8 @@ FocusScope {
                     required property url image
                     required property string priceText
                     required property string oldPriceText
+                    required property string categoryName
+                    required property int index
 
                     width: grid.cellWidth
                     height: grid.cellHeight
@@ -260,6 +437,8 @@ FocusScope {
                         image: cell.image
                         priceText: cell.priceText
                         oldPriceText: cell.oldPriceText
+                        categoryName: cell.categoryName
+                        current: cell.index === root.highlight
                         onClicked: controller.tapProduct(cell.productId)
                     }
                 }
@@ -320,7 +499,11 @@ FocusScope {
                     Layout.fillHeight: true
                     currentIndex: tabs.currentIndex
 
-                    BuyView {}
+                    BuyView {
+                        id: buyView
+                        // After a sale the search is empty and has the focus.
+                        onSaleDone: root.clearSearch()
+                    }
                     // Built when the tab is first shown: its form checks the
                     // network and clears the chosen hour when it opens.
                     Loader {

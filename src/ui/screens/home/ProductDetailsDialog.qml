@@ -30,26 +30,97 @@ RoutePopup {
         navigator: Navigator
     }
 
-    // After construction, not inside it.
+    // After construction, not inside it. The focus then goes to the first
+    // group of options (its chosen row when a line is edited).
     Timer {
         interval: 0
         running: true
-        onTriggered: details.open()
+        onTriggered: {
+            details.open()
+            root.focusGroup(0)
+        }
+    }
+
+    // The rows of group `a` (a block of the repeater below).
+    function rowCountOf(block) { return block ? block["rowCount"] : 0 }
+    function rowOf(block, v) { return block["rowAt"](v) }
+
+    // The focus to group `a`: its first chosen row, else its first row;
+    // past the last group, the add bar.
+    function focusGroup(a) {
+        if (a >= blockRepeater.count || a < 0) {
+            addBar.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        const block = blockRepeater.itemAt(a)
+        if (root.rowCountOf(block) === 0) {
+            root.focusGroup(a + 1)
+            return
+        }
+        let target = 0
+        for (let v = 0; v < root.rowCountOf(block); ++v) {
+            if (details.isChosen(a, v)) {
+                target = v
+                break
+            }
+        }
+        root.rowOf(block, target).forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // Up and Down move through the rows of every group in turn.
+    function step(a, v, delta) {
+        let block = blockRepeater.itemAt(a)
+        v += delta
+        while (block && (v < 0 || v >= root.rowCountOf(block))) {
+            a += delta
+            block = blockRepeater.itemAt(a)
+            if (block)
+                v = delta > 0 ? 0 : root.rowCountOf(block) - 1
+        }
+        if (block)
+            root.rowOf(block, v).forceActiveFocus(Qt.TabFocusReason)
     }
 
     ColumnLayout {
         width: root.availableWidth
         spacing: 12
 
-        RoundButton {
-            objectName: "closeDetailsButton"
-            Layout.alignment: Qt.AlignRight
-            width: 36
-            height: 36
-            flat: true
-            Accessible.name: "Close"
-            onClicked: Navigator.pop()
-            contentItem: PathIcon { path: Icons.close; color: ColorResources.textColor }
+        // Ctrl+Enter adds from anywhere in the dialog (the keys the rows
+        // leave come up here).
+        Keys.onPressed: (event) => {
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
+                details.add()
+                event.accepted = true
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                objectName: "dialogTitle"
+                Layout.fillWidth: true
+                text: details.productName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: ColorResources.textColor
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            RoundButton {
+                objectName: "closeDetailsButton"
+                width: 36
+                height: 36
+                flat: true
+                Accessible.name: "Close"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Close (Esc)"
+                onClicked: Navigator.pop()
+                contentItem: PathIcon { path: Icons.close; color: ColorResources.textColor }
+            }
         }
 
         CustomCircularIndicator {
@@ -70,6 +141,7 @@ RoutePopup {
                 spacing: 16
 
                 Repeater {
+                    id: blockRepeater
                     model: details.attributes
 
                     delegate: ColumnLayout {
@@ -77,6 +149,9 @@ RoutePopup {
 
                         required property var modelData
                         required property int index
+                        readonly property int rowCount: rowRepeater.count
+
+                        function rowAt(v) { return rowRepeater.itemAt(v) }
 
                         Layout.fillWidth: true
                         spacing: 4
@@ -91,52 +166,75 @@ RoutePopup {
                             font.weight: Font.DemiBold
                         }
                         Repeater {
+                            id: rowRepeater
                             model: block.modelData.variants
 
-                            delegate: RowLayout {
+                            // The whole row chooses: its label, its price
+                            // or its selector, by click, Space or Enter.
+                            delegate: AbstractButton {
                                 id: variantRow
 
                                 required property var modelData
                                 required property int index
+                                readonly property bool chosen: details.selectionRevision >= 0
+                                                               && details.isChosen(block.index, variantRow.index)
+                                readonly property bool single: block.modelData.selectionType === "single"
 
+                                objectName: "variantRow"
                                 Layout.fillWidth: true
+                                implicitHeight: Math.max(40, implicitContentHeight + 8)
+                                focusPolicy: Qt.StrongFocus
+                                Accessible.role: single ? Accessible.RadioButton : Accessible.CheckBox
+                                Accessible.name: modelData.label + " " + modelData.extraText
+                                Accessible.checkable: true
+                                Accessible.checked: chosen
+                                onClicked: details.toggle(block.index, variantRow.index)
+                                Keys.onUpPressed: root.step(block.index, variantRow.index, -1)
+                                Keys.onDownPressed: root.step(block.index, variantRow.index, 1)
+                                Keys.onTabPressed: root.focusGroup(block.index + 1)
+                                Keys.onBacktabPressed: root.focusGroup(Math.max(0, block.index - 1))
 
-                                Label {
-                                    Layout.fillWidth: true
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    text: variantRow.modelData.label
-                                    color: ColorResources.textColor
-                                    font.pixelSize: 15
+                                background: Rectangle {
+                                    radius: 8
+                                    color: variantRow.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+                                    border.color: ThemeProvider.focusColor
+                                    border.width: variantRow.visualFocus ? 2 : 0
                                 }
-                                Label {
-                                    objectName: "variantExtraText"
-                                    text: variantRow.modelData.extraText
-                                    color: ColorResources.textColor
-                                    font.pixelSize: 14
-                                }
-                                Loader {
-                                    sourceComponent: block.modelData.selectionType === "single" ? radio : check
+                                contentItem: RowLayout {
 
-                                    Component {
-                                        id: radio
-                                        RadioButton {
-                                            objectName: "variantSelector"
-                                            checked: variantRow.modelData.chosen
-                                            autoExclusive: false
-                                            Accessible.name: variantRow.modelData.label
-                                            onClicked: details.toggle(block.index, variantRow.index)
-                                        }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        Layout.leftMargin: 6
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                        text: variantRow.modelData.label
+                                        color: ColorResources.textColor
+                                        font.pixelSize: 15
                                     }
-                                    Component {
-                                        id: check
-                                        CheckBox {
-                                            objectName: "variantSelector"
-                                            checked: variantRow.modelData.chosen
-                                            Accessible.name: variantRow.modelData.label
-                                            onClicked: details.toggle(block.index, variantRow.index)
-                                        }
+                                    Label {
+                                        objectName: "variantExtraText"
+                                        text: variantRow.modelData.extraText
+                                        color: ColorResources.textColor
+                                        font.pixelSize: 14
+                                    }
+                                    RadioButton {
+                                        objectName: "variantSelector"
+                                        visible: variantRow.single
+                                        checkable: false
+                                        checked: variantRow.chosen
+                                        focusPolicy: Qt.NoFocus
+                                        Accessible.ignored: true
+                                        onClicked: variantRow.clicked()
+                                    }
+                                    CheckBox {
+                                        objectName: "variantSelector"
+                                        visible: !variantRow.single
+                                        checkable: false
+                                        checked: variantRow.chosen
+                                        focusPolicy: Qt.NoFocus
+                                        Accessible.ignored: true
+                                        onClicked: variantRow.clicked()
                                     }
                                 }
                             }
@@ -158,7 +256,11 @@ RoutePopup {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: Translations.get("add_item") + ", " + details.totalText
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Translations.get("add_item") + " (Ctrl+Enter)"
                 onClicked: details.add()
+                Keys.onBacktabPressed: root.focusGroup(blockRepeater.count - 1)
 
                 background: Rectangle {
                     radius: 25

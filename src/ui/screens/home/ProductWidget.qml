@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Brimvale.Ui
 
 // One product tile: picture, name, and the price (the undiscounted one
-// struck through when the product has a discount).
+// struck through when the product has a discount). A search's result also
+// names its category; the tile Enter would sell is marked.
 AbstractButton {
     id: root
 
@@ -13,17 +14,25 @@ AbstractButton {
     required property url image
     required property string priceText
     required property string oldPriceText
+    property string categoryName: ""
+    // The search's highlight: Enter sells this product.
+    property bool current: false
 
     objectName: "productTile_" + productId
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: name + ", " + priceText
+    Accessible.name: name + (categoryName.length > 0 ? ", " + categoryName : "") + ", " + priceText
+    Accessible.selected: current
 
     background: Rectangle {
         radius: 12
-        color: ColorResources.scaffoldBackgroundColor
-        border.color: root.visualFocus ? ThemeProvider.focusColor : (root.hovered ? ColorResources.borderColor : "transparent")
-        border.width: root.visualFocus ? 2 : 1
+        color: root.current ? Qt.rgba(ColorResources.primaryColor.r, ColorResources.primaryColor.g,
+                                      ColorResources.primaryColor.b, ColorResources.dark ? 0.22 : 0.12)
+                            : ColorResources.scaffoldBackgroundColor
+        border.color: root.visualFocus ? ThemeProvider.focusColor
+                    : root.current ? ColorResources.primaryColor
+                    : (root.hovered ? ColorResources.borderColor : "transparent")
+        border.width: root.visualFocus || root.current ? 2 : 1
     }
 
     contentItem: ColumnLayout {
@@ -47,6 +56,17 @@ AbstractButton {
             color: ColorResources.textColor
             font.pixelSize: 15
             font.weight: Font.Medium
+        }
+        Label {
+            objectName: "productCategory"
+            visible: root.categoryName.length > 0
+            Layout.fillWidth: true
+            text: root.categoryName
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: ColorResources.greyTextColor
+            font.pixelSize: 12
         }
         Row {
             Layout.alignment: Qt.AlignHCenter

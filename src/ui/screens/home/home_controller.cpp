@@ -43,12 +43,11 @@ bool HomeController::editLine(qint64 lineId) {
     return true;
 }
 
-bool HomeController::submitSearch() {
+bool HomeController::sellShown(int index) {
     const auto &shown = m_links.selling->filteredProductList();
-    if (shown.size() != 1 || !shown.front().id)
+    if (index < 0 || size_t(index) >= shown.size() || !shown[size_t(index)].id)
         return false;
-    tapProduct(*shown.front().id);
-    return true;
+    return tapProduct(*shown[size_t(index)].id);
 }
 
 } // namespace brimvale

@@ -47,9 +47,9 @@ public:
     /// A tap on a cart line: the details dialog edits it when its product
     /// has attributes. Returns true when the dialog opened.
     Q_INVOKABLE bool editLine(qint64 lineId);
-    /// Enter in the search field: with exactly one product shown, taps it
-    /// (a scanned barcode then sells at once). Returns whether it did.
-    Q_INVOKABLE bool submitSearch();
+    /// Enter in the search field: taps the shown product at `index` (the
+    /// highlighted one). Returns true when the details dialog opened.
+    Q_INVOKABLE bool sellShown(int index);
 
 private:
     Links m_links;

@@ -133,13 +133,15 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
         const double price = product.price.value_or(0);
         return price > discountedUnitPrice(product) ? PriceConverter::convertPrice(price) : QString();
     }
+    case CategoryNameRole:
+        return m_selling && !m_viewSearch.isEmpty() ? m_selling->categoryNameOf(product) : QString();
     default: return {};
     }
 }
 
 QHash<int, QByteArray> ProductGridModel::roleNames() const {
     return {{ProductIdRole, "productId"}, {NameRole, "name"}, {ImageRole, "image"},
-            {PriceTextRole, "priceText"}, {OldPriceTextRole, "oldPriceText"}};
+            {PriceTextRole, "priceText"}, {OldPriceTextRole, "oldPriceText"}, {CategoryNameRole, "categoryName"}};
 }
 
 // Categories
@@ -241,13 +243,33 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const {
         return PriceConverter::convertPrice(discountedUnitPrice(line.product) * double(line.quantity) +
                                             readNumber(line.variantsPrice));
     case QuantityRole: return line.quantity;
+    case OptionsTextRole: return optionsText(line);
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CartLinesModel::roleNames() const {
     return {{LineIdRole, "lineId"}, {NameRole, "name"}, {ImageRole, "image"}, {PriceTextRole, "priceText"},
-            {QuantityRole, "quantity"}};
+            {QuantityRole, "quantity"}, {OptionsTextRole, "optionsText"}};
+}
+
+QString CartLinesModel::optionsText(const CartModel &line) {
+    QStringList labels;
+    for (const SelectionEntry &entry : line.variants)
+        for (const ChosenVariant &chosen : entry.selectedVariants)
+            labels << chosen.variant;
+    return labels.join(QStringLiteral(" \u00B7 "));
+}
+
+double CartLinesModel::lineIdAt(int row) const {
+    return row >= 0 && size_t(row) < m_rows.size() ? double(m_rows[size_t(row)].id) : 0;
+}
+
+int CartLinesModel::rowOf(double lineId) const {
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (double(m_rows[row].id) == lineId)
+            return int(row);
+    return -1;
 }
 
 } // namespace brimvale

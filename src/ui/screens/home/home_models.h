@@ -20,8 +20,8 @@ namespace brimvale {
 /// The unit price of `product` after its own discount.
 [[nodiscard]] double discountedUnitPrice(const ProductModel &product);
 
-/// The products of the selected category (narrowed by the search) for the
-/// product grid. Rebuilt when the selling state rebuilds its filtered list.
+/// The products of the selected category, or a search's results across the
+/// menu (each with the category it is sold under), for the product grid. Rebuilt when the selling state rebuilds its filtered list.
 class ProductGridModel : public brimvale::SnapshotListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -31,7 +31,7 @@ class ProductGridModel : public brimvale::SnapshotListModel {
     Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { ProductIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, OldPriceTextRole };
+    enum Role { ProductIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, OldPriceTextRole, CategoryNameRole };
 
     /// Empty until the page sets the links.
     explicit ProductGridModel(QObject *parent = nullptr);
@@ -121,7 +121,7 @@ class CartLinesModel : public brimvale::SnapshotListModel {
     /// The cart shown (set by the page).
     Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { LineIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, QuantityRole };
+    enum Role { LineIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, QuantityRole, OptionsTextRole };
 
     /// Empty until the page sets the cart.
     explicit CartLinesModel(QObject *parent = nullptr);
@@ -134,6 +134,13 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
     [[nodiscard]] int count() const { return rowCount(); }
+    /// The id of the line at `row`, or 0.
+    Q_INVOKABLE double lineIdAt(int row) const;
+    /// The row of the line with `lineId`, or -1.
+    Q_INVOKABLE int rowOf(double lineId) const;
+
+    /// The chosen options of `line`, in the order they were chosen ("Large · Bacon · Egg").
+    [[nodiscard]] static QString optionsText(const CartModel &line);
 
 signals:
     void countChanged();

@@ -25,16 +25,25 @@ ProductDetailsController::ProductDetailsController(Links links, QObject *parent)
 
 void ProductDetailsController::setCart(CartProvider *cart) {
     if (relink(m_links.cart, cart, this, [this](CartProvider *next) {
-            connect(next, &CartProvider::changed, this, &ProductDetailsController::changed);
+            connect(next, &CartProvider::changed, this, [this] {
+                ++m_selectionRevision;
+                emit changed();
+            });
         }))
         emit changed();
 }
 
 void ProductDetailsController::setProducts(ProductProvider *products) {
     if (relink(m_links.products, products, this, [this](ProductProvider *next) {
-            connect(next, &ProductProvider::changed, this, &ProductDetailsController::changed);
+            connect(next, &ProductProvider::changed, this, [this] {
+                emit attributesChanged();
+                emit changed();
+            });
         }))
+    {
+        emit attributesChanged();
         emit changed();
+    }
 }
 
 std::vector<Attribute> ProductDetailsController::productAttributes() const {
@@ -43,7 +52,27 @@ std::vector<Attribute> ProductDetailsController::productAttributes() const {
 
 void ProductDetailsController::setProductId(qint64 id) {
     m_productId = id;
+    emit attributesChanged();
     emit changed();
+}
+
+QString ProductDetailsController::productName() const {
+    const ProductModel *product = m_links.products ? m_links.products->productById(m_productId) : nullptr;
+    return product ? product->name.value_or(QString()) : QString();
+}
+
+bool ProductDetailsController::isChosen(int attributeIndex, int variantIndex) const {
+    const auto attributes = productAttributes();
+    if (!m_links.cart || attributeIndex < 0 || size_t(attributeIndex) >= attributes.size())
+        return false;
+    const Attribute &attribute = attributes[size_t(attributeIndex)];
+    if (!attribute.id)
+        return false;
+    const auto variants = m_links.products->getProductsAttributesVariants(*attribute.id);
+    if (variantIndex < 0 || size_t(variantIndex) >= variants.size())
+        return false;
+    return m_links.cart->isChosen(attribute.name.value_or(QString()),
+                                  variants[size_t(variantIndex)].variant.value_or(QString()));
 }
 
 void ProductDetailsController::setLineId(qint64 id) {
@@ -52,6 +81,8 @@ void ProductDetailsController::setLineId(qint64 id) {
 }
 
 void ProductDetailsController::open() {
+    // The links are all set by now, whatever order the dialog set them in.
+    emit attributesChanged();
     CartProvider &cart = *m_links.cart;
     cart.clearVariant();
     const auto &lines = cart.cartList();

@@ -22,8 +22,14 @@ class ProductDetailsController : public QObject {
     /// The cart line being edited; 0 for a new line.
     Q_PROPERTY(double lineId READ lineIdValue WRITE setLineIdValue NOTIFY changed)
     Q_PROPERTY(bool restoring READ restoring NOTIFY changed)
-    /// [{name, selectionType, variants: [{label, extraText, chosen}]}], in attribute order.
-    Q_PROPERTY(QVariantList attributes READ attributes NOTIFY changed)
+    /// [{name, selectionType, variants: [{label, extraText, chosen}]}], in
+    /// attribute order. Made again only when the product or the catalogue
+    /// changes, so a choice does not make the rows (and their focus) anew:
+    /// the rows ask isChosen, again at each selectionRevision.
+    Q_PROPERTY(QVariantList attributes READ attributes NOTIFY attributesChanged)
+    Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY changed)
+    /// The product's name, the dialog's title.
+    Q_PROPERTY(QString productName READ productName NOTIFY attributesChanged)
     Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     /// What the dialog works with, passed down by it.
@@ -62,6 +68,11 @@ public:
     void setLineId(qint64 id);
     [[nodiscard]] bool restoring() const { return m_restoring; }
     [[nodiscard]] QVariantList attributes() const;
+    [[nodiscard]] int selectionRevision() const { return m_selectionRevision; }
+    [[nodiscard]] QString productName() const;
+    /// Whether the variant at `variantIndex` of the attribute at
+    /// `attributeIndex` is in the working selection.
+    Q_INVOKABLE bool isChosen(int attributeIndex, int variantIndex) const;
     [[nodiscard]] int quantity() const;
     /// (discounted unit price + chosen extras) × quantity, as money text.
     [[nodiscard]] double total() const;
@@ -80,6 +91,7 @@ public:
 
 signals:
     void changed();
+    void attributesChanged();
 
 private:
     /// The attributes of the product shown, in the order they were read.
@@ -88,6 +100,7 @@ private:
     qint64 m_productId = 0;
     qint64 m_lineId = 0;
     bool m_restoring = false;
+    int m_selectionRevision = 0;
 };
 
 } // namespace brimvale
