@@ -241,13 +241,14 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const {
         return PriceConverter::convertPrice(discountedUnitPrice(line.product) * double(line.quantity) +
                                             readNumber(line.variantsPrice));
     case QuantityRole: return line.quantity;
+    case NoteRole: return line.note;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CartLinesModel::roleNames() const {
     return {{LineIdRole, "lineId"}, {NameRole, "name"}, {ImageRole, "image"}, {PriceTextRole, "priceText"},
-            {QuantityRole, "quantity"}};
+            {QuantityRole, "quantity"}, {NoteRole, "note"}};
 }
 
 } // namespace brimvale
