@@ -195,7 +195,8 @@ private slots:
         blockOn(db.insertOrder(order, lines, QStringLiteral("Birthday")));
         storeSale(db, 2, 2, QStringLiteral("2026-12-16 09:05:00"));
 
-        const Json &sent = blockOn(ledger.takeBatch(50, kNow)).body.at("orders");
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, kNow));
+        const Json &sent = batch.body.at("orders");
         QCOMPARE(sent.size(), size_t(2));
         QCOMPARE(sent[0].at("note").get<std::string>(), std::string("Birthday"));
         QVERIFY(!sent[0].at("details")[0].contains("note"));
