@@ -4,6 +4,8 @@
 #include "logging.h"
 #include "platform/clock.h"
 #include "platform/online_status.h"
+#include "provider/cart_keeper.h"
+#include "provider/cart_provider.h"
 #include "provider/currency_setting.h"
 #include "provider/till_settings.h"
 #include "provider/day_book.h"
@@ -31,6 +33,7 @@ AppRoot::AppRoot(ServiceLocator &locator)
     , m_providers(locator) {}
 
 AppRoot::~AppRoot() {
+    m_cartKeeper.reset();
     m_uploader.reset();
     if (m_toolkitTranslator)
         QCoreApplication::removeTranslator(m_toolkitTranslator.get());
@@ -65,6 +68,16 @@ OrderUploader &AppRoot::uploader() {
         QObject::connect(config, &ConfigProvider::uploadCapabilityRead, m_uploader.get(), &OrderUploader::uploadNow);
     }
     return *m_uploader;
+}
+
+CartKeeper &AppRoot::cartKeeper() {
+    if (!m_cartKeeper) {
+        m_cartKeeper = std::make_unique<CartKeeper>(*m_locator.get<DatabaseHelper>(), *m_providers.get<CartProvider>(),
+                                                    Clock::nowOf(m_locator.get<Clock>()));
+        QObject::connect(m_providers.get<OrderProvider>(), &OrderProvider::orderSaved, m_cartKeeper.get(),
+                         &CartKeeper::orderPlaced);
+    }
+    return *m_cartKeeper;
 }
 
 QCoro::Task<void> AppRoot::loadTranslations() {

@@ -19,6 +19,7 @@ class CurrencySetting;
 class TillSettings;
 class DayBook;
 class OrderUploader;
+class CartKeeper;
 
 /// Everything above the app's window: the mounted state holders, the one
 /// navigator, the messenger and the translation sources.
@@ -47,6 +48,12 @@ public:
     [[nodiscard]] OrderUploader &uploader();
     /// The uploader when it was made; none otherwise.
     [[nodiscard]] OrderUploader *madeUploader() const { return m_uploader.get(); }
+    /// The keeper of the counter's cart on disk (the working cart and the
+    /// held carts), made the first time it is asked for; it saves after
+    /// each change of the cart once its restoreWorkingCart() has run.
+    [[nodiscard]] CartKeeper &cartKeeper();
+    /// The keeper when it was made; none otherwise.
+    [[nodiscard]] CartKeeper *madeCartKeeper() const { return m_cartKeeper.get(); }
 
     /// Loads the translation table for the stored locale (resolved to an
     /// offered one) and installs it with the toolkit's own translations.
@@ -61,6 +68,7 @@ private:
     Messenger m_messenger;
     std::unique_ptr<QTranslator> m_toolkitTranslator;
     std::unique_ptr<OrderUploader> m_uploader; // goes before the holders it follows
+    std::unique_ptr<CartKeeper> m_cartKeeper;  // goes before the cart it keeps
 };
 
 } // namespace brimvale

@@ -12,6 +12,8 @@ QtObject {
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
         "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
         "KeyboardShortcutsSheet": "screens/home/KeyboardShortcutsSheet.qml",
+        "LineNoteDialog": "screens/home/LineNoteDialog.qml",
+        "HeldCartsSheet": "screens/home/HeldCartsSheet.qml",
         "OrderDetailsScreen": "screens/order/OrderDetailsScreen.qml",
         "DayReportScreen": "screens/report/DayReportScreen.qml",
         "AllReservationScreen": "screens/reservation/AllReservationScreen.qml",

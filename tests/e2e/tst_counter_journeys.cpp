@@ -18,6 +18,7 @@
 #include "platform/connectivity.h"
 #include "data/model/order_payment.h"
 #include "helper/price_converter.h"
+#include "provider/cart_keeper.h"
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -39,6 +40,7 @@
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QSignalSpy>
 #include "engine_root.h"
 
 #include <QQmlApplicationEngine>
@@ -721,6 +723,63 @@ private slots:
         QCOMPARE(statuses(), before);
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+    }
+
+    // A sale from the keyboard alone, as a scanner or a cashier types: two
+    // letters of each name and Enter, the options from the keys, F9.
+    void keyboardSale() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        CartProvider &cart = *mounted.root().providers().get<CartProvider>();
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+        QVERIFY(ui.waitFor(QStringLiteral("searchField")));
+        auto *search = ui.find(QStringLiteral("searchField"));
+        QTRY_VERIFY(search->hasActiveFocus());
+        QCOMPARE(cart.lineCount(), 0);
+        int keys = 0;
+        const auto type = [&](const QString &text) {
+            ui.typeText(text);
+            keys += int(text.size());
+        };
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(m_window, k, mods);
+            ++keys;
+        };
+        // Sells the best match of `word`; a product with options gets its
+        // first option of the first group.
+        int dialogs = 0;
+        const auto sell = [&](const QString &word) {
+            const int before = cart.lineCount();
+            type(word);
+            key(Qt::Key_Return);
+            if (ui.find(QStringLiteral("productDetailsDialog"))) {
+                ++dialogs;
+                QTRY_COMPARE(m_window->activeFocusItem()->objectName(), QStringLiteral("variantRow"));
+                key(Qt::Key_Space);
+                key(Qt::Key_Return, Qt::ControlModifier);
+                QTRY_VERIFY(!ui.find(QStringLiteral("productDetailsDialog")));
+            }
+            QTRY_COMPARE(cart.lineCount(), before + 1);
+            QTRY_VERIFY(search->hasActiveFocus());
+            QCOMPARE(search->property("text").toString(), QString());
+        };
+        // Two letters find each: the best match is highlighted.
+        sell(QStringLiteral("le"));
+        sell(QStringLiteral("fr"));
+        sell(QStringLiteral("ma"));
+        QCOMPARE(cart.lineCount(), 3);
+        shot(QStringLiteral("05k1-keyboard-sale"));
+        QSignalSpy saved(mounted.root().providers().get<OrderProvider>(), &OrderProvider::orderSaved);
+        key(Qt::Key_F9);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+        QTRY_COMPARE(cart.lineCount(), 0);
+        QTRY_VERIFY(search->hasActiveFocus());
+        qInfo().noquote() << QStringLiteral("a three-item sale from the keyboard took %1 keys (%2 with options)")
+                                 .arg(keys)
+                                 .arg(dialogs);
+        // Three keys an item, two more for a product's option, F9.
+        QCOMPARE(keys, 10 + 2 * dialogs);
+
     }
 
     // 6. The dark theme on every page, and back.

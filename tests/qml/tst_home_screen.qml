@@ -55,6 +55,7 @@ Item {
             while (overlays.open.length > 0)
                 Navigator.pop()
             CartProvider.resetCartList()
+            CartProvider.clearCustomer()
             SellingState.saveCategoryId(1)
         }
 
@@ -388,6 +389,70 @@ Item {
             mouseClick(undo)
             compare(cartText(page), ["Tea ×1", "Cake ×1"])
             verify(!undo.visible)
+        }
+
+        // F8 holds the cart and frees the counter; the held order comes back
+        // from its list with Enter, and the cart in progress is held in its
+        // place. Notes and the customer go and come with it.
+        function test_holdAndRestoreFromTheKeys() {
+            const page = createTemporaryObject(home, top)
+            const search = findChild(page, "searchField")
+            tryVerify(() => search.activeFocus)
+            for (const ch of "tea")
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+            CartProvider.customerName = "Ann"
+            CartProvider.orderNote = "table 4"
+            compare(findChild(page, "customerNameField").text, "Ann")
+            const before = CartKeeper.heldCount
+            keyClick(Qt.Key_F8)
+            tryCompare(CartProvider, "lineCount", 0, 5000)
+            tryCompare(CartKeeper, "heldCount", before + 1, 5000)
+            compare(findChild(page, "customerNameField").text, "")
+            verify(!findChild(page, "orderNoteText").visible)
+            // The next customer: Cake.
+            SellingState.saveCategoryId(2)
+            mouseClick(tile(page, 3))
+            compare(cartText(page), ["Cake ×1"])
+            const held = findChild(page, "heldCartsButton")
+            verify(held.visible)
+            mouseClick(held)
+            tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName.startsWith("restoreHeld_"),
+                      5000, "the newest held order has the focus, not " + focusName())
+            keyClick(Qt.Key_Return)
+            tryCompare(CartProvider, "customerName", "Ann", 5000)
+            compare(cartText(page), ["Tea ×1"])
+            compare(findChild(page, "orderNoteText").text, "Order note: “table 4”")
+            tryCompare(CartKeeper, "heldCount", before + 1, 5000) // Cake waits in its place
+        }
+
+        // A line's note is written in its dialog and shown under its name.
+        function test_lineNote() {
+            const page = createTemporaryObject(home, top)
+            mouseClick(tile(page, 2))
+            waitForRendering(page)
+            const row = findChild(findChild(page, "cartLines"), "cartLine_" + firstLineId(page))
+            mouseClick(findChild(row, "lineNoteButton"))
+            tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName === "editor",
+                      5000, "the note field has the focus, not " + focusName())
+            for (const ch of "no sugar")
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+            tryCompare(findChild(row, "lineOptionsText"), "text", "“no sugar”", 5000)
+            compare(CartProvider.lineNote(firstLineId(page)), "no sugar")
+            // The order's own note, the same way.
+            verify(!findChild(page, "orderNoteText").visible)
+            tryVerify(() => overlays.open.length === 0)
+            verify(findChild(page, "orderNoteButton").visible)
+            Navigator.showDialog("LineNoteDialog", { lineId: 0 }) // what the pencil by the title opens
+            tryVerify(() => overlays.open.length === 1 && overlays.open[0].opened)
+            tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName === "editor",
+                      5000, "the note field has the focus, not " + focusName())
+            for (const ch of "to go")
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+            tryCompare(CartProvider, "orderNote", "to go", 5000)
+            compare(findChild(page, "orderNoteText").text, "Order note: “to go”")
         }
 
         function firstLineId(page) {

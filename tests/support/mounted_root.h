@@ -4,6 +4,7 @@
 #include "localization/app_localization.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
+#include "provider/cart_keeper.h"
 #include "provider/order_uploader.h"
 #include "service_locator.h"
 #include "startup/startup.h"
@@ -66,6 +67,12 @@ public:
         if (const OrderUploader *uploader = m_root ? m_root->madeUploader() : nullptr) {
             QDeadlineTimer deadline(10000);
             while (!uploader->isIdle() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        // So does a save of the cart.
+        if (const CartKeeper *keeper = m_root ? m_root->madeCartKeeper() : nullptr) {
+            QDeadlineTimer deadline(10000);
+            while (!keeper->isIdle() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         m_root.reset();

@@ -461,8 +461,10 @@ private slots:
             const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
             std::vector<SelectionEntry> large{{QStringLiteral("Size"), {{QStringLiteral("Large"), 0.5}}}};
             cart.saveToCartList(lineOf(tea, 7, start, large));
+            cart.setLineNote(7, QStringLiteral("no ice"));
             QCOMPARE(cart.changeLineQuantity(7, increase), taken);
             QCOMPARE(cart.cartList().front().quantity, qint64(after));
+            QCOMPARE(cart.cartList().front().note, QStringLiteral("no ice"));
             // The extras always follow the quantity held.
             QCOMPARE(cart.cartList().front().variantsPrice, QString::fromStdString(numberText(0.5 * after)));
         } else {
@@ -514,6 +516,7 @@ private slots:
                                         {{QStringLiteral("Extras"),
                                           {{QStringLiteral("Bacon"), 2}, {QStringLiteral("Egg"), 1}}},
                                          {QStringLiteral("Size"), {{QStringLiteral("Large"), 1.75}}}}));
+        shop.cart.setLineNote(4321, QStringLiteral("well done"));
         shop.cart.saveToCartList(shop.cart.lineForProduct(*shop.products.productById(2)));
         shop.selling.getProductsAttributes(1);
         ProductDetailsController details({&shop.products, &shop.selling, &shop.cart, &shop.navigator});
@@ -532,6 +535,115 @@ private slots:
         QCOMPARE(shop.cart.cartList().size(), size_t(2));
         QCOMPARE(shop.cart.cartList().front().id, 4321); // same id, same place
         QCOMPARE(shop.cart.cartList().front().variantsPrice, QStringLiteral("11.25"));
+        QCOMPARE(shop.cart.cartList().front().note, QStringLiteral("well done")); // and its note
+    }
+
+    void lineNotes() {
+        CartProvider cart;
+        CartLinesModel rows(&cart);
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const ProductModel tea = product(2, 4, 0, QStringLiteral("amount"));
+        cart.saveToCartList(lineOf(tea, 11, 1));
+        cart.saveToCartList(lineOf(tea, 12, 1));
+        QSignalSpy changed(&cart, &CartProvider::changed);
+        QSignalSpy rowChanged(&rows, &QAbstractItemModel::dataChanged);
+        cart.setLineNote(12, QStringLiteral("extra hot"));
+        cart.setLineNote(12, QStringLiteral("extra hot")); // the same: nothing to tell
+        cart.setLineNote(99, QStringLiteral("no such line"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rowChanged.count(), 1);
+        QCOMPARE(rowChanged.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(cart.lineNote(12), QStringLiteral("extra hot"));
+        QCOMPARE(cart.lineNote(11), QString());
+        QCOMPARE(cart.lineNote(99), QString());
+        QCOMPARE(rows.index(1).data(CartLinesModel::NoteRole).toString(), QStringLiteral("extra hot"));
+        // A new line starts without one; an edited line keeps its own.
+        QCOMPARE(cart.lineFromSelection(tea, std::nullopt).note, QString());
+        QCOMPARE(cart.lineFromSelection(tea, 12).note, QStringLiteral("extra hot"));
+        QCOMPARE(cart.lineFromSelection(tea, 99).note, QString());
+    }
+
+    // The customer fields belong to the order, the dial code to the counter:
+    // emptying the lines keeps the customer, a placed order keeps the dial code.
+    void customerFieldsAndWhatEmptiesThem() {
+        CartProvider cart;
+        QCOMPARE(cart.dialCode(), QStringLiteral("+44"));
+        QVERIFY(cart.isBlank());
+        QSignalSpy changed(&cart, &CartProvider::changed);
+        cart.setCustomerName(QStringLiteral("Ann"));
+        cart.setCustomerPhone(QStringLiteral("7700 900123"));
+        cart.setDialCode(QStringLiteral("+49"));
+        cart.setOrderNote(QStringLiteral("table 4"));
+        cart.setOrderNote(QStringLiteral("table 4"));
+        QCOMPARE(changed.count(), 4);
+        QVERIFY(!cart.isBlank());
+        cart.saveToCartList(lineOf(product(2, 4, 0, {}), 5, 1));
+        cart.resetCartList();
+        QVERIFY(cart.cartList().empty());
+        QCOMPARE(cart.customerName(), QStringLiteral("Ann"));
+        QCOMPARE(cart.orderNote(), QStringLiteral("table 4"));
+        cart.clearCustomer();
+        QCOMPARE(cart.customerName(), QString());
+        QCOMPARE(cart.customerPhone(), QString());
+        QCOMPARE(cart.orderNote(), QString());
+        QCOMPARE(cart.dialCode(), QStringLiteral("+49"));
+        QVERIFY(cart.isBlank());
+
+        // A snapshot put back is the same order, told once.
+        CartSnapshot order;
+        order.lines = {lineOf(product(2, 4, 0, {}), 5, 2)};
+        order.lines[0].note = QStringLiteral("to go");
+        order.customerName = QStringLiteral("Bo");
+        order.dialCode = QStringLiteral("+33");
+        order.orderNote = QStringLiteral("pay later");
+        changed.clear();
+        cart.restore(order);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(cart.snapshot() == order);
+    }
+
+    void placedOrderCarriesTheCartsNotes() {
+        Shop shop;
+        const ProductModel burger = *shop.products.productById(1);
+        shop.cart.saveToCartList(lineOf(burger, 1111, 1));
+        shop.cart.saveToCartList(lineOf(burger, 2222, 2));
+        shop.cart.setLineNote(2222, QStringLiteral("no onions"));
+        shop.cart.setOrderNote(QStringLiteral("birthday"));
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
+        checkout.setSuccessDelay(50ms);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        // The panel's dial code is the cart's.
+        checkout.setDialCode(QStringLiteral("+33"));
+        QCOMPARE(shop.cart.dialCode(), QStringLiteral("+33"));
+        shop.cart.setDialCode(QStringLiteral("+49"));
+        QCOMPARE(checkout.dialCode(), QStringLiteral("+49"));
+        QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
+
+        const auto id = blockOn(checkout.placeOrderAsync(QStringLiteral("Ann"), QStringLiteral("170")));
+        QVERIFY(id);
+        const auto order = blockOn(shop.database.select("SELECT * FROM orders WHERE id = ?", {*id}));
+        QVERIFY(order[0]["customer_name"] == Json("Ann"));
+        QVERIFY(order[0]["customer_phone"] == Json("+49170"));
+        const auto lines = blockOn(shop.database.select("SELECT id FROM order_details WHERE order_id = ? ORDER BY id", {*id}));
+        const OrderNotes notes = blockOn(shop.database.orderNotes(*id));
+        QCOMPARE(notes.orderNote, QStringLiteral("birthday"));
+        QCOMPARE(notes.lineNotes.size(), size_t(1));
+        QCOMPARE(notes.lineNote(lines[1]["id"].get<qint64>()), QStringLiteral("no onions"));
+
+        QVERIFY(cleared.wait(2000));
+        QVERIFY(shop.cart.isBlank());
+        QCOMPARE(shop.cart.dialCode(), QStringLiteral("+49"));
+
+        // Placed from the cart's own fields.
+        shop.cart.saveToCartList(lineOf(burger, 3333, 1));
+        shop.cart.setCustomerName(QStringLiteral("Bo"));
+        shop.cart.setCustomerPhone(QStringLiteral("55"));
+        const auto second = blockOn(checkout.placeCartOrderAsync());
+        QVERIFY(second);
+        const auto stored = blockOn(shop.database.select("SELECT * FROM orders WHERE id = ?", {*second}));
+        QVERIFY(stored[0]["customer_name"] == Json("Bo"));
+        QVERIFY(stored[0]["customer_phone"] == Json("+4955"));
+        QVERIFY(blockOn(shop.database.orderNotes(*second)).isEmpty());
     }
 
     void productWithoutAttributesGoesStraightIntoTheCart() {

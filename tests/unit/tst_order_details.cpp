@@ -223,6 +223,66 @@ private slots:
         QCOMPARE(page.itemsPriceText(), QStringLiteral("£0"));
     }
 
+    // A sale's notes: the order's own for the page, each line's under it.
+    void notesShown() {
+        OrderModel order;
+        order.id = 42;
+        OrderDetailsModel first = line(5, 0, 1);
+        first.id = 501;
+        OrderDetailsModel second = line(4, 0, 1);
+        second.id = 502;
+        OrderDetailsController page(nullptr, nullptr);
+        QAbstractItemModel &lines = *page.lines();
+        QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto noteOf = [&lines](int row) { return lines.index(row, 0).data(OrderLinesModel::NoteRole).toString(); };
+
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {first, second}, true}));
+        QCOMPARE(page.orderNote(), QString());
+        QCOMPARE(noteOf(0), QString());
+
+        // The same lines with notes: the rows stay and say what changed.
+        QSignalSpy rowsChanged(&lines, &QAbstractItemModel::dataChanged);
+        OrderNotes notes;
+        notes.orderNote = QStringLiteral("Birthday");
+        notes.lineNotes = {{502, QStringLiteral("no onions")}};
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {first, second}, true, std::nullopt, notes}));
+        QCOMPARE(page.orderNote(), QStringLiteral("Birthday"));
+        QCOMPARE(noteOf(0), QString());
+        QCOMPARE(noteOf(1), QStringLiteral("no onions"));
+        QVERIFY(!rowsChanged.isEmpty());
+        QVERIFY(lines.roleNames().values().contains("note"));
+    }
+
+    // Today's orders open a sale with the notes stored with it.
+    void aSaleOpensWithItsNotes() {
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(database, [] { return QDate(2025, 3, 2); });
+        Navigator navigator;
+        OrderModel order;
+        order.orderAmount = 10;
+        order.orderDate = QStringLiteral("2025-03-02 09:00:00");
+        std::vector<CartModel> cart(2);
+        for (CartModel &l : cart) {
+            l.productId = QStringLiteral("7");
+            l.product = product(5);
+        }
+        cart[1].note = QStringLiteral("no onions");
+        blockOn(database.insertOrder(order, cart, QStringLiteral("Birthday")));
+        TodayOrdersModel model(&orders, &navigator);
+        blockOn(orders.getTodayOrders());
+        QCOMPARE(model.rowCount(), 1);
+        QSignalSpy pushed(&navigator, &Navigator::pushed);
+        model.open(0);
+        QCOMPARE(pushed.size(), 1);
+        OrderDetailsController details(nullptr, nullptr);
+        details.setOrder(pushed.at(0).at(1).toMap().value(QStringLiteral("order")));
+        QCOMPARE(details.orderNote(), QStringLiteral("Birthday"));
+        const QAbstractItemModel &lines = *details.lines();
+        QCOMPARE(lines.index(0, 0).data(OrderLinesModel::NoteRole).toString(), QString());
+        QCOMPARE(lines.index(1, 0).data(OrderLinesModel::NoteRole).toString(), QStringLiteral("no onions"));
+    }
+
     void customerSection_data() {
         QTest::addColumn<QVariant>("name");
         QTest::addColumn<QVariant>("phone");

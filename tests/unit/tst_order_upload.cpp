@@ -178,6 +178,39 @@ private slots:
         QVERIFY(again.body == batch.body);
     }
 
+    // Notes travel as optional members, only where the cashier wrote one: an
+    // order without notes reads exactly as it did before notes existed.
+    void notesAreOptionalMembers() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        OrderModel order;
+        order.orderAmount = 12;
+        order.totalTaxAmount = QStringLiteral("0");
+        order.customerName = QString();
+        order.customerPhone = QString();
+        order.orderDate = QStringLiteral("2026-12-16 09:00:00");
+        std::vector<CartModel> lines{saleLine(1, 1, 5.0), saleLine(2, 1, 7.0)};
+        lines[1].note = QStringLiteral("no onions");
+        blockOn(db.insertOrder(order, lines, QStringLiteral("Birthday")));
+        storeSale(db, 2, 2, QStringLiteral("2026-12-16 09:05:00"));
+
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, kNow));
+        const Json &sent = batch.body.at("orders");
+        QCOMPARE(sent.size(), size_t(2));
+        QCOMPARE(sent[0].at("note").get<std::string>(), std::string("Birthday"));
+        QVERIFY(!sent[0].at("details")[0].contains("note"));
+        QCOMPARE(sent[0].at("details")[1].at("note").get<std::string>(), std::string("no onions"));
+
+        QStringList keys;
+        for (auto it = sent[1].begin(); it != sent[1].end(); ++it)
+            keys << QString::fromStdString(it.key());
+        QCOMPARE(keys.join(u','), QStringLiteral("idempotency_key,local_id,order_amount,total_tax_amount,customer_name,"
+                                                 "customer_phone,total_variant_amount,order_date,details,payment"));
+        for (const Json &detail : sent[1].at("details"))
+            QVERIFY(!detail.contains("note"));
+    }
+
     // Stored orders become synced with their server ids; refused ones keep
     // the reason and step aside; unanswered ones stay for the next upload.
     void answersMarkEachOrderOnItsOwn() {

@@ -172,6 +172,7 @@ private slots:
               QStringLiteral("Paid by: Cash"), QStringLiteral("Tendered: £20"), QStringLiteral("Change: £4.35")})
             QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QVERIFY(!text.contains(QLatin1String("Copy")) && !text.contains(QLatin1String("VOID")));
+        QVERIFY(!text.contains(QLatin1String("Note"))); // a sale without notes shows none
         // The long name wraps over lines instead of being cut; the roll grows.
         QVERIFY2(text.simplified().contains(QStringLiteral("2 x Smoked brisket burger with pickled onions and a very long "
                                                            "name")) ||
@@ -181,6 +182,26 @@ private slots:
         SaleRecord shortName = sale;
         shortName.lines[0].productDetails->name = QStringLiteral("Burger");
         QVERIFY(SaleReceipt(shortName).document().height() < receipt.document().height());
+    }
+
+    // Each line's note under the line, the order's note after the lines.
+    void notesArePrinted() {
+        QTemporaryDir dir;
+        SaleRecord sale = sampleSale();
+        sale.lines[0].id = 301;
+        sale.lines[1].id = 302;
+        sale.notes.orderNote = QStringLiteral("Birthday table, bring candles");
+        sale.notes.lineNotes = {{301, QStringLiteral("no onions")}};
+        const QStringList lines = textLines(save(dir, QStringLiteral("notes.pdf"), SaleReceipt(sale).pdf()));
+        const QString text = lines.join(u'|');
+        const auto at = [&lines](const QString &line) { return lines.indexOf(line); };
+        QVERIFY2(at(QStringLiteral("Note: no onions")) > at(QStringLiteral("Size: Large +£3")), qPrintable(text));
+        QVERIFY2(at(QStringLiteral("Note: no onions")) < at(QStringLiteral("1 x Tea £2.45")), qPrintable(text));
+        QCOMPARE(text.count(QLatin1String("Note:")), 1); // the tea has none
+        QVERIFY2(at(QStringLiteral("Order note: Birthday table, bring candles")) > at(QStringLiteral("1 x Tea £2.45")),
+                 qPrintable(text));
+        QVERIFY2(at(QStringLiteral("Order note: Birthday table, bring candles")) < at(QStringLiteral("Items: £12.45")),
+                 qPrintable(text));
     }
 
     void reprintsAndVoidsAreMarked() {

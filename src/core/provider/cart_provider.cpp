@@ -54,6 +54,68 @@ void CartProvider::resetCartList() {
     emit changed();
 }
 
+void CartProvider::setField(QString &field, const QString &value) {
+    if (field == value)
+        return;
+    field = value;
+    emit changed();
+}
+
+void CartProvider::setCustomerName(const QString &name) { setField(m_customerName, name); }
+
+void CartProvider::setCustomerPhone(const QString &phone) { setField(m_customerPhone, phone); }
+
+void CartProvider::setDialCode(const QString &dialCode) { setField(m_dialCode, dialCode); }
+
+void CartProvider::setOrderNote(const QString &note) { setField(m_orderNote, note); }
+
+bool CartProvider::isBlank() const {
+    return m_cartList.empty() && m_customerName.isEmpty() && m_customerPhone.isEmpty() && m_orderNote.isEmpty();
+}
+
+void CartProvider::clearCustomer() {
+    if (m_customerName.isEmpty() && m_customerPhone.isEmpty() && m_orderNote.isEmpty())
+        return;
+    m_customerName.clear();
+    m_customerPhone.clear();
+    m_orderNote.clear();
+    emit changed();
+}
+
+void CartProvider::setLineNote(qint64 lineId, const QString &note) {
+    const auto line =
+        std::find_if(m_cartList.begin(), m_cartList.end(), [lineId](const CartModel &l) { return l.id == lineId; });
+    if (line == m_cartList.end() || line->note == note)
+        return;
+    line->note = note;
+    emit changed();
+}
+
+QString CartProvider::lineNote(qint64 lineId) const {
+    const auto line =
+        std::find_if(m_cartList.begin(), m_cartList.end(), [lineId](const CartModel &l) { return l.id == lineId; });
+    return line == m_cartList.end() ? QString() : line->note;
+}
+
+CartSnapshot CartProvider::snapshot() const {
+    CartSnapshot out;
+    out.lines = m_cartList;
+    out.customerName = m_customerName;
+    out.customerPhone = m_customerPhone;
+    out.dialCode = m_dialCode;
+    out.orderNote = m_orderNote;
+    return out;
+}
+
+void CartProvider::restore(const CartSnapshot &snapshot) {
+    m_cartList = snapshot.lines;
+    m_customerName = snapshot.customerName;
+    m_customerPhone = snapshot.customerPhone;
+    m_dialCode = snapshot.dialCode;
+    m_orderNote = snapshot.orderNote;
+    emit changed();
+}
+
 bool CartProvider::setQuantity(bool increase) {
     const int next = m_quantity + (increase ? 1 : -1);
     if (next < 1 || next > kMaxQuantity)
@@ -140,6 +202,8 @@ CartModel CartProvider::lineForProduct(const ProductModel &product) const {
 CartModel CartProvider::lineFromSelection(const ProductModel &product, std::optional<qint64> editedId) const {
     CartModel line;
     line.id = editedId ? *editedId : newLineId();
+    if (editedId)
+        line.note = lineNote(*editedId);
     line.productId = product.id ? QString::number(*product.id) : QString();
     line.variantsPrice = textOf(m_totalVariantPrice * double(m_quantity));
     line.quantity = m_quantity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/cart_model.h"
+#include "data/model/cart_snapshot.h"
 
 #include <QObject>
 
@@ -25,14 +26,24 @@ struct CartTotals {
     [[nodiscard]] static CartTotals of(const std::vector<CartModel> &lines);
 };
 
-/// The counter's cart (in memory only) and the working selection and
-/// quantity of the product details dialog.
+/// The order being built at the counter: its lines with their notes, the
+/// customer fields and the order's note; and the working selection and
+/// quantity of the product details dialog. CartKeeper keeps the order on
+/// disk (snapshot(), restore()).
 class CartProvider final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CartProvider)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
     Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(double totalVariantPrice READ totalVariantPrice NOTIFY changed)
+    Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY changed)
+    /// As typed, without the dial code.
+    Q_PROPERTY(QString customerPhone READ customerPhone WRITE setCustomerPhone NOTIFY changed)
+    /// The phone's dial code; "+44" until the cashier picks another.
+    Q_PROPERTY(QString dialCode READ dialCode WRITE setDialCode NOTIFY changed)
+    Q_PROPERTY(QString orderNote READ orderNote WRITE setOrderNote NOTIFY changed)
+    /// No lines and no customer name, phone or order note.
+    Q_PROPERTY(bool isBlank READ isBlank NOTIFY changed)
 public:
     explicit CartProvider(std::shared_ptr<CartRepo> repo = nullptr, QObject *parent = nullptr);
 
@@ -47,7 +58,32 @@ public:
     void saveToCartList(CartModel line);
     /// Removes every line with `id`.
     Q_INVOKABLE void deleteFromCartList(qint64 id);
+    /// Empties the lines; the customer fields and the order note stay.
     Q_INVOKABLE void resetCartList();
+
+    [[nodiscard]] QString customerName() const { return m_customerName; }
+    void setCustomerName(const QString &name);
+    [[nodiscard]] QString customerPhone() const { return m_customerPhone; }
+    void setCustomerPhone(const QString &phone);
+    [[nodiscard]] QString dialCode() const { return m_dialCode; }
+    void setDialCode(const QString &dialCode);
+    [[nodiscard]] QString orderNote() const { return m_orderNote; }
+    void setOrderNote(const QString &note);
+    [[nodiscard]] bool isBlank() const;
+    /// Empties the customer's name and phone and the order note; the dial
+    /// code stays (the next customer is most likely local too).
+    Q_INVOKABLE void clearCustomer();
+
+    /// Sets the note of the line with `lineId` (nothing when there is none).
+    Q_INVOKABLE void setLineNote(qint64 lineId, const QString &note);
+    /// The note of the line with `lineId`; empty when it has none or there is no such line.
+    Q_INVOKABLE QString lineNote(qint64 lineId) const;
+
+    /// The whole order being built.
+    [[nodiscard]] CartSnapshot snapshot() const;
+    /// Replaces the lines, the customer fields and the order note with
+    /// `snapshot`'s; one changed signal.
+    void restore(const CartSnapshot &snapshot);
     /// The most units one line holds.
     static constexpr int kMaxQuantity = 999;
 
@@ -73,7 +109,7 @@ public:
     /// A new line for `product` without attributes: quantity 1, no extras.
     [[nodiscard]] CartModel lineForProduct(const ProductModel &product) const;
     /// A line built from the working selection and quantity; `editedId`
-    /// keeps an edited line's id, otherwise the line gets a new one.
+    /// keeps an edited line's id and note, otherwise the line gets a new id.
     [[nodiscard]] CartModel lineFromSelection(const ProductModel &product, std::optional<qint64> editedId) const;
     /// The line with `id` one unit more or less (at 1, "less" removes it);
     /// its extras follow the new quantity. False when "more" is refused at
@@ -87,8 +123,15 @@ signals:
     void changed();
 
 private:
+    /// Sets `field` to `value`; changed when it differs.
+    void setField(QString &field, const QString &value);
+
     std::shared_ptr<CartRepo> m_repo;
     std::vector<CartModel> m_cartList;
+    QString m_customerName;
+    QString m_customerPhone;
+    QString m_dialCode = CartSnapshot::kDefaultDialCode;
+    QString m_orderNote;
     std::vector<SelectionEntry> m_selectedVariants;
     double m_totalVariantPrice = 0;
     int m_quantity = 1;

@@ -24,6 +24,7 @@ const std::string kSelectTodayOrders = "SELECT * FROM orders WHERE DATE(order_da
 // Payments of orders that are gone with the purge go with them.
 const std::string kPurgePayments = "DELETE FROM order_payments WHERE order_id NOT IN (SELECT id FROM orders)";
 const std::string kPurgeUploads = "DELETE FROM order_uploads WHERE order_id NOT IN (SELECT id FROM orders)";
+const std::string kPurgeNotes = "DELETE FROM order_notes WHERE order_id NOT IN (SELECT id FROM orders)";
 // Marks the order voided only while it may be: placed today, not on the
 // server (nor possibly on it: sent without a known outcome), not voided yet
 // and not counted in a closed day's report.
@@ -112,17 +113,19 @@ QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<
     co_return readAll<OrderDetailsModel>(rows);
 }
 
-QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines) {
+QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines, QString orderNote) {
     QPointer<OrderProvider> self(this);
-    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines));
+    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(orderNote));
     if (self)
         emit orderSaved(id);
     co_return id;
 }
 
-QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines, OrderPayment payment) {
+QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartModel> lines, OrderPayment payment,
+                                             QString orderNote) {
     QPointer<OrderProvider> self(this);
-    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(payment));
+    const qint64 id = co_await m_database.insertOrder(std::move(order), std::move(lines), std::move(payment),
+                                                      std::move(orderNote));
     if (self)
         emit orderSaved(id);
     co_return id;
@@ -154,6 +157,7 @@ QCoro::Task<std::optional<StoredSale>> OrderProvider::readSale(qint64 orderId) {
     std::map<qint64, OrderPayment> payments = co_await paymentsOf(ids);
     if (auto found = payments.find(orderId); found != payments.end())
         sale.payment = std::move(found->second);
+    sale.notes = co_await m_database.orderNotes(orderId);
     co_return sale;
 }
 
@@ -224,6 +228,7 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     co_await m_database.execute(kPurgeOrders, today);
     co_await m_database.execute(kPurgePayments);
     co_await m_database.execute(kPurgeUploads);
+    co_await m_database.execute(kPurgeNotes);
     if (self)
         ++m_fullReadCount;
 }
@@ -251,6 +256,10 @@ QCoro::Task<void> OrderProvider::getTodayOrders() {
         if (!self)
             co_return;
         m_todayPayments = std::move(payments);
+        std::map<qint64, OrderNotes> notes = co_await m_database.notesOfOrders(idsOf(m_todayOrderList));
+        if (!self)
+            co_return;
+        m_todayNotes = std::move(notes);
     } catch (...) {
         // A failed read must not leave the page loading for good.
         if (self) {

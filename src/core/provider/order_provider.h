@@ -4,6 +4,7 @@
 #include "provider/paged_list.h"
 
 #include "data/model/cart_model.h"
+#include "data/model/cart_snapshot.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
 
@@ -27,6 +28,8 @@ struct StoredSale {
     OrderModel order;
     std::vector<OrderDetailsModel> lines;
     std::optional<OrderPayment> payment;
+    /// The order's note and its lines' (by line id).
+    OrderNotes notes;
 };
 
 /// Orders and order lines: the ones placed at this counter, read from the
@@ -86,17 +89,21 @@ public:
     [[nodiscard]] QCoro::Task<void> fetchAllOrdersAndDetails();
     /// Runs of fetchAllOrdersAndDetails that ended since creation (tests and benchmarks).
     [[nodiscard]] int fullReadCount() const { return m_fullReadCount; }
-    /// Stores an order placed at this counter with its lines, all or
-    /// nothing; the new order's id. Throws when it could not be stored.
-    [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines);
+    /// Stores an order placed at this counter with its lines and their
+    /// notes, all or nothing; the new order's id. Throws when it could not
+    /// be stored.
+    [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines,
+                                                QString orderNote = {});
     /// The same with how it was paid (see DatabaseHelper::insertOrder).
     [[nodiscard]] QCoro::Task<qint64> saveOrder(OrderModel order, std::vector<CartModel> lines,
-                                                OrderPayment payment);
+                                                OrderPayment payment, QString orderNote = {});
     /// Reads the orders placed today (local date), their lines and payments.
     [[nodiscard]] QCoro::Task<void> getTodayOrders();
 
     /// Today's payments by order id (orders without a stored payment have none).
     [[nodiscard]] const std::map<qint64, OrderPayment> &todayPayments() const { return m_todayPayments; }
+    /// The notes of today's orders by order id (orders without notes have none).
+    [[nodiscard]] const std::map<qint64, OrderNotes> &todayNotes() const { return m_todayNotes; }
     /// The stored payments of `orderIds`, by order id.
     [[nodiscard]] QCoro::Task<std::map<qint64, OrderPayment>> paymentsOf(std::vector<qint64> orderIds);
 
@@ -132,6 +139,7 @@ private:
     std::vector<OrderModel> m_todayOrderList;
     std::vector<OrderDetailsModel> m_todayOrderDetailsList;
     std::map<qint64, OrderPayment> m_todayPayments;
+    std::map<qint64, OrderNotes> m_todayNotes;
     bool m_isLoading = false;
     int m_fullReadCount = 0;
     std::shared_ptr<OrderRepo> m_repo;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct Variant;
 struct ConfigModel;
 struct OrderModel;
 struct CartModel;
+struct CartSnapshot;
+struct HeldCartSummary;
+struct OrderNotes;
 
 /// The local database file and its one connection, owned by a thread of its
 /// own. Every operation is queued there and awaited; statements run one at a
@@ -82,13 +86,44 @@ public:
 
     /// Writes an order (not yet synced) and one line per cart line, in cart
     /// order, in one transaction: either all of it is stored or nothing is.
-    /// Returns the new order's id.
-    [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines);
+    /// `orderNote` and each line's note (trimmed; an empty one writes
+    /// nothing) go into order_notes in the same transaction. Returns the new
+    /// order's id.
+    [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines,
+                                                  QString orderNote = {});
     /// The same with how it was paid: the payment row (its order id filled
     /// in, and the till's next receipt number) is part of the transaction.
     /// Returns the new order's id.
     [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines,
-                                                  OrderPayment payment);
+                                                  OrderPayment payment, QString orderNote = {});
+    /// The notes stored with order `orderId` (empty when it has none).
+    [[nodiscard]] QCoro::Task<OrderNotes> orderNotes(qint64 orderId);
+    /// The notes of each of `orderIds` that has any, by order id.
+    [[nodiscard]] QCoro::Task<std::map<qint64, OrderNotes>> notesOfOrders(std::vector<qint64> orderIds);
+
+    // The counter's carts, each kept whole as CartSnapshot JSON. Every write
+    // is one transaction.
+
+    /// Keeps `snapshot` as the working cart, saved at `savedAt`; an empty
+    /// snapshot (CartSnapshot::isEmpty) deletes it.
+    [[nodiscard]] QCoro::Task<void> saveWorkingCart(CartSnapshot snapshot, QString savedAt);
+    /// The working cart; none when there is none. Throws RecordError when it
+    /// cannot be read at all.
+    [[nodiscard]] QCoro::Task<std::optional<CartSnapshot>> loadWorkingCart();
+    /// Stores `snapshot` as a held cart held at `heldAt` ("yyyy-MM-dd
+    /// HH:mm:ss"); returns its id.
+    [[nodiscard]] QCoro::Task<qint64> holdCart(CartSnapshot snapshot, QString heldAt);
+    /// The held carts, newest first.
+    [[nodiscard]] QCoro::Task<std::vector<HeldCartSummary>> heldCarts();
+    /// Reads held cart `id` and deletes it, in one transaction; none when it
+    /// is not there. A cart that cannot be read throws and stays.
+    [[nodiscard]] QCoro::Task<std::optional<CartSnapshot>> takeHeldCart(qint64 id);
+    /// Takes held cart `id` and holds `current` instead, in one transaction;
+    /// none, and nothing held, when `id` is not there.
+    [[nodiscard]] QCoro::Task<std::optional<CartSnapshot>> swapHeldCart(qint64 id, CartSnapshot current,
+                                                                      QString heldAt);
+    /// Deletes held cart `id`; false when it was not there.
+    [[nodiscard]] QCoro::Task<bool> deleteHeldCart(qint64 id);
 
     /// Keeps the database thread from starting queued work while it lives;
     /// what was queued meanwhile then runs (and commits) together.
@@ -106,7 +141,7 @@ public:
 
 private:
     [[nodiscard]] QCoro::Task<qint64> insertOrderWith(OrderModel order, std::vector<CartModel> lines,
-                                                      std::optional<OrderPayment> payment);
+                                                      std::optional<OrderPayment> payment, QString orderNote);
 
     std::unique_ptr<DatabaseThread> m_thread;
 };

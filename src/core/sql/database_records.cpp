@@ -49,6 +49,8 @@ constexpr const char *kReceiptNumber = "SELECT value FROM till_counters WHERE na
 constexpr const char *kInsertPayment =
     "INSERT INTO order_payments (order_id, method, tendered, change_due, receipt_number, created_at) "
     "VALUES (?, ?, ?, ?, ?, ?)";
+// A note of the order (line id 0) or of one of its lines.
+constexpr const char *kInsertNote = "INSERT INTO order_notes (order_id, order_detail_id, note) VALUES (?, ?, ?)";
 // The key the back-end will store the order under, made with the order.
 constexpr const char *kInsertUploadKey = "INSERT INTO order_uploads (order_id, idempotency_key) VALUES (?, ?)";
 
@@ -104,19 +106,19 @@ QCoro::Task<std::optional<ConfigModel>> DatabaseHelper::getConfig() {
     co_return ConfigModel::fromJson(json);
 }
 
-QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines) {
+QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines, QString orderNote) {
     std::optional<OrderPayment> none;
-    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(none));
+    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(none), std::move(orderNote));
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<CartModel> lines,
-                                                OrderPayment payment) {
+                                                OrderPayment payment, QString orderNote) {
     std::optional<OrderPayment> paid = std::move(payment);
-    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(paid));
+    co_return co_await insertOrderWith(std::move(order), std::move(lines), std::move(paid), std::move(orderNote));
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vector<CartModel> lines,
-                                                    std::optional<OrderPayment> payment) {
+                                                    std::optional<OrderPayment> payment, QString orderNote) {
     SqlArgs orderArgs{order.orderAmount,
                       text(order.totalTaxAmount),
                       text(order.customerName),
@@ -126,11 +128,16 @@ QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vecto
                       order.isSynced};
     std::vector<SqlArgs> lineArgs;
     lineArgs.reserve(lines.size());
+    // The trimmed note of each line, in line order (empty: none).
+    std::vector<std::string> lineNotes;
+    lineNotes.reserve(lines.size());
     for (const CartModel &line : lines) {
         lineArgs.push_back(SqlArgs{line.productId.toStdString(), nullptr, storedUnitDiscount(line.product),
                                    line.quantity, line.taxAmount, selectionToJson(line.variants).dump(),
                                    line.variantsPrice.toStdString(), line.product.toJson().dump()});
+        lineNotes.push_back(line.note.trimmed().toStdString());
     }
+    const std::string note = orderNote.trimmed().toStdString();
     std::optional<SqlArgs> paymentArgs;
     if (payment) {
         paymentArgs = SqlArgs{nullptr, text(payment->method), orNull(payment->tendered), orNull(payment->changeDue),
@@ -139,12 +146,17 @@ QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vecto
     const std::string uploadKey = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
                               [orderArgs = std::move(orderArgs), lineArgs = std::move(lineArgs),
-                               paymentArgs = std::move(paymentArgs), uploadKey](SqliteConnection &db) mutable {
+                               lineNotes = std::move(lineNotes), note, paymentArgs = std::move(paymentArgs),
+                               uploadKey](SqliteConnection &db) mutable {
                                   const qint64 orderId = db.insert(kInsertOrder, orderArgs);
                                   db.insert(kInsertUploadKey, SqlArgs{orderId, uploadKey});
-                                  for (SqlArgs &args : lineArgs) {
-                                      args[kLineOrderIdArg] = orderId;
-                                      db.insert(kInsertOrderLine, args);
+                                  if (!note.empty())
+                                      db.insert(kInsertNote, SqlArgs{orderId, 0, note});
+                                  for (size_t i = 0; i < lineArgs.size(); ++i) {
+                                      lineArgs[i][kLineOrderIdArg] = orderId;
+                                      const qint64 lineId = db.insert(kInsertOrderLine, lineArgs[i]);
+                                      if (!lineNotes[i].empty())
+                                          db.insert(kInsertNote, SqlArgs{orderId, lineId, lineNotes[i]});
                                   }
                                   if (paymentArgs) {
                                       db.execute(kNextReceiptNumber);

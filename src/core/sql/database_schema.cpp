@@ -66,12 +66,27 @@ const std::array<const char *, 3> kVersion3{
     kSqlBackfillUploadKeys,
 };
 
+// Version 4: what the counter keeps beside an order and before it. The
+// notes of an order (order_detail_id 0) and of its lines (their
+// order_details id), written in the order's own transaction; the carts put
+// on hold, each whole as CartSnapshot JSON with what their list shows; and
+// the one working cart, rewritten after every change, so a crash or restart
+// finds the order being built.
+const std::array<const char *, 3> kVersion4{
+    "CREATE TABLE order_notes (order_id INTEGER NOT NULL, order_detail_id INTEGER NOT NULL DEFAULT 0, "
+    "note TEXT NOT NULL, PRIMARY KEY (order_id, order_detail_id))",
+    "CREATE TABLE held_carts (id INTEGER PRIMARY KEY AUTOINCREMENT, held_at TEXT NOT NULL, amount REAL NOT NULL, "
+    "line_count INTEGER NOT NULL, customer_name TEXT NOT NULL DEFAULT '', cart TEXT NOT NULL)",
+    "CREATE TABLE working_cart (id INTEGER PRIMARY KEY CHECK (id = 1), saved_at TEXT NOT NULL, cart TEXT NOT NULL)",
+};
+
 struct Migration {
     int version; // the version the file has after it
     std::span<const char *const> statements;
 };
 
-const std::array<Migration, 2> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3}};
+const std::array<Migration, 3> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3},
+                                           Migration{4, kVersion4}};
 
 int userVersion(SqliteConnection &connection) {
     return connection.select("PRAGMA user_version").front().begin()->get<int>();

@@ -10,7 +10,8 @@ class SqliteConnection;
 /// 1: the seven tables of the catalogue, the configuration and the orders.
 /// 2: adds the counter's own tables (payments, day closings, counters).
 /// 3: adds the upload record of each order and the server's features.
-inline constexpr int kSchemaVersion = 3;
+/// 4: adds the order and line notes, the held carts and the working cart.
+inline constexpr int kSchemaVersion = 4;
 
 /// Gives every unsent order that has no upload key a new one.
 extern const char *const kSqlBackfillUploadKeys;

@@ -47,6 +47,19 @@ Json parsedOr(const Json &stored, Json fallback) {
     return parsed.is_discarded() ? fallback : parsed;
 }
 
+/// Notes by order id and then by line id (0: the order's own).
+using NotesOf = std::map<qint64, std::map<qint64, Json>>;
+
+/// Adds "note" to `body` when `notes` has a non-empty one for `lineId`; a
+/// back-end that knows nothing of notes sees no other difference.
+void addNote(Json &body, const std::map<qint64, Json> *notes, qint64 lineId) {
+    if (!notes)
+        return;
+    const auto found = notes->find(lineId);
+    if (found != notes->end() && found->second.is_string() && !found->second.get<std::string>().empty())
+        body["note"] = found->second;
+}
+
 Json lineBody(const SqlRow &row) {
     Json line = Json::object();
     line["product_id"] = row.value("product_id", Json());
@@ -68,7 +81,8 @@ Json paymentBody(const SqlRow &row) {
     return payment;
 }
 
-Json orderBody(const SqlRow &row, const std::vector<const SqlRow *> &lines, const SqlRow *payment) {
+Json orderBody(const SqlRow &row, const std::vector<const SqlRow *> &lines, const SqlRow *payment,
+               const std::map<qint64, Json> *notes) {
     Json order = Json::object();
     order["idempotency_key"] = row.at("idempotency_key");
     order["local_id"] = row.at("id");
@@ -76,10 +90,13 @@ Json orderBody(const SqlRow &row, const std::vector<const SqlRow *> &lines, cons
                             "total_variant_amount", "order_date"})
         order[key] = row.value(key, Json());
     Json details = Json::array();
-    for (const SqlRow *line : lines)
+    for (const SqlRow *line : lines) {
         details.push_back(lineBody(*line));
+        addNote(details.back(), notes, line->value("id", qint64(0)));
+    }
     order["details"] = std::move(details);
     order["payment"] = payment ? paymentBody(*payment) : Json();
+    addNote(order, notes, 0);
     return order;
 }
 
@@ -108,12 +125,18 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now) {
     std::map<qint64, const SqlRow *> paymentOf;
     for (const SqlRow &payment : payments)
         paymentOf[payment.value("order_id", qint64(0))] = &payment;
+    NotesOf notesOf;
+    for (const SqlRow &note :
+         db.select("SELECT order_id, order_detail_id, note FROM order_notes WHERE order_id IN (" + in + ")", lineArgs))
+        notesOf[note.value("order_id", qint64(0))][note.value("order_detail_id", qint64(0))] = note.value("note", Json());
 
     for (const SqlRow &order : orders) {
         const qint64 id = order.at("id").get<qint64>();
         const auto payment = paymentOf.find(id);
-        out["body"]["orders"].push_back(
-            orderBody(order, linesOf[id], payment == paymentOf.end() ? nullptr : payment->second));
+        const auto notes = notesOf.find(id);
+        out["body"]["orders"].push_back(orderBody(order, linesOf[id],
+                                                  payment == paymentOf.end() ? nullptr : payment->second,
+                                                  notes == notesOf.end() ? nullptr : &notes->second));
         out["entries"].push_back(Json::array({id, order.at("idempotency_key"), !order.at("sent_at").is_null()}));
     }
     SqlArgs markArgs{now};

@@ -13,6 +13,7 @@ QtObject {
     readonly property string support: "M4 14 V12 A8 8 0 0 1 20 12 V14 M4 14 H7 V19 H5 C4.4 19 4 18.6 4 18 Z M20 14 H17 V19 H19 C19.6 19 20 18.6 20 18 Z M17 19 C17 20.5 15 21 12.5 21"
     readonly property string refresh: "M20 11 A8 8 0 1 0 18 17 M20 5 V11 H14"
     readonly property string close: "M6 6 L18 18 M18 6 L6 18"
+    readonly property string edit: "M4 20 H8 L19 9 L15 5 L4 16 Z M13 7 L17 11"
     readonly property string picture: "M4 5 H20 V19 H4 Z M4 16 L9 11 L13 15 L16 12 L20 16 M15.5 8.5 A1.5 1.5 0 1 1 15.49 8.5"
     readonly property string print: "M7 9 V4 H17 V9 M7 17 H5 C4.4 17 4 16.6 4 16 V10 C4 9.4 4.4 9 5 9 H19 C19.6 9 20 9.4 20 10 V16 C20 16.6 19.6 17 19 17 H17 M7 14 H17 V20 H7 Z"
     readonly property string clock: "M12 3 A9 9 0 1 1 11.99 3 Z M12 7 V12 L15.5 14"

@@ -64,7 +64,7 @@ QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy)
         co_return result;
     }
     SaleRecord sale{m_config ? m_config->branchName() : QString(), std::move(stored->order), std::move(stored->lines),
-                    std::move(stored->payment)};
+                    std::move(stored->payment), std::move(stored->notes)};
     auto receipt = std::make_shared<SaleReceipt>(sale, copy, Receipt::_loadAssetImage());
     std::function<QByteArray()> pdf = [receipt] { return receipt->pdf(); };
     QString what = QStringLiteral("receipt");

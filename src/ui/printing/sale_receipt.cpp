@@ -106,8 +106,15 @@ SaleReceipt::SaleReceipt(const SaleRecord &sale, bool copy, std::optional<QByteA
         roll.addRow(QStringLiteral("%1 x %2").arg(quantity).arg(product.name.value_or(QStringLiteral("Item"))),
                     money(price * double(quantity)), kText);
         addOptions(roll, line);
+        // A long note wraps.
+        if (const QString note = sale.notes.lineNote(line.id); !note.isEmpty())
+            roll.addText(QStringLiteral("Note: ") + note, kSmall);
     }
     roll.addRule();
+    if (!sale.notes.orderNote.isEmpty()) {
+        roll.addText(QStringLiteral("Order note: ") + sale.notes.orderNote, kText);
+        roll.addRule();
+    }
 
     roll.addRow(QStringLiteral("Items:"), money(itemsPrice), kText);
     roll.addRow(QStringLiteral("Extras:"), QStringLiteral("(+) ") + money(sale.order.totalVariantAmount.value_or(0)),

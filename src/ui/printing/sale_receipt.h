@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/model/cart_snapshot.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
 #include "roll_document.h"
@@ -18,11 +19,14 @@ struct SaleRecord {
     OrderModel order;
     std::vector<OrderDetailsModel> lines;
     std::optional<OrderPayment> payment;
+    /// The order's note and its lines' (by line id).
+    OrderNotes notes = {};
 };
 
 /// The itemised receipt of a counter sale on the receipt roll: the branch,
 /// the receipt number, the local date and time, every line with its
-/// quantity, options and their extras and the line amount, the items price,
+/// quantity, options and their extras, its note, and the line amount, the
+/// order's note, the items price,
 /// extras, discount and tax, the total in bold, how it was paid (tendered
 /// and change for cash), and the customer when one was given. A reprint is
 /// marked "Copy"; a voided sale is marked "VOID" with the reason.

@@ -28,6 +28,7 @@
 #include "provider/day_book.h"
 #include "provider/till_settings.h"
 #include "provider/order_uploader.h"
+#include "provider/cart_keeper.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -196,6 +197,15 @@ struct OrderUploaderForeign {
     QML_SINGLETON
 public:
     static OrderUploader *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).uploader()); }
+};
+
+struct CartKeeperForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::CartKeeper)
+    QML_NAMED_ELEMENT(CartKeeper)
+    QML_SINGLETON
+public:
+    static CartKeeper *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).cartKeeper()); }
 };
 
 struct ReservationProviderForeign {

@@ -40,9 +40,13 @@ struct CartModel {
     double taxAmount = 0;            ///< "tax_amount": tax of one unit
     std::vector<SelectionEntry> variants;
     ProductModel product;
+    /// The cashier's note on the line ("no onions"); empty when none. Kept
+    /// with the working cart and stored with the order in order_notes.
+    QString note;
 
     /// Keys: id, product_id, variants_price, quantity, tax_amount, product, variants
-    /// ("variants" as the JSON text of the selection list).
+    /// ("variants" as the JSON text of the selection list). The note is not
+    /// part of it (this is the form the log shows).
     [[nodiscard]] nlohmann::ordered_json toJson() const;
 
     friend bool operator==(const CartModel &, const CartModel &) = default;

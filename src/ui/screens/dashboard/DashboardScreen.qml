@@ -89,11 +89,19 @@ Page {
                         objectName: "pageButton_" + modelData.key
                         implicitHeight: 40
                         implicitWidth: (contentItem ? contentItem.children[0].implicitWidth : 80) + (root.compact ? 12 : 20)
-                        focusPolicy: Qt.StrongFocus
+                        // A click leaves the focus where the work is (the
+                        // selling page's search); Tab still reaches the button.
+                        focusPolicy: Qt.TabFocus
                         Accessible.role: Accessible.PageTab
                         Accessible.name: Translations.get(modelData.key)
                         Accessible.selected: selected
-                        onClicked: MainProvider.setDashboardPageIndex(index)
+                        onClicked: {
+                            MainProvider.setDashboardPageIndex(index)
+                            // The page shown again puts the focus where it starts.
+                            const page = pageLoader.item
+                            if (page && typeof page["focusSearch"] === "function")
+                                page["focusSearch"]()
+                        }
 
                         background: Rectangle {
                             radius: 8
@@ -293,8 +301,17 @@ Page {
         }
     }
 
-    // Orders left from earlier runs go now; later ones after each sale.
-    Component.onCompleted: OrderUpload.start()
+    // Orders left from earlier runs go now; later ones after each sale. The
+    // cart a crash or a restart left comes back.
+    Component.onCompleted: {
+        OrderUpload.start()
+        CartKeeper.restoreWorkingCart()
+    }
+    Connections {
+        target: CartKeeper
+        function onWorkingCartRestored() { Messenger.showCustomSnackBar(Translations.get("cart_restored"), false) }
+        function onFailed(message) { Messenger.showCustomSnackBar(message, true) }
+    }
 
     Loader {
         id: pageLoader

@@ -25,11 +25,7 @@ Item {
         clock: Clock
         till: TillSettings
         onReceiptWanted: (orderId) => receipts.printOrder(orderId, false)
-        onFieldsCleared: {
-            nameField.editor.text = ""
-            phoneField.editor.text = ""
-            root.saleDone()
-        }
+        onFieldsCleared: root.saleDone()
     }
     ReceiptDesk {
         id: receipts
@@ -86,8 +82,34 @@ Item {
     function undo() { return cartEditor.undo() }
     function placeOrder() {
         if (checkout.hasLines && !checkout.placing)
-            checkout.placeOrder(nameField.text, phoneField.text)
+            checkout.placeCartOrder()
     }
+    // Holds the cart (F8) and starts a new one.
+    function hold() {
+        if (!checkout.hasLines || CartKeeper.busy)
+            return
+        if (CartKeeper.hold())
+            Messenger.showCustomSnackBar(Translations.get("order_held"), false)
+    }
+    function showHeld() { Navigator.showDialog("HeldCartsSheet") }
+    function editSelectedNote() {
+        if (root.selectedLineId !== 0)
+            Navigator.showDialog("LineNoteDialog", { lineId: root.selectedLineId })
+    }
+
+    // The fields show the cart's customer and note: typed into the cart,
+    // and filled from it when a held or kept cart comes back or a sale ends.
+    function showCartFields() {
+        if (nameField.text !== CartProvider.customerName)
+            nameField.editor.text = CartProvider.customerName
+        if (phoneField.text !== CartProvider.customerPhone)
+            phoneField.editor.text = CartProvider.customerPhone
+    }
+    Connections {
+        target: CartProvider
+        function onChanged() { root.showCartFields() }
+    }
+    Component.onCompleted: showCartFields()
     function printLast() { receipts.printLast(checkout.lastOrderId) }
     function focusCustomer() { nameField.forceActiveFocus(Qt.ShortcutFocusReason) }
 
@@ -107,11 +129,43 @@ Item {
         anchors.bottomMargin: 16
         spacing: 14
 
-        Label {
-            text: Translations.get("customer_info")
-            color: ColorResources.textColor
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                text: Translations.get("customer_info")
+                color: ColorResources.textColor
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            ToolButton {
+                objectName: "orderNoteButton"
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+                padding: 4
+                Accessible.name: Translations.get("order_note")
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Translations.get("order_note")
+                onClicked: Navigator.showDialog("LineNoteDialog", { lineId: 0 })
+                contentItem: PathIcon {
+                    path: Icons.edit
+                    color: CartProvider.orderNote.length > 0 ? ColorResources.primaryTextColor : ColorResources.greyTextColor
+                }
+            }
+            Button {
+                objectName: "heldCartsButton"
+                visible: CartKeeper.heldCount > 0
+                text: Translations.get("held_orders").arg(CartKeeper.heldCount)
+                flat: true
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: 32
+                Material.foreground: ColorResources.primaryTextColor
+                Accessible.name: text
+                onClicked: root.showHeld()
+            }
         }
         CustomTextField {
             id: nameField
@@ -121,6 +175,7 @@ Item {
             isShowBorder: true
             nextFocus: phoneField
             maximumLength: checkout.maxNameLength
+            onChanged: (value) => CartProvider.customerName = value
         }
         Text {
             objectName: "customerNameLimitText"
@@ -163,8 +218,23 @@ Item {
                     inputAction: "done"
                     tabFocus: () => root.firstCartLine()
                     backtabFocus: nameField
+                    onChanged: (value) => CartProvider.customerPhone = value
                 }
             }
+        }
+        // The order's note, set in its dialog (the pencil above): one line
+        // while there is one.
+        Label {
+            id: noteText
+            objectName: "orderNoteText"
+            visible: CartProvider.orderNote.length > 0
+            Layout.fillWidth: true
+            text: Translations.get("order_note") + ": “" + CartProvider.orderNote + "”"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: ColorResources.greyTextColor
+            font.pixelSize: 13
+            Accessible.name: text
         }
         CustomDivider { Layout.fillWidth: true }
 
@@ -178,6 +248,21 @@ Item {
                 color: ColorResources.textColor
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
+            }
+            Button {
+                objectName: "holdCartButton"
+                text: Translations.get("hold")
+                flat: true
+                topInset: 0
+                bottomInset: 0
+                implicitHeight: 36
+                enabled: !CartKeeper.busy
+                Material.foreground: ColorResources.primaryTextColor
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Translations.get("shortcut_hold") + " (F8)"
+                onClicked: root.hold()
             }
             Button {
                 objectName: "resetCartButton"
@@ -211,6 +296,7 @@ Item {
                 editor: cartEditor
                 selected: lineId === root.selectedLineId
                 onChosen: root.selectedLineId = lineId
+                onNoteWanted: Navigator.showDialog("LineNoteDialog", { lineId: lineId })
             }
         }
         Item {

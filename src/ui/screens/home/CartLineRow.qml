@@ -15,17 +15,22 @@ AbstractButton {
     required property string priceText
     required property int quantity
     required property string optionsText
+    required property string note
+    // The options and the note, on the line under the name.
+    readonly property string detailText: optionsText + (optionsText.length > 0 && note.length > 0 ? " · " : "")
+                                         + (note.length > 0 ? "“" + note + "”" : "")
     property bool selected: false
     // Where the stepper's changes go (they can be undone).
     required property CartEditor editor
 
     signal chosen()
+    signal noteWanted()
 
     objectName: "cartLine_" + lineId
     height: 65
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: name + (optionsText.length > 0 ? " (" + optionsText + ")" : "") + ", " + quantity + ", " + priceText
+    Accessible.name: name + (detailText.length > 0 ? " (" + detailText + ")" : "") + ", " + quantity + ", " + priceText
     Accessible.selected: selected
     onClicked: {
         row.chosen()
@@ -60,7 +65,7 @@ AbstractButton {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: row.optionsText.length > 0 ? 1 : 4
+            spacing: row.detailText.length > 0 ? 1 : 4
 
             Label {
                 Layout.fillWidth: true
@@ -72,9 +77,9 @@ AbstractButton {
             }
             Label {
                 objectName: "lineOptionsText"
-                visible: row.optionsText.length > 0
+                visible: row.detailText.length > 0
                 Layout.fillWidth: true
-                text: row.optionsText
+                text: row.detailText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: ColorResources.greyTextColor
@@ -86,6 +91,24 @@ AbstractButton {
                 color: ColorResources.primaryTextColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
+            }
+        }
+        ToolButton {
+            objectName: "lineNoteButton"
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            padding: 4
+            Accessible.name: Translations.get("line_note") + ", " + row.name
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: Translations.get("line_note")
+            onClicked: {
+                row.chosen()
+                row.noteWanted()
+            }
+            contentItem: PathIcon {
+                path: Icons.edit
+                color: row.note.length > 0 ? ColorResources.primaryTextColor : ColorResources.greyTextColor
             }
         }
         QuantityStepper {

@@ -199,6 +199,10 @@ FocusScope {
             tabs.currentIndex = 0
             buyView.focusCustomer()
             break
+        case Qt.Key_F8:
+            tabs.currentIndex = 0
+            buyView.hold()
+            break
         case Qt.Key_F9:
             tabs.currentIndex = 0
             buyView.placeOrder()

@@ -44,11 +44,14 @@ void CheckoutController::setCart(CartProvider *cart) {
 
 CartTotals CheckoutController::currentTotals() const { return m_links.cart ? m_links.cart->totals() : CartTotals{}; }
 
+QString CheckoutController::dialCode() const {
+    return m_links.cart ? m_links.cart->dialCode() : CartSnapshot::kDefaultDialCode;
+}
+
 void CheckoutController::setDialCode(const QString &dialCode) {
-    if (m_dialCode == dialCode)
-        return;
-    m_dialCode = dialCode;
-    emit changed();
+    // The cart tells the change (changed follows the cart's).
+    if (m_links.cart)
+        m_links.cart->setDialCode(dialCode);
 }
 
 QString CheckoutController::itemsPriceText() const {
@@ -159,7 +162,7 @@ OrderModel CheckoutController::buildOrder(const QString &name, const QString &ph
     order.totalTaxAmount = QString::fromStdString(numberText(totals.tax));
     order.customerName = limitedName(name);
     const QString trimmed = phone.trimmed();
-    order.customerPhone = phone.isEmpty() ? QString() : m_dialCode + trimmed;
+    order.customerPhone = phone.isEmpty() ? QString() : dialCode() + trimmed;
     order.totalVariantAmount = totals.extras;
     order.orderDate = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     order.isSynced = 0;
@@ -172,12 +175,26 @@ void CheckoutController::placeOrder(const QString &name, const QString &phone) {
 }
 
 QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString name, QString phone) {
+    if (m_links.cart) {
+        m_links.cart->setCustomerName(name);
+        m_links.cart->setCustomerPhone(phone);
+    }
+    co_return co_await placeCartOrderAsync();
+}
+
+void CheckoutController::placeCartOrder() {
+    if (!m_placing && hasLines())
+        detach(placeCartOrderAsync(), "placing an order");
+}
+
+QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
     QPointer<CheckoutController> self(this);
     m_placing = true;
     emit changed();
     const std::vector<CartModel> lines = m_links.cart->cartList();
+    const QString orderNote = m_links.cart->orderNote();
     const QDateTime now = m_clock();
-    const OrderModel order = buildOrder(name, phone, now);
+    const OrderModel order = buildOrder(m_links.cart->customerName(), m_links.cart->customerPhone(), now);
     const PaymentMethod method = m_method;
     const Tender::Settlement paid = settlement();
     if (!paid.accepted) {
@@ -199,7 +216,7 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString n
     try {
         if (!m_links.orders)
             throw std::runtime_error("no order holder");
-        orderId = co_await m_links.orders->saveOrder(order, lines, payment);
+        orderId = co_await m_links.orders->saveOrder(order, lines, payment, orderNote);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -230,6 +247,7 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeOrderAsync(QString n
 
 void CheckoutController::closeSuccessView() {
     m_links.cart->resetCartList();
+    m_links.cart->clearCustomer();
     m_tenderedText.clear();
     emit changed();
     emit fieldsCleared();

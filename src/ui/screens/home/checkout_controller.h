@@ -22,12 +22,14 @@ namespace brimvale {
 struct OrderModel;
 
 /// The checkout panel: the cart totals, the customer's dial code, placing
-/// the order through the transactional order writer, and the success view.
+/// the order (with the cart's customer fields and notes) through the
+/// transactional order writer, and the success view.
 class CheckoutController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasLines READ hasLines NOTIFY changed)
     Q_PROPERTY(bool placing READ placing NOTIFY changed)
+    /// The cart's dial code (CartProvider::dialCode).
     Q_PROPERTY(QString dialCode READ dialCode WRITE setDialCode NOTIFY changed)
     Q_PROPERTY(QString itemsPriceText READ itemsPriceText NOTIFY changed)
     Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
@@ -80,7 +82,7 @@ public:
 
     [[nodiscard]] bool hasLines() const { return m_links.cart && !m_links.cart->cartList().empty(); }
     [[nodiscard]] bool placing() const { return m_placing; }
-    [[nodiscard]] QString dialCode() const { return m_dialCode; }
+    [[nodiscard]] QString dialCode() const;
     void setDialCode(const QString &dialCode);
     [[nodiscard]] QString itemsPriceText() const;
     [[nodiscard]] QString extrasText() const;
@@ -113,11 +115,17 @@ public:
     /// longer than kMaxNameLength is cut to it.
     [[nodiscard]] OrderModel buildOrder(const QString &name, const QString &phone, const QDateTime &now) const;
 
-    /// Writes the order; on success shows the success view, which closes
-    /// after `successDelay` and then empties the cart and the fields.
+    /// Puts `name` and `phone` into the cart's customer fields and places
+    /// the cart's order (placeCartOrder).
     Q_INVOKABLE void placeOrder(const QString &name, const QString &phone);
     /// The same, awaitable; the new order's id, or none when it was not saved.
     [[nodiscard]] QCoro::Task<std::optional<qint64>> placeOrderAsync(QString name, QString phone);
+    /// Writes the cart's order: its lines with their notes, the customer's
+    /// name and phone (with the dial code) and the order note. On success
+    /// shows the success view, which closes after `successDelay` and then
+    /// empties the cart and the customer fields (the dial code stays).
+    Q_INVOKABLE void placeCartOrder();
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> placeCartOrderAsync();
     void setSuccessDelay(std::chrono::milliseconds delay) { m_successDelay = delay; }
 
     /// The success view's texts for the placed lines.
@@ -142,7 +150,6 @@ private:
     Clock m_clock;
     brimvale::Clock *m_counterClock = nullptr;
     bool m_placing = false;
-    QString m_dialCode = QStringLiteral("+44");
     QPointer<TillSettings> m_till;
     PaymentMethod m_method = PaymentMethod::Cash;
     QString m_tenderedText;

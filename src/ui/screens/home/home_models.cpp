@@ -244,13 +244,14 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const {
                                             readNumber(line.variantsPrice));
     case QuantityRole: return line.quantity;
     case OptionsTextRole: return optionsText(line);
+    case NoteRole: return line.note;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CartLinesModel::roleNames() const {
     return {{LineIdRole, "lineId"}, {NameRole, "name"}, {ImageRole, "image"}, {PriceTextRole, "priceText"},
-            {QuantityRole, "quantity"}, {OptionsTextRole, "optionsText"}};
+            {QuantityRole, "quantity"}, {OptionsTextRole, "optionsText"}, {NoteRole, "note"}};
 }
 
 QString CartLinesModel::optionsText(const CartModel &line) {

@@ -121,7 +121,7 @@ class CartLinesModel : public brimvale::SnapshotListModel {
     /// The cart shown (set by the page).
     Q_PROPERTY(brimvale::CartProvider *cart READ cart WRITE setCart NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { LineIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, QuantityRole, OptionsTextRole };
+    enum Role { LineIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, QuantityRole, OptionsTextRole, NoteRole };
 
     /// Empty until the page sets the cart.
     explicit CartLinesModel(QObject *parent = nullptr);

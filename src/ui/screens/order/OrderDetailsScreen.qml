@@ -155,6 +155,7 @@ Page {
                         required property url picture
                         required property url localPicture
                         required property var variants
+                        required property string note
 
                         objectName: "orderLine"
                         Layout.fillWidth: true
@@ -268,6 +269,19 @@ Page {
                             }
                         }
 
+                        // The cashier's note on the line, under its options.
+                        Label {
+                            objectName: "orderLineNote"
+                            visible: line.note.length > 0
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 78
+                            wrapMode: Text.Wrap
+                            text: Translations.get("line_note") + ": " + line.note
+                            color: ColorResources.textColor
+                            font.pixelSize: 13
+                            font.italic: true
+                        }
+
                         Rectangle {
                             visible: line.index < controller.itemCount - 1
                             Layout.fillWidth: true
@@ -332,6 +346,28 @@ Page {
                             color: ColorResources.textColor
                             font.pixelSize: 15
                         }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "orderNoteSection"
+                    visible: controller.orderNote.length > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    CustomDivider {}
+                    Label {
+                        text: Translations.get("order_note")
+                        color: ColorResources.hintColor
+                        font.pixelSize: 15
+                    }
+                    Label {
+                        objectName: "orderNoteText"
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: controller.orderNote
+                        color: ColorResources.textColor
+                        font.pixelSize: 15
                     }
                 }
 

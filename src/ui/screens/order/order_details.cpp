@@ -123,8 +123,12 @@ QString OrderDetailsTexts::itemCount(size_t lines) {
 OrderLinesModel::OrderLinesModel(QObject *parent)
     : SnapshotListModel(parent) {}
 
-void OrderLinesModel::setLines(std::vector<OrderDetailsModel> lines) {
+void OrderLinesModel::setLines(std::vector<OrderDetailsModel> lines, OrderNotes notes) {
+    const bool notesChanged = notes != m_notes;
+    m_notes = std::move(notes);
     syncRows(m_lines, std::move(lines), [](const OrderDetailsModel &line) { return line.id.value_or(-1); });
+    if (notesChanged && !m_lines.empty())
+        emit dataChanged(index(0), index(int(m_lines.size()) - 1), {NoteRole});
 }
 
 void OrderLinesModel::setOnline(bool online) {
@@ -155,6 +159,7 @@ QVariant OrderLinesModel::data(const QModelIndex &index, int role) const {
         return localPicture(line.productDetails);
     case LocalPictureRole: return localPicture(line.productDetails);
     case VariantsRole: return OrderDetailsTexts::variants(line);
+    case NoteRole: return m_notes.lineNote(line.id);
     default: return {};
     }
 }
@@ -162,7 +167,7 @@ QVariant OrderLinesModel::data(const QModelIndex &index, int role) const {
 QHash<int, QByteArray> OrderLinesModel::roleNames() const {
     return {{NameRole, "name"},           {UnitPriceTextRole, "unitPriceText"}, {OldPriceTextRole, "oldPriceText"},
             {QuantityTextRole, "quantityText"}, {PictureRole, "picture"},   {LocalPictureRole, "localPicture"},
-            {VariantsRole, "variants"}};
+            {VariantsRole, "variants"}, {NoteRole, "note"}};
 }
 
 // Controller
@@ -188,7 +193,7 @@ void OrderDetailsController::setConfig(ConfigProvider *config) {
 
 void OrderDetailsController::setOrder(const QVariant &order) {
     m_input = order.value<OrderDetailsInput>();
-    m_lines.setLines(m_input.lines);
+    m_lines.setLines(m_input.lines, m_input.notes);
     emit changed();
 }
 

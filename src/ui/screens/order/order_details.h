@@ -3,6 +3,7 @@
 #include "platform/online_status.h"
 #include "provider/config_provider.h"
 
+#include "data/model/cart_snapshot.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
 #include "navigation/messenger.h"
@@ -25,17 +26,20 @@ class Navigator;
 struct OrderDetailsInput {
     OrderDetailsInput() = default;
     OrderDetailsInput(OrderModel order, std::vector<OrderDetailsModel> lines, bool localSale = false,
-                      std::optional<OrderPayment> payment = std::nullopt)
+                      std::optional<OrderPayment> payment = std::nullopt, OrderNotes notes = {})
         : order(std::move(order))
         , lines(std::move(lines))
         , localSale(localSale)
-        , payment(std::move(payment)) {}
+        , payment(std::move(payment))
+        , notes(std::move(notes)) {}
 
     OrderModel order;
     std::vector<OrderDetailsModel> lines;
     /// A sale of this counter (from the local file): it can be reprinted and voided.
     bool localSale = false;
     std::optional<OrderPayment> payment;
+    /// The notes stored with a sale of this counter (server orders have none).
+    OrderNotes notes;
 
     /// The arguments that open the details page for this order.
     [[nodiscard]] QVariantMap arguments() const;
@@ -67,11 +71,12 @@ class OrderLinesModel : public brimvale::SnapshotListModel {
     Q_OBJECT
 public:
     enum Role { NameRole = Qt::UserRole + 1, UnitPriceTextRole, OldPriceTextRole, QuantityTextRole, PictureRole,
-                LocalPictureRole, VariantsRole };
+                LocalPictureRole, VariantsRole, NoteRole };
 
     explicit OrderLinesModel(QObject *parent = nullptr);
 
-    void setLines(std::vector<OrderDetailsModel> lines);
+    /// The lines and their notes ("note": empty for a line without one).
+    void setLines(std::vector<OrderDetailsModel> lines, OrderNotes notes = {});
     /// Online lines show the network picture, offline ones the local file.
     void setOnline(bool online);
     void setImageBaseUrl(QString url) { m_imageBaseUrl = std::move(url); }
@@ -82,6 +87,7 @@ public:
 
 private:
     std::vector<OrderDetailsModel> m_lines;
+    OrderNotes m_notes;
     QString m_imageBaseUrl;
     bool m_online = false;
 };
@@ -101,6 +107,8 @@ class OrderDetailsController : public QObject {
     Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
     Q_PROPERTY(bool hasCustomerPhone READ hasCustomerPhone NOTIFY changed)
     Q_PROPERTY(QString customerPhone READ customerPhone NOTIFY changed)
+    /// The order's own note; empty when it has none.
+    Q_PROPERTY(QString orderNote READ orderNote NOTIFY changed)
     Q_PROPERTY(QString itemsPriceText READ itemsPriceText NOTIFY changed)
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
@@ -138,6 +146,7 @@ public:
     [[nodiscard]] QString customerName() const { return m_input.order.customerName.value_or(QString()); }
     [[nodiscard]] bool hasCustomerPhone() const { return m_input.order.customerPhone.has_value(); }
     [[nodiscard]] QString customerPhone() const { return m_input.order.customerPhone.value_or(QString()); }
+    [[nodiscard]] QString orderNote() const { return m_input.notes.orderNote; }
     [[nodiscard]] QString itemsPriceText() const;
     [[nodiscard]] QString taxText() const;
     [[nodiscard]] QString extrasText() const;

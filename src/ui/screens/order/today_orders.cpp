@@ -73,10 +73,18 @@ std::optional<std::pair<OrderModel, std::vector<OrderDetailsModel>>> TodayOrders
     return std::pair{m_rows[size_t(row)].order, m_rows[size_t(row)].lines};
 }
 
+OrderNotes TodayOrdersModel::notesOf(const OrderModel &order) const {
+    if (!m_orders || !order.id)
+        return {};
+    const auto &notes = m_orders->todayNotes();
+    const auto found = notes.find(*order.id);
+    return found == notes.end() ? OrderNotes{} : found->second;
+}
+
 void TodayOrdersModel::open(int row) const {
     if (auto order = orderAt(row))
         OrderDetailsInput::open(m_navigator, {std::move(order->first), std::move(order->second), true,
-                                              m_rows[size_t(row)].payment});
+                                              m_rows[size_t(row)].payment, notesOf(m_rows[size_t(row)].order)});
 }
 
 int TodayOrdersModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

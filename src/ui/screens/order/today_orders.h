@@ -49,6 +49,9 @@ private:
 
     QPointer<OrderProvider> m_orders;
     QPointer<Navigator> m_navigator;
+    /// The notes of one of today's orders, as the holder last read them.
+    [[nodiscard]] OrderNotes notesOf(const OrderModel &order) const;
+
     /// An order and its lines, in list order (grouped once per change of the holder).
     struct Row {
         OrderModel order;
