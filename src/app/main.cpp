@@ -35,6 +35,7 @@ namespace {
 struct Options {
     StartupOptions startup;
     QString screenshot;
+    bool fullScreen = false;
 };
 
 Options parseOptions(const QCoreApplication &app) {
@@ -57,13 +58,17 @@ Options parseOptions(const QCoreApplication &app) {
                                         QStringLiteral("Save a picture of the window to this PNG file once it has "
                                                        "settled, then quit."),
                                         QStringLiteral("png"));
-    parser.addOptions({baseUrl, caFile, dataDir, screenshot});
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Fill the whole screen (F11 leaves it; the \"Full screen\" "
+                                                       "setting keeps it for every start)."));
+    parser.addOptions({baseUrl, caFile, dataDir, screenshot, fullScreen});
     parser.process(app);
 
     Options options;
     options.startup.caFile = parser.value(caFile);
     options.startup.dataDir = parser.value(dataDir);
     options.screenshot = parser.value(screenshot);
+    options.fullScreen = parser.isSet(fullScreen);
     if (parser.isSet(baseUrl)) {
         const QString url = parser.value(baseUrl);
         if (!HttpConnectionSettings::isAllowedUrl(url)) {
@@ -180,8 +185,11 @@ int main(int argc, char *argv[]) {
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
-    ui::attachRoot(engine, root);
+    ui::attachRoot(engine, root, app);
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // A picture for the documentation keeps the window's own size.
+    engine.setInitialProperties({{QStringLiteral("managedWindow"), options.screenshot.isEmpty()},
+                                 {QStringLiteral("startFullScreen"), options.fullScreen}});
     engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "the main window could not be created";

@@ -16,6 +16,16 @@ ApplicationWindow {
     visible: true
     color: ColorResources.scaffoldBackgroundColor
 
+    // Set by the program's start, not by test harnesses that size the window
+    // themselves: a counter runs one program all day, so it opens maximised,
+    // or on the whole screen with --fullscreen or the "Full screen" setting.
+    property bool managedWindow: false
+    property bool startFullScreen: false
+
+    function showWindowMode() {
+        visibility = startFullScreen || TillSettings.fullScreen ? Window.FullScreen : Window.Maximized
+    }
+
     Material.theme: ThemeProvider.darkTheme ? Material.Dark : Material.Light
     Material.primary: ThemeProvider.primaryColor
     Material.accent: ThemeProvider.primaryColor
@@ -50,6 +60,24 @@ ApplicationWindow {
         function onBottomSheetShown(name, args) { overlays.show(name, args, true) }
     }
 
+    Connections {
+        target: TillSettings
+        function onFullScreenChanged() { app.showWindowMode() }
+    }
+    // F11 switches full screen on and off, and the setting follows.
+    Shortcut {
+        sequence: "F11"
+        context: Qt.ApplicationShortcut
+        onActivated: {
+            const leaving = app.visibility === Window.FullScreen
+            app.startFullScreen = false
+            if (TillSettings.fullScreen === !leaving)
+                app.showWindowMode()
+            else
+                TillSettings.fullScreen = !leaving
+        }
+    }
+
     // The system back action (Alt+Left, the mouse's back button).
     Shortcut {
         sequences: [StandardKey.Back]
@@ -64,5 +92,9 @@ ApplicationWindow {
         z: -1
     }
 
-    Component.onCompleted: Navigator.setHome("SplashScreen")
+    Component.onCompleted: {
+        if (managedWindow)
+            showWindowMode()
+        Navigator.setHome("SplashScreen")
+    }
 }

@@ -19,6 +19,7 @@
 #include "data/model/order_payment.h"
 #include "helper/price_converter.h"
 #include "provider/cart_keeper.h"
+#include "screens/home/checkout_controller.h"
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
@@ -127,7 +128,7 @@ private:
         if (connectivity)
             sl().setInstance<Connectivity>(std::move(connectivity));
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        ui::attachRoot(*m_engine, m_mounted->root());
+        ui::attachRoot(*m_engine, m_mounted->root(), *QCoreApplication::instance());
         m_engine->addImportPath(QStringLiteral("qrc:/"));
         m_engine->load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         if (m_engine->rootObjects().isEmpty())
@@ -331,7 +332,8 @@ private slots:
         // Today's orders: the order just placed, and its details page.
         QVERIFY(ui.click(QStringLiteral("pageButton_order")));
         QVERIFY(ui.waitFor(QStringLiteral("todayOrderCard")));
-        QCOMPARE(ui.find(QStringLiteral("todayOrderItems"))->property("text").toString(), QStringLiteral("3 items"));
+        // The customer's name, then what was bought.
+        QCOMPARE(ui.find(QStringLiteral("todayOrderItems"))->property("text").toString(), QStringLiteral("Ann · 3 items"));
         shot(QStringLiteral("05c1-today-orders"));
         QVERIFY(ui.click(QStringLiteral("todayOrderCardArea")));
         QVERIFY(ui.waitForPage(QStringLiteral("orderDetailsScreen")));
@@ -387,6 +389,14 @@ private slots:
         const double given = Tender::quickAmounts(total).at(1);
         QCOMPARE(change->property("text").toString(), PriceConverter::convertPrice(given - total));
         shot(QStringLiteral("05p1-cash-tender"));
+        // The success view closes two seconds after the sale; a picture of
+        // it under the sanitizers on X takes about that long, so here it
+        // stays a little longer (the two seconds are tested with the checkout).
+        QQuickItem *buyView = ui.find(QStringLiteral("buyView"));
+        QVERIFY(buyView);
+        auto *checkout = buyView->findChild<CheckoutController *>(QStringLiteral("checkoutController"));
+        QVERIFY(checkout);
+        checkout->setSuccessDelay(std::chrono::milliseconds(8000));
         QVERIFY(ui.click(QStringLiteral("placeOrderButton")));
         QVERIFY(ui.waitFor(QStringLiteral("orderSuccessDialog")));
         QCOMPARE(ui.find(QStringLiteral("successChange"))->property("text").toString(),
@@ -399,7 +409,8 @@ private slots:
                  qPrintable(sale));
         QVERIFY2(sale.contains(QLatin1String("Brimvale Riverside")), qPrintable(sale));
         QVERIFY(!sale.contains(QLatin1String("Copy")));
-        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("orderSuccessDialog")), 10000);
+        checkout->setSuccessDelay(std::chrono::milliseconds(2000));
         const auto rows = blockOn((*sl().get<DatabaseHelper>()).select(
             "SELECT o.id, p.method, p.tendered, p.receipt_number FROM orders o JOIN order_payments p "
             "ON p.order_id = o.id ORDER BY o.id DESC LIMIT 1"));
@@ -413,6 +424,11 @@ private slots:
         const QString totalText = QStringLiteral("Total: ") + PriceConverter::convertPrice(total);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = ui.findWithText(QStringLiteral("todayOrderCard"), totalText)));
+        // The card names the sale by its receipt number and time.
+        const QString receiptNo = QStringLiteral("#%1").arg(rows.at(0).at("receipt_number").get<qint64>(), 6, 10,
+                                                             QLatin1Char('0'));
+        QVERIFY(WindowDriver::findInside(card, QStringLiteral("todayOrderHeading"))
+                    ->property("text").toString().startsWith(receiptNo + QStringLiteral(" · ")));
         QVERIFY(ui.clickItem(WindowDriver::findInside(card, QStringLiteral("todayOrderPrintButton"))));
         const QString copy = printThroughDialogTo(printed.filePath(QStringLiteral("copy.pdf")));
         QVERIFY2(copy.contains(QLatin1String("Copy")), qPrintable(copy));
@@ -779,7 +795,47 @@ private slots:
                                  .arg(dialogs);
         // Three keys an item, two more for a product's option, F9.
         QCOMPARE(keys, 10 + 2 * dialogs);
+    }
 
+    // 5l. A customer's order held while the next one is served, then taken
+    // back from the held list with the keys: lines and name come back.
+    void heldOrder() {
+        WindowDriver &ui = *m_ui;
+        MountedRoot &mounted = *m_mounted;
+        CartProvider &cart = *mounted.root().providers().get<CartProvider>();
+        auto *search = ui.find(QStringLiteral("searchField"));
+        QVERIFY(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+        QTRY_COMPARE(cart.lineCount(), 1);
+        QTest::keyClick(m_window, Qt::Key_F4);
+        QQuickItem *nameField = ui.find(QStringLiteral("customerNameField"));
+        QVERIFY(nameField);
+        QTRY_VERIFY(m_window->activeFocusItem() && nameField->isAncestorOf(m_window->activeFocusItem()));
+        ui.typeText(QStringLiteral("Maya"));
+        QTRY_COMPARE(cart.customerName(), QStringLiteral("Maya"));
+        QTest::keyClick(m_window, Qt::Key_F8);
+        QTRY_COMPARE(cart.lineCount(), 0);
+        QCOMPARE(cart.customerName(), QString());
+        QQuickItem *held = ui.waitFor(QStringLiteral("heldCartsButton"));
+        QVERIFY(held);
+        QTRY_VERIFY(search->hasActiveFocus());
+
+        // The next customer: one item, then Maya's order again.
+        QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+        QTRY_COMPARE(cart.lineCount(), 1);
+        QVERIFY(ui.clickItem(held));
+        QQuickItem *first = nullptr;
+        QTRY_VERIFY((first = m_window->activeFocusItem()) && first->objectName().startsWith(QStringLiteral("restoreHeld_")));
+        shot(QStringLiteral("05l1-held-orders"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(cart.customerName(), QStringLiteral("Maya"));
+        QCOMPARE(cart.lineCount(), 1);
+        QTRY_COMPARE(nameField->property("text").toString(), QStringLiteral("Maya"));
+        // The other customer's cart is held in its place.
+        QTRY_COMPARE(mounted.root().cartKeeper().heldCount(), 1);
+        QVERIFY(ui.click(QStringLiteral("resetCartButton")));
+        QTRY_COMPARE(cart.lineCount(), 0);
     }
 
     // 6. The dark theme on every page, and back.
@@ -884,6 +940,16 @@ private slots:
     // 7. A restart with the back-end stopped and no network: the dashboard
     // opens from the local file; the badge and the bills page say offline.
     void restartOffline() {
+        // A cart being built when the program stops, and the order held earlier.
+        {
+            WindowDriver &ui = *m_ui;
+            CartKeeper &keeper = m_mounted->root().cartKeeper();
+            QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+            QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+            QTRY_COMPARE(m_mounted->root().providers().get<CartProvider>()->lineCount(), 1);
+            QTRY_VERIFY(keeper.isIdle() && keeper.saveCount() > 0);
+            QCOMPARE(keeper.heldCount(), 1);
+        }
         stop();
         m_backend.stop();
         QVERIFY(start(std::make_shared<FakeConnectivity>(ConnectionKinds{})));
@@ -891,7 +957,15 @@ private slots:
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen"), 20000));
         QTRY_COMPARE(ui.find(QStringLiteral("onlineBadgeText"))->property("text").toString(), QStringLiteral("Offline"));
         QVERIFY(ui.waitFor(QStringLiteral("productTile_1")));
+        // Both came back with the counter.
+        CartProvider &cart = *m_mounted->root().providers().get<CartProvider>();
+        QTRY_COMPARE(cart.lineCount(), 1);
+        QCOMPARE(cart.cartList().front().productId, QString::number(m_plainProduct));
+        QTRY_COMPARE(m_mounted->root().cartKeeper().heldCount(), 1);
+        QVERIFY(ui.waitFor(QStringLiteral("heldCartsButton")));
         shot(QStringLiteral("11-restart-offline"));
+        QVERIFY(ui.click(QStringLiteral("resetCartButton")));
+        QTRY_COMPARE(cart.lineCount(), 0);
         QVERIFY(ui.click(QStringLiteral("pageButton_bills")));
         QVERIFY(ui.waitFor(QStringLiteral("noInternetText")));
         shot(QStringLiteral("12-bills-offline"));

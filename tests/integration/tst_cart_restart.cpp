@@ -7,6 +7,7 @@
 #include "provider/cart_keeper.h"
 #include "provider/cart_provider.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -76,7 +77,7 @@ private slots:
         CartProvider &cart = *second.root().providers().get<CartProvider>();
         QVERIFY(cart.isBlank());
         QQmlEngine engine;
-        ui::attachRoot(engine, second.root());
+        ui::attachRoot(engine, second.root(), *QCoreApplication::instance());
         QQmlComponent component(&engine);
         component.setData("import QtQml\nimport Brimvale.Ui\n"
                           "QtObject { property int held: CartKeeper.heldCount; "

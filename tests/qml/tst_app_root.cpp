@@ -28,7 +28,7 @@ private slots:
     void rootOpensOnlyTheHoldersItsScreensUse() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
-        ui::attachRoot(engine, mounted.root());
+        ui::attachRoot(engine, mounted.root(), *QCoreApplication::instance());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
@@ -47,7 +47,7 @@ private slots:
     void windowFollowsTheThemeAtOnce() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
-        ui::attachRoot(engine, mounted.root());
+        ui::attachRoot(engine, mounted.root(), *QCoreApplication::instance());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -59,7 +59,7 @@ private slots:
     void signOutLeavesOnlyTheLoginPage() {
         test::MountedRoot mounted;
         QQmlApplicationEngine engine;
-        ui::attachRoot(engine, mounted.root());
+        ui::attachRoot(engine, mounted.root(), *QCoreApplication::instance());
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -443,8 +443,13 @@ Item {
             // The order's own note, the same way.
             verify(!findChild(page, "orderNoteText").visible)
             tryVerify(() => overlays.open.length === 0)
-            verify(findChild(page, "orderNoteButton").visible)
-            Navigator.showDialog("LineNoteDialog", { lineId: 0 }) // what the pencil by the title opens
+            const pencil = findChild(page, "orderNoteButton")
+            verify(pencil.visible)
+            waitForRendering(page)
+            // The closed note dialog and its dimmer take the clicks until they have faded out.
+            const overlay = top.Window.window.Overlay.overlay
+            tryVerify(() => !overlay.visible, 5000)
+            mouseClick(pencil)
             tryVerify(() => overlays.open.length === 1 && overlays.open[0].opened)
             tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName === "editor",
                       5000, "the note field has the focus, not " + focusName())

@@ -7,6 +7,7 @@
 
 #include "engine_root.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
@@ -22,7 +23,7 @@ public slots:
             m_root = std::make_unique<brimvale::test::MountedRoot>();
             seedCatalogue();
         }
-        brimvale::ui::attachRoot(*engine, m_root->root());
+        brimvale::ui::attachRoot(*engine, m_root->root(), *QCoreApplication::instance());
     }
     void cleanupTestCase() { m_root.reset(); }
 

@@ -35,7 +35,7 @@ class ScreenWindow {
 public:
     /// `screen` is a type of the module, or a whole object declaration.
     ScreenWindow(AppRoot &root, const QString &screen, QSize size) {
-        ui::attachRoot(m_engine, root);
+        ui::attachRoot(m_engine, root, *QCoreApplication::instance());
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         const QString object = screen.contains(QLatin1Char('{'))
                                    ? screen

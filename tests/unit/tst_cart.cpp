@@ -812,7 +812,7 @@ private slots:
         QCOMPARE(checkout.tenderedText(), QString());
     }
 
-    void theTillRemembersItsPaymentMethod() {
+    void theTillRemembersItsPaymentMethodAndWindowMode() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.json"));
         {
@@ -822,12 +822,18 @@ private slots:
             checkout.setTill(&till);
             checkout.setPaymentMethod(QStringLiteral("card"));
             checkout.setPaymentMethod(QStringLiteral("cheque")); // not a method: ignored
+            QVERIFY(!till.fullScreen());
+            QSignalSpy window(&till, &TillSettings::fullScreenChanged);
+            till.setFullScreen(true);
+            till.setFullScreen(true);
+            QCOMPARE(window.size(), 1); // the window is told once
         }
         TillSettings again(std::make_shared<PreferenceStore>(file));
         CheckoutController next;
         next.setTill(&again);
         QCOMPARE(next.paymentMethod(), QStringLiteral("card"));
         QVERIFY(!next.isCash());
+        QVERIFY(again.fullScreen());
     }
 
     // "Place order" pressed again while the first press is being written

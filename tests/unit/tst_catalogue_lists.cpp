@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brimvale;
@@ -205,9 +206,18 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("pizza bianca/Category 9"), QStringLiteral("Pepperoni PIZZA/Category 9"),
                                      QStringLiteral("Margherita Pizza/Category 5")}));
         QVERIFY(catalogue.selling.isSearching());
+        // A letter less of the same word finds the same products: the tiles
+        // stay as they are, names and all.
+        QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+        catalogue.selling.search(QStringLiteral("pizz"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(grid.rowCount(), 3);
+        QCOMPARE(grid.index(2).data(ProductGridModel::CategoryNameRole).toString(), QStringLiteral("Category 5"));
         catalogue.selling.search(QString());
         QCOMPARE(idsOf(catalogue.selling.filteredProductList()), (QList<qint64>{2, 3}));
         QVERIFY(!catalogue.selling.isSearching());
+        QCOMPARE(resets.size(), 1); // the category's own list, without names
+        QCOMPARE(grid.index(0).data(ProductGridModel::CategoryNameRole).toString(), QString());
     }
 
     void noCategoryLeavesTheListUnchanged() {

@@ -366,11 +366,12 @@ private slots:
 
         const QString local = dir.filePath(QStringLiteral("tea.png"));
         QImage(4, 4, QImage::Format_RGB32).save(local);
-        const auto place = [&](const QString &date, int lines, std::optional<QString> picture) {
+        const auto place = [&](const QString &date, int lines, std::optional<QString> picture,
+                               std::optional<OrderPayment> payment = std::nullopt, QString customer = {}) {
             OrderModel order;
             order.orderAmount = 10 * lines;
             order.orderDate = date;
-            order.customerName = QString();
+            order.customerName = customer;
             order.customerPhone = QString();
             std::vector<CartModel> cart;
             for (int i = 0; i < lines; ++i) {
@@ -380,11 +381,16 @@ private slots:
                 l.product = product(5, picture);
                 cart.push_back(l);
             }
-            return blockOn(database.insertOrder(order, cart));
+            return payment ? blockOn(database.insertOrder(order, cart, *payment)) : blockOn(database.insertOrder(order, cart));
         };
-        const qint64 first = place(QStringLiteral("2025-03-02 09:00:00"), 1, local);
+        const qint64 first = place(QStringLiteral("2025-03-02 09:00:00"), 1, local, std::nullopt, QStringLiteral(" Maya "));
         place(QStringLiteral("2025-03-01 23:59:59"), 2, local); // yesterday
-        const qint64 third = place(QStringLiteral("2025-03-02 12:30:00"), 3, std::nullopt);
+        OrderPayment cash;
+        cash.method = QStringLiteral("cash");
+        cash.tendered = 30;
+        cash.changeDue = 0;
+        cash.createdAt = QStringLiteral("2025-03-02T12:30:00+00:00");
+        const qint64 third = place(QStringLiteral("2025-03-02 12:30:00"), 3, std::nullopt, cash);
 
         TodayOrdersModel model(&orders);
         QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -402,6 +408,13 @@ private slots:
         QCOMPARE(role(0, TodayOrdersModel::TotalTextRole).toString(), QStringLiteral("Total: £30"));
         QCOMPARE(role(0, TodayOrdersModel::PictureRole).toUrl(), QUrl()); // no local picture: no picture
         QCOMPARE(role(1, TodayOrdersModel::PictureRole).toUrl(), QUrl::fromLocalFile(local));
+        // What a customer quotes at the counter: the receipt number, the time, the name.
+        QCOMPARE(role(0, TodayOrdersModel::ReceiptNumberRole).toString(), QStringLiteral("000001"));
+        QCOMPARE(role(1, TodayOrdersModel::ReceiptNumberRole).toString(), QString()); // no payment row
+        QCOMPARE(role(0, TodayOrdersModel::TimeTextRole).toString(), QStringLiteral("12:30"));
+        QCOMPARE(role(1, TodayOrdersModel::TimeTextRole).toString(), QStringLiteral("09:00"));
+        QCOMPARE(role(0, TodayOrdersModel::CustomerTextRole).toString(), QString());
+        QCOMPARE(role(1, TodayOrdersModel::CustomerTextRole).toString(), QStringLiteral("Maya"));
 
         // The newest order's own lines, in list order, go to its details page.
         const auto opened = model.orderAt(0);

@@ -6,6 +6,7 @@
 #include "logging.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brimvale {
 
@@ -82,19 +83,27 @@ void CartProvider::clearCustomer() {
     emit changed();
 }
 
-void CartProvider::setLineNote(qint64 lineId, const QString &note) {
+const CartModel *CartProvider::findLine(qint64 lineId) const {
     const auto line =
         std::find_if(m_cartList.begin(), m_cartList.end(), [lineId](const CartModel &l) { return l.id == lineId; });
-    if (line == m_cartList.end() || line->note == note)
+    return line == m_cartList.end() ? nullptr : &*line;
+}
+
+CartModel *CartProvider::editableLine(qint64 lineId) {
+    return const_cast<CartModel *>(std::as_const(*this).findLine(lineId));
+}
+
+void CartProvider::setLineNote(qint64 lineId, const QString &note) {
+    CartModel *line = editableLine(lineId);
+    if (!line || line->note == note)
         return;
     line->note = note;
     emit changed();
 }
 
 QString CartProvider::lineNote(qint64 lineId) const {
-    const auto line =
-        std::find_if(m_cartList.begin(), m_cartList.end(), [lineId](const CartModel &l) { return l.id == lineId; });
-    return line == m_cartList.end() ? QString() : line->note;
+    const CartModel *line = findLine(lineId);
+    return line ? line->note : QString();
 }
 
 CartSnapshot CartProvider::snapshot() const {
@@ -214,8 +223,8 @@ CartModel CartProvider::lineFromSelection(const ProductModel &product, std::opti
 }
 
 bool CartProvider::changeLineQuantity(qint64 id, bool increase) {
-    const auto line = std::find_if(m_cartList.begin(), m_cartList.end(), [id](const CartModel &l) { return l.id == id; });
-    if (line == m_cartList.end())
+    CartModel *line = editableLine(id);
+    if (!line)
         return false;
     if (!increase && line->quantity < 2) {
         deleteFromCartList(id);

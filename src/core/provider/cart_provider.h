@@ -48,6 +48,8 @@ public:
     explicit CartProvider(std::shared_ptr<CartRepo> repo = nullptr, QObject *parent = nullptr);
 
     [[nodiscard]] const std::vector<CartModel> &cartList() const { return m_cartList; }
+    /// The cart line with id `lineId`, or null; valid until the cart changes.
+    [[nodiscard]] const CartModel *findLine(qint64 lineId) const;
     [[nodiscard]] const std::vector<SelectionEntry> &selectedVariants() const { return m_selectedVariants; }
     [[nodiscard]] double totalVariantPrice() const { return m_totalVariantPrice; }
     [[nodiscard]] int quantity() const { return m_quantity; }
@@ -123,6 +125,8 @@ signals:
     void changed();
 
 private:
+    [[nodiscard]] CartModel *editableLine(qint64 lineId);
+
     /// Sets `field` to `value`; changed when it differs.
     void setField(QString &field, const QString &value);
 

@@ -52,4 +52,14 @@ void TillSettings::setReceiptPrinter(const QString &printer) {
     emit changed();
 }
 
+bool TillSettings::fullScreen() const { return m_preferences->getBool(kFullScreenKey).value_or(false); }
+
+void TillSettings::setFullScreen(bool fullScreen) {
+    if (fullScreen == this->fullScreen())
+        return;
+    keep(m_preferences->setBool(kFullScreenKey, fullScreen), "window mode");
+    emit fullScreenChanged();
+    emit changed();
+}
+
 } // namespace brimvale

@@ -13,17 +13,20 @@ class PreferenceStore;
 
 /// What this till remembers for its sales, kept in the preference store:
 /// the payment method the checkout starts on, whether a receipt prints after
-/// every sale, and the printer receipts go to without the print dialog.
+/// every sale, the printer receipts go to without the print dialog, and
+/// whether the window fills the screen.
 class TillSettings final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TillSettings)
     Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY changed)
     Q_PROPERTY(bool printAfterSale READ printAfterSale WRITE setPrintAfterSale NOTIFY changed)
     Q_PROPERTY(QString receiptPrinter READ receiptPrinter WRITE setReceiptPrinter NOTIFY changed)
+    Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
 public:
     static constexpr const char *kPaymentMethodKey = "till_payment_method";
     static constexpr const char *kPrintAfterSaleKey = "till_print_after_sale";
     static constexpr const char *kReceiptPrinterKey = "till_receipt_printer";
+    static constexpr const char *kFullScreenKey = "till_full_screen";
 
     explicit TillSettings(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr);
 
@@ -37,9 +40,14 @@ public:
     /// The printer receipts go to straight away; empty: the print dialog asks.
     [[nodiscard]] QString receiptPrinter() const;
     void setReceiptPrinter(const QString &printer);
+    /// Whether the window fills the whole screen (else it opens maximised).
+    [[nodiscard]] bool fullScreen() const;
+    void setFullScreen(bool fullScreen);
 
 signals:
     void changed();
+    /// Only the window mode changed (the window follows it at once).
+    void fullScreenChanged();
 
 private:
     std::shared_ptr<PreferenceStore> m_preferences;

@@ -1,7 +1,8 @@
 import QtQuick
-import QtQuick.Shapes
 
-// A stroked line icon drawn from an SVG path in a 24 × 24 box.
+// A stroked line icon drawn from an SVG path in a 24 × 24 box. Drawn once
+// per path, colour and size by the icon provider and shared from the pixmap
+// cache: a grid of tiles with the same icon costs one texture.
 Item {
     id: root
 
@@ -12,23 +13,15 @@ Item {
     implicitWidth: 24
     implicitHeight: 24
 
-    Shape {
-        width: 24
-        height: 24
-        layer.enabled: true
-        layer.samples: 4
-        transform: Scale {
-            xScale: root.width / 24
-            yScale: root.height / 24
-        }
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.path }
-        }
+    Image {
+        anchors.fill: parent
+        visible: root.path.length > 0 && root.width > 0 && root.height > 0
+        source: visible ? "image://pathicon/" + encodeURIComponent(root.color.toString()) + "/"
+                          + root.strokeWidth + "/" + encodeURIComponent(root.path) : ""
+        sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
+        cache: true
+        smooth: true
+        Accessible.ignored: true
     }
 }

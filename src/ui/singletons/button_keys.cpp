@@ -1,30 +1,35 @@
 #include "button_keys.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QQuickItem>
-#include <QWindow>
+#include <QQuickWindow>
 
 namespace brimvale::ui {
 
 ButtonKeys::ButtonKeys(QObject *parent)
     : QObject(parent) {}
 
-void ButtonKeys::installFor(QObject &owner) {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(new ButtonKeys(&owner));
+void ButtonKeys::installFor(QCoreApplication &app, QObject &owner) {
+    app.installEventFilter(new ButtonKeys(&owner));
 }
 
 bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress || !qobject_cast<QWindow *>(watched))
+    // Only key presses: other events also reach windows still being made,
+    // which must not be cast yet.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    if (!window)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    auto *item = qobject_cast<QQuickItem *>(QGuiApplication::focusObject());
+    // The button focused in the window the key went to (which need not be
+    // the application's focus window while it is being activated).
+    QQuickItem *item = window->activeFocusItem();
     if (!item || !item->inherits("QQuickAbstractButton") || !item->isEnabled() || !item->isVisible())
         return false;
     // As a press and release of Space does: a checkable button changes its

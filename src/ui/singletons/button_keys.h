@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QCoreApplication;
+
 namespace brimvale::ui {
 
 /// Enter presses the focused button, as Space does. Qt Quick's buttons
@@ -13,8 +15,8 @@ class ButtonKeys final : public QObject {
 public:
     explicit ButtonKeys(QObject *parent = nullptr);
 
-    /// Installs one filter on the application for as long as `owner` lives.
-    static void installFor(QObject &owner);
+    /// Installs one filter on `app` for as long as `owner` lives.
+    static void installFor(QCoreApplication &app, QObject &owner);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app_root.h"
 #include "button_keys.h"
+#include "path_icon_provider.h"
 
 #include <QQmlEngine>
 #include <QVariant>
@@ -12,9 +13,11 @@ namespace {
 constexpr char kRootProperty[] = "_brimvale_app_root";
 }
 
-void attachRoot(QQmlEngine &engine, AppRoot &root) {
+void attachRoot(QQmlEngine &engine, AppRoot &root, QCoreApplication &app) {
     engine.setProperty(kRootProperty, QVariant::fromValue(static_cast<void *>(&root)));
-    ButtonKeys::installFor(engine);
+    ButtonKeys::installFor(app, engine);
+    if (!engine.imageProvider(QLatin1String(PathIconProvider::kName)))
+        engine.addImageProvider(QLatin1String(PathIconProvider::kName), new PathIconProvider);
 }
 
 AppRoot &rootOf(QQmlEngine *engine) {

@@ -12,7 +12,8 @@ Item {
 
     objectName: "buyView"
 
-    // The success view of a placed order closed: the next sale can start.
+    // The success view of a placed order closed, or the cart was held: the
+    // next sale can start.
     signal saleDone()
 
     CheckoutController {
@@ -88,8 +89,10 @@ Item {
     function hold() {
         if (!checkout.hasLines || CartKeeper.busy)
             return
-        if (CartKeeper.hold())
+        if (CartKeeper.hold()) {
             Messenger.showCustomSnackBar(Translations.get("order_held"), false)
+            root.saleDone()
+        }
     }
     function showHeld() { Navigator.showDialog("HeldCartsSheet") }
     function editSelectedNote() {

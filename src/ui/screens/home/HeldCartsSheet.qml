@@ -99,8 +99,9 @@ RoutePopup {
                     background: Rectangle {
                         radius: 10
                         color: restore.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
-                        border.color: restore.visualFocus ? ThemeProvider.focusColor : ColorResources.borderColor
-                        border.width: restore.visualFocus ? 2 : 1
+                        // The row Enter takes back is marked, also when the list opened by a click.
+                        border.color: restore.activeFocus ? ThemeProvider.focusColor : ColorResources.borderColor
+                        border.width: restore.activeFocus ? 2 : 1
                     }
                     contentItem: RowLayout {
                         spacing: 12
@@ -115,7 +116,7 @@ RoutePopup {
                         Label {
                             Layout.fillWidth: true
                             text: (entry.customerName.length > 0 ? entry.customerName + " · " : "")
-                                  + Translations.get("held_lines").arg(entry.lineCount)
+                                  + Translations.get(entry.lineCount === 1 ? "held_line" : "held_lines").arg(entry.lineCount)
                             elide: Text.ElideRight
                             color: ColorResources.textColor
                             font.pixelSize: 14

@@ -26,9 +26,8 @@ bool CartEditor::increase(qint64 lineId) { return m_cart && m_cart->changeLineQu
 void CartEditor::decrease(qint64 lineId) {
     if (!m_cart)
         return;
-    const auto &lines = m_cart->cartList();
-    const auto line = std::find_if(lines.begin(), lines.end(), [lineId](const CartModel &l) { return l.id == lineId; });
-    if (line == lines.end())
+    const CartModel *line = m_cart->findLine(lineId);
+    if (!line)
         return;
     if (line->quantity < 2)
         remove(lineId);
@@ -39,11 +38,10 @@ void CartEditor::decrease(qint64 lineId) {
 void CartEditor::remove(qint64 lineId) {
     if (!m_cart)
         return;
-    const auto &lines = m_cart->cartList();
-    const auto line = std::find_if(lines.begin(), lines.end(), [lineId](const CartModel &l) { return l.id == lineId; });
-    if (line == lines.end())
+    const CartModel *line = m_cart->findLine(lineId);
+    if (!line)
         return;
-    const size_t index = size_t(line - lines.begin());
+    const size_t index = size_t(line - m_cart->cartList().data());
     CartModel taken = *line;
     m_cart->deleteFromCartList(lineId);
     const QString message = getTranslated(QStringLiteral("line_removed")).arg(lineName(taken));

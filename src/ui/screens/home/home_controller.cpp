@@ -30,9 +30,8 @@ bool HomeController::tapProduct(qint64 productId) {
 }
 
 bool HomeController::editLine(qint64 lineId) {
-    const auto &lines = m_links.cart->cartList();
-    const auto line = std::find_if(lines.begin(), lines.end(), [lineId](const CartModel &l) { return l.id == lineId; });
-    if (line == lines.end() || !line->product.id)
+    const CartModel *line = m_links.cart->findLine(lineId);
+    if (!line || !line->product.id)
         return false;
     const qint64 productId = *line->product.id;
     m_links.selling->getProductsAttributes(productId);

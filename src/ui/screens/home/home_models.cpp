@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace brimvale {
 
 QUrl pictureUrl(const std::optional<QString> &path) { return ImageStore::pictureUrl(path); }
@@ -69,13 +71,25 @@ void ProductGridModel::reset() {
     const QString search = m_selling ? m_selling->shownSearch() : QString();
     const size_t before = m_rows.size();
     if (category != m_viewCategoryId || search != m_viewSearch) {
-        // Another category or search is another list: the tiles are made
-        // again (cheaper than matching ten thousand rows per keystroke).
-        beginResetModel();
-        m_rows = m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{};
+        std::vector<ProductModel> next = m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{};
+        // A result names its category only while searching, by the selected one.
+        const bool sameNames = category == m_viewCategoryId && !search.isEmpty() && !m_viewSearch.isEmpty();
         m_viewCategoryId = category;
         m_viewSearch = search;
-        endResetModel();
+        const bool sameProducts =
+            sameNames && std::equal(next.begin(), next.end(), m_rows.begin(), m_rows.end(),
+                                    [](const ProductModel &a, const ProductModel &b) { return a.id == b.id; });
+        if (sameProducts) {
+            // A keystroke that leaves the same products (one more letter of
+            // the same word) keeps the tiles; only a changed row is redrawn.
+            syncRows(m_rows, std::move(next), [](const ProductModel &product) { return product.id.value_or(-1); });
+        } else {
+            // Another list: the tiles are made again (cheaper than matching
+            // ten thousand rows per keystroke).
+            beginResetModel();
+            m_rows = std::move(next);
+            endResetModel();
+        }
     } else {
         // The same view read again (a download's re-read): row by row.
         syncRows(m_rows, m_selling ? m_selling->filteredProductList() : std::vector<ProductModel>{},

@@ -85,9 +85,8 @@ void ProductDetailsController::open() {
     emit attributesChanged();
     CartProvider &cart = *m_links.cart;
     cart.clearVariant();
-    const auto &lines = cart.cartList();
-    const auto edited = std::find_if(lines.begin(), lines.end(), [this](const CartModel &l) { return l.id == m_lineId; });
-    if (m_lineId == 0 || edited == lines.end()) {
+    const CartModel *edited = m_lineId == 0 ? nullptr : cart.findLine(m_lineId);
+    if (!edited) {
         cart.initQuantity(1);
         return;
     }

@@ -66,6 +66,13 @@ Item {
             required property url picture
             required property bool voided
             required property var orderId
+            required property string receiptNumber
+            required property string timeText
+            required property string customerText
+            // "#000012 · 14:05": short enough for the narrowest card.
+            readonly property string headingText: cell.receiptNumber.length > 0
+                                                  ? "#" + cell.receiptNumber + (cell.timeText.length > 0 ? " · " + cell.timeText : "")
+                                                  : cell.timeText
 
             width: grid.cellWidth
             height: grid.cellHeight
@@ -86,7 +93,11 @@ Item {
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     Accessible.role: Accessible.Button
-                    Accessible.name: cell.itemsText + ", " + cell.totalText
+                    Accessible.name: (cell.receiptNumber.length > 0
+                                      ? Translations.get("receipt_no") + " " + cell.receiptNumber + ", " : "")
+                                     + (cell.timeText.length > 0 ? cell.timeText + ", " : "")
+                                     + (cell.customerText.length > 0 ? cell.customerText + ", " : "")
+                                     + cell.itemsText + ", " + cell.totalText
                                      + (cell.voided ? ", " + Translations.get("voided") : "")
                     onClicked: orders.open(cell.index)
                 }
@@ -106,37 +117,53 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: 2
 
+                        // The receipt number and the time: what a customer quotes at the counter.
+                        Label {
+                            objectName: "todayOrderHeading"
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 30 // the print button
+                            visible: text.length > 0
+                            text: cell.headingText
+                            elide: Text.ElideRight
+                            color: ColorResources.greyTextColor
+                            font.pixelSize: 13
+                        }
                         Label {
                             objectName: "todayOrderItems"
                             Layout.fillWidth: true
-                            Layout.rightMargin: 30 // the print button
-                            text: cell.itemsText
-                            elide: Text.ElideRight
+                            Layout.rightMargin: cell.headingText.length > 0 ? 0 : 30
+                            text: cell.customerText.length > 0 ? cell.customerText + " · " + cell.itemsText : cell.itemsText
+                            elide: Text.ElideMiddle
                             color: ColorResources.textColor
                             font.pixelSize: 15
                         }
-                        Label {
-                            objectName: "todayOrderTotal"
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: cell.totalText
-                            elide: Text.ElideRight
-                            color: ColorResources.primaryTextColor
-                            font.pixelSize: 16
-                            font.weight: Font.DemiBold
-                            font.strikeout: cell.voided
-                            // A narrow card draws the total a little smaller before it cuts it.
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 12
-                        }
-                        Label {
-                            objectName: "todayOrderVoided"
-                            visible: cell.voided
-                            text: Translations.get("voided")
-                            color: ColorResources.dark ? "#FF8A80" : "#C62828"
-                            font.pixelSize: 13
-                            font.weight: Font.Bold
+                            spacing: 8
+
+                            Label {
+                                objectName: "todayOrderTotal"
+                                Layout.fillWidth: true
+                                text: cell.totalText
+                                elide: Text.ElideRight
+                                color: ColorResources.primaryTextColor
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                                font.strikeout: cell.voided
+                                // A narrow card draws the total a little smaller before it cuts it.
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 12
+                            }
+                            Label {
+                                objectName: "todayOrderVoided"
+                                visible: cell.voided
+                                text: Translations.get("voided")
+                                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                            }
                         }
                     }
                 }

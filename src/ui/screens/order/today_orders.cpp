@@ -9,6 +9,7 @@
 #include "utill/detach.h"
 #include "relink.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -103,6 +104,26 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
     case ItemsTextRole: return OrderDetailsTexts::itemCount(lines.size());
     case TotalTextRole:
         return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
+    case ReceiptNumberRole: {
+        const auto &payment = m_rows[size_t(index.row())].payment;
+        if (!payment || !payment->receiptNumber)
+            return QString();
+        return QStringLiteral("%1").arg(*payment->receiptNumber, 6, 10, QLatin1Char('0'));
+    }
+    case TimeTextRole: {
+        // The order's own local time; the payment's stamp for a row without one.
+        const auto &payment = m_rows[size_t(index.row())].payment;
+        QDateTime placed;
+        if (order.orderDate)
+            placed = QDateTime::fromString(*order.orderDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!placed.isValid() && payment && payment->createdAt)
+            placed = QDateTime::fromString(*payment->createdAt, Qt::ISODate).toLocalTime();
+        return placed.isValid() ? placed.toString(QStringLiteral("HH:mm")) : QString();
+    }
+    case CustomerTextRole: {
+        const QString name = order.customerName.value_or(QString()).trimmed();
+        return name.isEmpty() ? order.customerPhone.value_or(QString()).trimmed() : name;
+    }
     case PictureRole: {
         if (!lines.empty() && lines.front().productDetails && lines.front().productDetails->imageLocalPath &&
             !lines.front().productDetails->imageLocalPath->isEmpty())
@@ -115,7 +136,9 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
-    return {{OrderIdRole, "orderId"}, {ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {PictureRole, "picture"}, {VoidedRole, "voided"}};
+    return {{OrderIdRole, "orderId"},         {ItemsTextRole, "itemsText"},       {TotalTextRole, "totalText"},
+            {PictureRole, "picture"},         {VoidedRole, "voided"},             {ReceiptNumberRole, "receiptNumber"},
+            {TimeTextRole, "timeText"},       {CustomerTextRole, "customerText"}};
 }
 
 // Controller

@@ -20,7 +20,16 @@ class TodayOrdersModel : public brimvale::SnapshotListModel {
     Q_PROPERTY(brimvale::OrderProvider *orders READ orders WRITE setOrders NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(brimvale::Navigator *navigator READ navigator WRITE setNavigator NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { OrderIdRole = Qt::UserRole + 1, ItemsTextRole, TotalTextRole, PictureRole, VoidedRole };
+    enum Role {
+        OrderIdRole = Qt::UserRole + 1,
+        ItemsTextRole,
+        TotalTextRole,
+        PictureRole,
+        VoidedRole,
+        ReceiptNumberRole, ///< "000012" as on the receipt, or empty for an order without a payment row
+        TimeTextRole,     ///< the local time it was placed, "HH:mm"
+        CustomerTextRole, ///< the customer's name, else the phone, else empty
+    };
 
     /// Empty until the page sets the links.
     explicit TodayOrdersModel(QObject *parent = nullptr);

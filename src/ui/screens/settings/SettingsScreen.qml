@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// Settings: the currency sign of every amount, download everything again, or sign out.
+// Settings: the currency sign of every amount, full screen, receipts, download
+// everything again, or sign out.
 Item {
     id: root
 
@@ -61,6 +62,16 @@ Item {
             }
         }
         CustomDivider { Layout.fillWidth: true }
+        Switch {
+            objectName: "fullScreenSwitch"
+            Layout.fillWidth: true
+            text: Translations.get("full_screen")
+            checked: TillSettings.fullScreen
+            Accessible.name: text
+            ToolTip.visible: hovered
+            ToolTip.text: "F11"
+            onToggled: TillSettings.fullScreen = checked
+        }
         Label {
             text: Translations.get("receipts")
             color: ColorResources.textColor
