@@ -5,6 +5,8 @@
 // model's update, the tiles made or kept for the visible rows and their
 // drawing. Typed words, one key at a time with a pause between keys as at a
 // counter; the median of all keystrokes. Offscreen, software-rendered.
+// With BRIMVALE_BENCH_NO_PICTURES=1 the menu has no pictures, so every tile
+// draws its placeholder icon (keystroke_to_frame_no_pictures_ms).
 
 #include "../tests/support/mounted_root.h"
 
@@ -54,7 +56,7 @@ void pause(int ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-bool seed(AppRoot &root) {
+bool seed(AppRoot &root, bool withPictures) {
     DatabaseHelper &database = *sl().get<DatabaseHelper>();
     const auto images = sl().get<ImageStore>();
     QImage tile(96, 96, QImage::Format_RGB32);
@@ -65,9 +67,14 @@ bool seed(AppRoot &root) {
         p.id = i + 1;
         p.name = QStringLiteral("%1 %2 %3").arg(QLatin1String(kWords[i % 8]), QLatin1String(kWords[(i / 8) % 8])).arg(i);
         p.image = QStringLiteral("product-%1.png").arg(i + 1);
-        p.imageLocalPath = images->folder() + QLatin1Char('/') + *p.image;
-        tile.fill(QColor::fromHsv(i % 360, 120, 220));
-        if (!tile.save(*p.imageLocalPath)) {
+        if (!withPictures) {
+            // A menu without pictures: every tile draws its placeholder.
+            p.imageLocalPath = QString::fromLatin1(ImageStore::kPlaceholder);
+        } else {
+            p.imageLocalPath = images->folder() + QLatin1Char('/') + *p.image;
+            tile.fill(QColor::fromHsv(i % 360, 120, 220));
+        }
+        if (withPictures && !tile.save(*p.imageLocalPath)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(*p.imageLocalPath));
             return false;
         }
@@ -111,8 +118,10 @@ int main(int argc, char **argv) {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Material");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+    // BRIMVALE_BENCH_NO_PICTURES=1: the same menu without pictures.
+    const bool withPictures = qEnvironmentVariableIntValue("BRIMVALE_BENCH_NO_PICTURES") == 0;
     test::MountedRoot mounted;
-    if (!seed(mounted.root()))
+    if (!seed(mounted.root(), withPictures))
         return 1;
 
     QQmlApplicationEngine engine;
@@ -174,6 +183,7 @@ int main(int argc, char **argv) {
     }
     std::fprintf(stderr, "keystroke to frame: %zu keystrokes, max %.3f ms\n", keystrokes.size(),
                  *std::max_element(keystrokes.begin(), keystrokes.end()));
-    std::printf("BENCH keystroke_to_frame_ms %.3f ms\n", median(keystrokes));
+    std::printf("BENCH %s %.3f ms\n", withPictures ? "keystroke_to_frame_ms" : "keystroke_to_frame_no_pictures_ms",
+                median(keystrokes));
     return 0;
 }

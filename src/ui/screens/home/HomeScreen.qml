@@ -98,6 +98,8 @@ FocusScope {
     function sellAt(index) {
         if (index < 0 || index >= products.count)
             return
+        // The cart shows what was sold, also after a booking.
+        tabs.currentIndex = 0
         // A dialog that opened keeps the focus; it comes back here after it.
         const opened = controller.sellShown(index)
         root.searchField.editor.text = ""
@@ -443,7 +445,10 @@ FocusScope {
                         oldPriceText: cell.oldPriceText
                         categoryName: cell.categoryName
                         current: cell.index === root.highlight
-                        onClicked: controller.tapProduct(cell.productId)
+                        onClicked: {
+                            tabs.currentIndex = 0
+                            controller.tapProduct(cell.productId)
+                        }
                     }
                 }
             }

@@ -109,7 +109,8 @@ Item {
 
                     ProductPicture {
                         objectName: "todayOrderPicture"
-                        visible: ("" + cell.picture).length > 0
+                        // A narrow card (a small window) keeps its width for the texts.
+                        visible: ("" + cell.picture).length > 0 && cell.width - 15 >= 250
                         Layout.preferredWidth: 80
                         Layout.preferredHeight: 80
                         source: cell.picture
