@@ -372,6 +372,12 @@ private slots:
         QCOMPARE(ids().size(), 4);
         QVERIFY(!editor.canUndo());
         QVERIFY(!editor.undo()); // once
+        if (action == QLatin1String("reset")) {
+            cart.resetCartList();
+            cart.saveToCartList(lineOf(tea, 15, 1));
+            editor.reset();
+            QCOMPARE(offered.back().front().toString(), QStringLiteral("Cart emptied (1 line)"));
+        }
     }
 
     void undoEndsWithItsMessage() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brimvale;
@@ -60,6 +61,41 @@ private slots:
         QCOMPARE(table.size(), all.size());
         for (auto it = all.begin(); it != all.end(); ++it)
             QVERIFY2(!table.translate(it.key()).isEmpty(), qPrintable(it.key()));
+    }
+
+    // Every language file holds the English file's keys, no others, and
+    // each text keeps the placeholders its English one has.
+    void everyLanguageHasEveryKey_data() {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"de", "fr", "es"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void everyLanguageHasEveryKey() {
+        QFETCH(QString, language);
+        const auto read = [](const QString &code) {
+            QFile file(QStringLiteral(":/assets/language/%1.json").arg(code));
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        };
+        const QJsonObject english = read(QStringLiteral("en"));
+        const QJsonObject other = read(language);
+        QVERIFY(!english.isEmpty());
+        QCOMPARE(other.keys(), english.keys());
+        static const QRegularExpression placeholder(QStringLiteral("%\\d+|%n"));
+        const auto placeholders = [](const QString &text) {
+            QStringList found;
+            for (auto it = placeholder.globalMatch(text); it.hasNext();)
+                found << it.next().captured();
+            found.sort();
+            return found;
+        };
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            const QString text = other.value(it.key()).toString();
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(it.key()));
+            QVERIFY2(placeholders(text) == placeholders(it.value().toString()), qPrintable(it.key()));
+        }
+        // The table loads as the English one does.
+        const auto table = loaded({language, QString()});
+        QCOMPARE(table.size(), english.size());
     }
 
     void missingKeyGivesEmptyText() {

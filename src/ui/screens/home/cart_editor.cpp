@@ -53,7 +53,8 @@ void CartEditor::reset() {
         return;
     std::vector<CartModel> taken = m_cart->cartList();
     m_cart->resetCartList();
-    const QString message = getTranslated(QStringLiteral("cart_emptied")).arg(taken.size());
+    const QString message = taken.size() == 1 ? getTranslated(QStringLiteral("cart_emptied_one"))
+                                               : getTranslated(QStringLiteral("cart_emptied")).arg(taken.size());
     offer(0, std::move(taken), message);
 }
 
