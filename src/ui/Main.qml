@@ -69,12 +69,9 @@ ApplicationWindow {
         sequence: "F11"
         context: Qt.ApplicationShortcut
         onActivated: {
-            const leaving = app.visibility === Window.FullScreen
             app.startFullScreen = false
-            if (TillSettings.fullScreen === !leaving)
-                app.showWindowMode()
-            else
-                TillSettings.fullScreen = !leaving
+            TillSettings.fullScreen = app.visibility !== Window.FullScreen
+            app.showWindowMode() // also when the setting already said so (a --fullscreen start)
         }
     }
 
