@@ -86,7 +86,9 @@ QCoro::Task<void> AppRoot::loadTranslations() {
     auto table = co_await AppLocalization::Delegate::load(locale);
     AppLocalization::install(std::move(table));
 
-    // The toolkit's own texts for its standard controls, where a catalogue exists.
+    // The toolkit's own texts for its standard controls, where a catalogue
+    // exists; the previous language's go first.
+    m_toolkitTranslator.reset();
     auto translator = std::make_unique<QTranslator>();
     const QLocale qtLocale(locale.languageCode + QLatin1Char('_') + locale.countryCode);
     if (translator->load(qtLocale, QStringLiteral("qt"), QStringLiteral("_"),
@@ -95,6 +97,13 @@ QCoro::Task<void> AppRoot::loadTranslations() {
         m_toolkitTranslator = std::move(translator);
     }
     qCDebug(lcApp) << "texts loaded for" << locale.languageCode << locale.countryCode;
+}
+
+QCoro::Task<bool> AppRoot::chooseLanguage(QString languageCode) {
+    if (!m_providers.get<LocalizationProvider>()->choose(languageCode))
+        co_return false;
+    co_await loadTranslations();
+    co_return true;
 }
 
 } // namespace brimvale

@@ -59,6 +59,10 @@ public:
     /// offered one) and installs it with the toolkit's own translations.
     /// Throws LocalizationError when the language file is missing or malformed.
     [[nodiscard]] QCoro::Task<void> loadTranslations();
+    /// Makes `languageCode` the counter's language and loads its texts.
+    /// False, with the texts unchanged, when it is not offered or cannot be
+    /// kept.
+    [[nodiscard]] QCoro::Task<bool> chooseLanguage(QString languageCode);
 
 private:
     ServiceLocator &m_locator;

@@ -9,6 +9,7 @@ QtObject {
         "LoadingScreen": "screens/loading/LoadingScreen.qml",
         "DashboardScreen": "screens/dashboard/DashboardScreen.qml",
         "SignOutConfirmationDialog": "screens/auth/SignOutConfirmationDialog.qml",
+        "ServerDialog": "screens/auth/ServerDialog.qml",
         "ProductDetailsDialog": "screens/home/ProductDetailsDialog.qml",
         "OrderSuccessDialog": "screens/home/OrderSuccessDialog.qml",
         "KeyboardShortcutsSheet": "screens/home/KeyboardShortcutsSheet.qml",

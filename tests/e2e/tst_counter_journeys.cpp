@@ -23,6 +23,8 @@
 #include "provider/cart_provider.h"
 #include "provider/custom_auth_provider.h"
 #include "provider/main_provider.h"
+#include "provider/localization_provider.h"
+#include "localization/app_localization.h"
 #include "provider/order_provider.h"
 #include "provider/order_uploader.h"
 #include "provider/config_provider.h"
@@ -207,6 +209,28 @@ private slots:
         QCOMPARE(ui.find(QStringLiteral("testEmailText"))->property("text").toString(),
                  QStringLiteral("Email: demo@brimvale.test"));
         shot(QStringLiteral("02-login"));
+
+        // The counter's server, set in the sign-in page's dialog as on a new
+        // installation: the test names the branch, saving sends every
+        // request there from then on.
+        QString backendUrl = m_backend.baseUrl().toString();
+        while (backendUrl.endsWith(QLatin1Char('/')))
+            backendUrl.chop(1);
+        ApiBaseUrl::setOverride({});
+        QVERIFY(ui.click(QStringLiteral("serverLink")));
+        QVERIFY(ui.waitFor(QStringLiteral("serverDialog")));
+        QVERIFY(ui.click(QStringLiteral("serverAddressField")));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        ui.typeText(backendUrl);
+        QVERIFY(ui.click(QStringLiteral("testServerButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.find(QStringLiteral("serverResultText"))->property("text").toString(),
+                                  QStringLiteral("Connected: branch “Brimvale Riverside”."), 15000);
+        shot(QStringLiteral("02a-server-dialog"));
+        QVERIFY(ui.click(QStringLiteral("saveServerButton")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("serverDialog")));
+        QCOMPARE(sl().get<ApiClient>()->baseUrl(), backendUrl);
+        QCOMPARE(ui.find(QStringLiteral("serverLink"))->property("text").toString(), QStringLiteral("Server: 127.0.0.1"));
+        ApiBaseUrl::setOverride(backendUrl);
 
         // A wrong password shows the error row and keeps the fields.
         QVERIFY(ui.typeInto(QStringLiteral("emailField"), QStringLiteral("demo@brimvale.test")));
@@ -839,6 +863,50 @@ private slots:
     }
 
     // 6. The dark theme on every page, and back.
+    // Languages: the settings' picker makes the pages again in the chosen
+    // language and keeps the choice; the settings and the selling page in
+    // German, French and Spanish, then English again.
+    void languages() {
+        WindowDriver &ui = *m_ui;
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        shot(QStringLiteral("11-settings"));
+        const auto choose = [&](const QString &code) {
+            QQuickItem *box = ui.find(QStringLiteral("languageBox"));
+            if (!box)
+                return false;
+            int index = -1;
+            QMetaObject::invokeMethod(box, "indexOfValue", Q_RETURN_ARG(int, index), Q_ARG(QVariant, code));
+            if (index < 0)
+                return false;
+            box->setProperty("currentIndex", index);
+            QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+            return QTest::qWaitFor([&] {
+                const AppLocalization *texts = AppLocalization::of();
+                return texts && texts->locale().languageCode == code && ui.find(QStringLiteral("settingsScreen"));
+            }, 10000);
+        };
+        const QList<std::pair<QString, QString>> languages{{QStringLiteral("de"), QStringLiteral("Sprache")},
+                                                           {QStringLiteral("fr"), QStringLiteral("Langue")},
+                                                           {QStringLiteral("es"), QStringLiteral("Idioma")}};
+        for (const auto &[code, heading] : languages) {
+            QVERIFY2(choose(code), qPrintable(code));
+            QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
+            QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+            QVERIFY2(WindowDriver::contains(ui.find(QStringLiteral("settingsScreen")), heading), qPrintable(heading));
+            shot(QStringLiteral("11-settings-%1").arg(code));
+            QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+            QVERIFY(ui.waitFor(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+            shot(QStringLiteral("11-selling-%1").arg(code));
+            QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+            QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        }
+        QVERIFY(choose(QStringLiteral("en")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        QCOMPARE(m_mounted->root().providers().get<LocalizationProvider>()->languageCode(), QStringLiteral("en"));
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+    }
+
     void themes() {
         WindowDriver &ui = *m_ui;
         MountedRoot &mounted = *m_mounted;

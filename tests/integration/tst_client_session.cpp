@@ -302,12 +302,20 @@ private slots:
 
         HttpConnectionSettings::install();
         Client untrusting(tls.baseUrl().toString());
+        // The refusal says why, naming the unknown authority.
         QCOMPARE(blockOn(ConfigRepo(untrusting.api).getConfigInfo()).message(),
-                 QStringLiteral("Unexpected error occurred"));
+                 QStringLiteral("The server's certificate is not trusted: it is self-signed (%1) and not trusted by this "
+                                "counter")
+                     .arg(QSslCertificate::fromPath(cert).constFirst().issuerDisplayName()));
 
         QVERIFY(HttpConnectionSettings::install(cert));
         Client trusting(tls.baseUrl().toString());
         QVERIFY(blockOn(ConfigRepo(trusting.api).getConfigInfo()).isOk());
+
+        // Installing again replaces the extra authority instead of adding to it.
+        HttpConnectionSettings::install();
+        Client untrustingAgain(tls.baseUrl().toString());
+        QVERIFY(!blockOn(ConfigRepo(untrustingAgain.api).getConfigInfo()).isOk());
         QCOMPARE(tls.stop(), 0);
     }
 };

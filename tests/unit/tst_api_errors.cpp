@@ -61,7 +61,8 @@ private slots:
         QTest::newRow("send time-out") << transport(HttpError::Kind::SendTimeout) << "Send timeout with server";
         QTest::newRow("receive time-out") << transport(HttpError::Kind::ReceiveTimeout)
                                           << "Receive timeout in connection with API server";
-        QTest::newRow("bad certificate") << transport(HttpError::Kind::BadCertificate) << "Unexpected error occurred";
+        QTest::newRow("bad certificate") << transport(HttpError::Kind::BadCertificate)
+                                         << "The server's certificate is not trusted: detail";
         QTest::newRow("cancelled") << transport(HttpError::Kind::Cancel) << "Request to API server was cancelled";
         QTest::newRow("connection error") << transport(HttpError::Kind::ConnectionError)
                                           << "Unexpected error occurred";

@@ -2,11 +2,13 @@
 #include "../support/temp_preferences.h"
 #include "localization/app_localization.h"
 #include "provider/localization_provider.h"
+#include "utill/app_constants.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brimvale;
@@ -143,8 +145,11 @@ private slots:
         QTest::newRow("en US") << "en" << "US" << true;
         QTest::newRow("en GB") << "en" << "GB" << true;
         QTest::newRow("en no country") << "en" << "" << true;
-        QTest::newRow("de US") << "de" << "US" << false;
-        QTest::newRow("fr FR") << "fr" << "FR" << false;
+        QTest::newRow("de US") << "de" << "US" << true;
+        QTest::newRow("fr FR") << "fr" << "FR" << true;
+        QTest::newRow("es no country") << "es" << "" << true;
+        QTest::newRow("it IT") << "it" << "IT" << false;
+        QTest::newRow("empty") << "" << "" << false;
     }
     void supportedLanguages() {
         QFETCH(QString, language);
@@ -154,16 +159,48 @@ private slots:
         QCOMPARE(AppLocalization::Delegate::shouldReload(), false);
     }
 
-    void storedGermanResolvesToTheEnglishTable() {
+    void storedGermanLoadsTheGermanTable() {
         test::TempPreferences prefs;
         prefs.open()->setString("language_code", QStringLiteral("de"));
         LocalizationProvider provider(prefs.open());
         QCOMPARE(provider.languageCode(), QStringLiteral("de"));
         QCOMPARE(provider.countryCode(), QStringLiteral("US"));
         const auto resolved = AppLocalization::Delegate::resolve(provider.locale());
-        QCOMPARE(resolved, (AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")}));
+        QCOMPARE(resolved, (AppLocalization::Locale{QStringLiteral("de"), QStringLiteral("US")}));
         const auto table = blockOn(AppLocalization::Delegate::load(resolved));
-        QCOMPARE(table->translate(QStringLiteral("yes")), QStringLiteral("Yes"));
+        QCOMPARE(table->translate(QStringLiteral("yes")), QStringLiteral("Ja"));
+    }
+
+    void unofferedLanguageResolvesToEnglish() {
+        const auto resolved = AppLocalization::Delegate::resolve({QStringLiteral("it"), QStringLiteral("IT")});
+        QCOMPARE(resolved, (AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")}));
+    }
+
+    // Choosing keeps the language for the next start and leaves the country
+    // as it was; a language not offered changes nothing.
+    void choosingALanguageKeepsIt() {
+        test::TempPreferences prefs;
+        prefs.open()->setString("country_code", QStringLiteral("GB"));
+        {
+            LocalizationProvider provider(prefs.open());
+            QSignalSpy changed(&provider, &LocalizationProvider::changed);
+            QVERIFY(provider.choose(QStringLiteral("fr")));
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(!provider.choose(QStringLiteral("it")));
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(provider.languageCode(), QStringLiteral("fr"));
+        }
+        LocalizationProvider reopened(prefs.open());
+        QCOMPARE(reopened.locale(), (AppLocalization::Locale{QStringLiteral("fr"), QStringLiteral("GB")}));
+    }
+
+    void offeredLanguagesHaveNamesAndFiles() {
+        for (const auto &language : AppConstants::languages()) {
+            QVERIFY2(!language.name.isEmpty(), qPrintable(language.languageCode));
+            QVERIFY2(QFile::exists(AppLocalization::assetFolder() + QLatin1Char('/') + language.languageCode
+                                   + QStringLiteral(".json")),
+                     qPrintable(language.languageCode));
+        }
     }
 };
 

@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(localization.languageCode(), QStringLiteral("en"));
         QCOMPARE(localization.countryCode(), QStringLiteral("US"));
         LanguageProvider languages;
-        QVERIFY(languages.languages().isEmpty());
+        QVERIFY(!languages.languages().isEmpty());
+        QCOMPARE(languages.languages().constFirst().languageCode, QStringLiteral("en"));
     }
 
     void timerCountsDownFromThirtyOncePerSecond() {

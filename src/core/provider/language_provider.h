@@ -1,13 +1,14 @@
 #pragma once
 
 #include "data/model/language_model.h"
+#include "utill/app_constants.h"
 
 #include <QList>
 #include <QObject>
 
 namespace brimvale {
 
-/// The offered languages; no screen lists them yet, so it starts empty.
+/// The offered languages, as the settings' language picker lists them.
 class LanguageProvider final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LanguageProvider)
@@ -19,7 +20,7 @@ signals:
     void changed();
 
 private:
-    QList<LanguageModel> m_languages;
+    QList<LanguageModel> m_languages = AppConstants::languages();
 };
 
 } // namespace brimvale

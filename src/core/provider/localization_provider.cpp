@@ -11,6 +11,21 @@ LocalizationProvider::LocalizationProvider(std::shared_ptr<PreferenceStore> pref
     _loadCurrentLanguage();
 }
 
+bool LocalizationProvider::choose(const QString &languageCode) {
+    for (const auto &language : AppConstants::languages()) {
+        if (language.languageCode != languageCode)
+            continue;
+        // Only the language: the country (the dial code the phone fields
+        // start on) stays the restaurant's. Nothing changes when the choice
+        // cannot be kept.
+        if (!m_preferences->setString(AppConstants::kLanguageCode, language.languageCode))
+            return false;
+        _loadCurrentLanguage();
+        return true;
+    }
+    return false;
+}
+
 void LocalizationProvider::_loadCurrentLanguage() {
     m_locale = {m_preferences->getString(AppConstants::kLanguageCode).value_or(QStringLiteral("en")),
                 m_preferences->getString(AppConstants::kCountryCode).value_or(QStringLiteral("US"))};

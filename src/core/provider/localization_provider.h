@@ -10,7 +10,8 @@ namespace brimvale {
 
 class PreferenceStore;
 
-/// The current locale, read once from "language_code" and "country_code".
+/// The current locale, kept in "language_code" and "country_code": read at
+/// start, changed by choosing an offered language.
 class LocalizationProvider final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LocalizationProvider)
@@ -22,6 +23,11 @@ public:
     [[nodiscard]] const AppLocalization::Locale &locale() const { return m_locale; }
     [[nodiscard]] QString languageCode() const { return m_locale.languageCode; }
     [[nodiscard]] QString countryCode() const { return m_locale.countryCode; }
+
+    /// Makes the offered language `languageCode` the stored one; the stored
+    /// country stays. False for a language not offered or a choice the
+    /// preference store could not keep.
+    bool choose(const QString &languageCode);
 
 signals:
     void changed();

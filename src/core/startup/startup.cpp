@@ -11,7 +11,10 @@
 #include "sql/database_schema.h"
 #include "sql/sqlite_binding.h"
 #include "utill/app_constants.h"
+#include "platform/preference_store.h"
+#include "utill/api_base_url.h"
 #include "utill/http_connection_settings.h"
+#include "utill/server_settings.h"
 
 namespace brimvale {
 
@@ -67,7 +70,12 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
         qCWarning(lcDb) << "the local database could not be opened at start:" << e.what();
     }
 
-    if (!HttpConnectionSettings::install(options.caFile))
+    // The server the settings keep, unless the command line or the
+    // environment chose one; a CA file given on the command line must hold a
+    // certificate, a stored one that no longer does is only logged.
+    ServerSettings::setCaFileOverride(options.caFile);
+    const PreferenceStore serverSettings(ServerSettings::filePath());
+    if (!ServerSettings::load(serverSettings) && !options.caFile.isEmpty())
         throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());
 
     static MethodChannel channel(QString::fromLatin1(AppConstants::kMethodChannel));
@@ -79,6 +87,8 @@ void releaseStartupSteps() {
     BoxStore::reset();
     DataFolder::setOverride({});
     DataFolder::setPath({});
+    ServerSettings::setCaFileOverride({});
+    ApiBaseUrl::setStored({});
 }
 
 } // namespace brimvale

@@ -4,21 +4,36 @@ namespace brimvale {
 
 namespace {
 QString g_override;
+QString g_stored;
+
+QString withoutTrailingSlashes(QString url) {
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
 }
+} // namespace
 
 QString ApiBaseUrl::buildSetting() { return QStringLiteral(BRIMVALE_API_BASE_URL); }
 
 void ApiBaseUrl::setOverride(const QString &url) { g_override = url; }
+
+void ApiBaseUrl::setStored(const QString &url) { g_stored = withoutTrailingSlashes(url.trimmed()); }
+
+QString ApiBaseUrl::stored() { return g_stored; }
+
+bool ApiBaseUrl::overridden() {
+    return !g_override.isEmpty() || !qEnvironmentVariable("BRIMVALE_API_BASE_URL").isEmpty();
+}
 
 QString ApiBaseUrl::get() {
     QString url = g_override;
     if (url.isEmpty())
         url = qEnvironmentVariable("BRIMVALE_API_BASE_URL");
     if (url.isEmpty())
+        url = g_stored;
+    if (url.isEmpty())
         url = buildSetting();
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
+    return withoutTrailingSlashes(url);
 }
 
 } // namespace brimvale

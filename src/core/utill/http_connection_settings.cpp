@@ -2,6 +2,7 @@
 
 #include "logging.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -11,22 +12,38 @@ namespace brimvale {
 
 namespace {
 bool g_installed = false;
-}
 
-bool HttpConnectionSettings::install(const QString &caFile) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+/// The system's settings as they were before the first install, so a later
+/// install starts again from them.
+const QSslConfiguration &systemConfiguration() {
+    static const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    return system;
+}
+} // namespace
+
+QSslConfiguration HttpConnectionSettings::configurationWith(const QString &caFile, bool *ok) {
+    QSslConfiguration config = systemConfiguration();
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    bool ok = true;
+    bool read = true;
     if (!caFile.isEmpty()) {
-        const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        // Certificates come from a file only, never from a folder.
+        const auto extra = QFileInfo(caFile).isFile() ? QSslCertificate::fromPath(caFile, QSsl::Pem)
+                                                      : QList<QSslCertificate>();
         if (extra.isEmpty()) {
             qCWarning(lcNet) << "no certificate could be read from" << caFile;
-            ok = false;
+            read = false;
         } else {
             config.addCaCertificates(extra);
         }
     }
-    QSslConfiguration::setDefaultConfiguration(config);
+    if (ok)
+        *ok = read;
+    return config;
+}
+
+bool HttpConnectionSettings::install(const QString &caFile) {
+    bool ok = true;
+    QSslConfiguration::setDefaultConfiguration(configurationWith(caFile, &ok));
     g_installed = true;
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "provider/theme_provider.h"
+#include "translations.h"
 #include "utill/color_resources.h"
 
 #include <QColor>
@@ -18,23 +19,6 @@
 #include <QRegularExpression>
 
 namespace brimvale::ui {
-
-/// getTranslated for QML: `Translations.get("login")`.
-class Translations final : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    Q_INVOKABLE QString get(const QString &key) const {
-        try {
-            return getTranslated(key);
-        } catch (const LocalizationError &e) {
-            qCCritical(lcUi) << e.what();
-            return {};
-        }
-    }
-};
 
 /// Theme colours of the screens. Unlike the C++ lookups these follow the
 /// theme at once, so every screen repaints on a toggle.

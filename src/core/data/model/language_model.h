@@ -8,6 +8,8 @@ namespace brimvale {
 struct LanguageModel {
     QString languageCode;
     QString countryCode;
+    /// The language's name in itself ("Deutsch"), as the picker lists it.
+    QString name;
     friend bool operator==(const LanguageModel &, const LanguageModel &) = default;
 };
 

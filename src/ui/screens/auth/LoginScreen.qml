@@ -247,6 +247,26 @@ Page {
                         callback: root.busy ? null : root.submit
                     }
                 }
+
+                // Where this counter signs in; the dialog changes and tests it.
+                Button {
+                    id: serverLink
+                    objectName: "serverLink"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 18
+                    flat: true
+                    focusPolicy: Qt.TabFocus
+                    text: Translations.get("server") + ": " + serverHost.host
+                    font.pixelSize: 14
+                    font.underline: serverLink.hovered || serverLink.activeFocus
+                    Accessible.name: text
+                    onClicked: Navigator.showDialog("ServerDialog")
+
+                    ServerSetup {
+                        id: serverHost
+                        readonly property string host: serverHost.hostOf(serverHost.address)
+                    }
+                }
             }
         }
     }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// Settings: the currency sign of every amount, full screen, receipts, download
-// everything again, or sign out.
+// Settings: the counter's language and server, the currency sign of every
+// amount, full screen, receipts, download everything again, or sign out. The
+// page scrolls when the window is shorter than its sections.
 Item {
     id: root
 
@@ -17,124 +18,179 @@ Item {
         color: ColorResources.secondaryScaffoldBackgroundColor
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: 600
-        spacing: 20
+    // A new language makes the pages again, in its texts; this page stays open.
+    Connections {
+        target: Translations
+        function onReloaded() { Navigator.replace("DashboardScreen") }
+    }
 
-        RowLayout {
-            id: currencyRow
-            objectName: "currencyRow"
-            Layout.fillWidth: true
-            spacing: 12
+    FormScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
 
-            function saveSign() {
-                if (CurrencySetting.choose(signField.text))
-                    Messenger.showCustomSnackBar(Translations.get("currency_sign_saved"), false)
-                else
-                    Messenger.showCustomSnackBar(Translations.get("currency_sign_invalid"), true)
-                signField.text = CurrencySetting.sign
-            }
-
-            Label {
-                text: Translations.get("currency_sign")
-                color: ColorResources.textColor
-                font.pixelSize: 16
-            }
-            TextField {
-                id: signField
-                objectName: "currencySignField"
-                Layout.preferredWidth: 90
-                text: CurrencySetting.sign
-                maximumLength: 3
-                horizontalAlignment: Text.AlignHCenter
-                color: ColorResources.textColor
-                font.pixelSize: 16
-                Accessible.name: Translations.get("currency_sign")
-                onAccepted: currencyRow.saveSign()
-            }
-            Item { Layout.fillWidth: true }
-            CustomButton {
-                objectName: "saveCurrencyButton"
-                Layout.preferredWidth: 160
-                label: Translations.get("save")
-                callback: () => currencyRow.saveSign()
-            }
-        }
-        CustomDivider { Layout.fillWidth: true }
-        Switch {
-            objectName: "fullScreenSwitch"
-            Layout.fillWidth: true
-            text: Translations.get("full_screen")
-            checked: TillSettings.fullScreen
-            Accessible.name: text
-            ToolTip.visible: hovered
-            ToolTip.text: "F11"
-            onToggled: TillSettings.fullScreen = checked
-        }
-        Label {
-            text: Translations.get("receipts")
-            color: ColorResources.textColor
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-        }
-        Switch {
-            objectName: "printAfterSaleSwitch"
-            Layout.fillWidth: true
-            text: Translations.get("print_after_sale")
-            checked: TillSettings.printAfterSale
-            Accessible.name: text
-            onToggled: TillSettings.printAfterSale = checked
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 12
-
-            ReceiptDesk { id: desk }
+        ColumnLayout {
+            id: column
+            x: Math.round((scroller.availableWidth - width) / 2)
+            y: 24
+            width: Math.min(600, scroller.availableWidth - 48)
+            spacing: 20
 
             Label {
-                text: Translations.get("receipt_printer")
+                text: Translations.get("language")
                 color: ColorResources.textColor
-                font.pixelSize: 16
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
             }
             ComboBox {
-                id: printerBox
-                objectName: "receiptPrinterBox"
+                id: languageBox
+                objectName: "languageBox"
                 Layout.fillWidth: true
-                // The first entry leaves the choice to the print dialog.
-                model: desk.printerChoices(Translations.get("ask_every_time"))
-                currentIndex: Math.max(0, printerBox.find(TillSettings.receiptPrinter))
-                Accessible.name: Translations.get("receipt_printer")
+                model: Translations.languages()
+                textRole: "name"
+                valueRole: "code"
+                Accessible.name: Translations.get("language")
                 // A plain label: the box is chosen from, not typed into.
                 contentItem: Label {
                     leftPadding: 12
-                    rightPadding: printerBox.indicator.width + 4
-                    text: printerBox.displayText
+                    rightPadding: languageBox.indicator.width + 4
+                    text: languageBox.displayText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                     color: ColorResources.textColor
                     font.pixelSize: 15
                     Accessible.ignored: true
                 }
-                onActivated: (index) => TillSettings.receiptPrinter = index === 0 ? "" : printerBox.textAt(index)
+                Component.onCompleted: currentIndex = Math.max(0, indexOfValue(Translations.languageCode))
+                onActivated: Translations.choose(currentValue)
             }
-        }
-        CustomButton {
-            objectName: "dayReportButton"
-            label: Translations.get("day_report")
-            callback: () => Navigator.push("DayReportScreen")
-        }
-        CustomDivider { Layout.fillWidth: true }
-        CustomButton {
-            objectName: "updateAppInfoButton"
-            label: "Update App Info"
-            callback: () => Navigator.replace("LoadingScreen")
-        }
-        CustomButton {
-            objectName: "logoutButton"
-            label: "Logout"
-            isSignOutIcon: true
-            callback: () => Navigator.showDialog("SignOutConfirmationDialog")
+            CustomDivider { Layout.fillWidth: true }
+            Label {
+                text: Translations.get("server")
+                color: ColorResources.textColor
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            ServerForm {
+                objectName: "settingsServerForm"
+                Layout.fillWidth: true
+            }
+            CustomDivider { Layout.fillWidth: true }
+
+            RowLayout {
+                id: currencyRow
+                objectName: "currencyRow"
+                Layout.fillWidth: true
+                spacing: 12
+
+                function saveSign() {
+                    if (CurrencySetting.choose(signField.text))
+                        Messenger.showCustomSnackBar(Translations.get("currency_sign_saved"), false)
+                    else
+                        Messenger.showCustomSnackBar(Translations.get("currency_sign_invalid"), true)
+                    signField.text = CurrencySetting.sign
+                }
+
+                Label {
+                    text: Translations.get("currency_sign")
+                    color: ColorResources.textColor
+                    font.pixelSize: 16
+                }
+                TextField {
+                    id: signField
+                    objectName: "currencySignField"
+                    Layout.preferredWidth: 90
+                    text: CurrencySetting.sign
+                    maximumLength: 3
+                    horizontalAlignment: Text.AlignHCenter
+                    color: ColorResources.textColor
+                    font.pixelSize: 16
+                    Accessible.name: Translations.get("currency_sign")
+                    onAccepted: currencyRow.saveSign()
+                }
+                Item { Layout.fillWidth: true }
+                CustomButton {
+                    objectName: "saveCurrencyButton"
+                    Layout.preferredWidth: 160
+                    label: Translations.get("save")
+                    callback: () => currencyRow.saveSign()
+                }
+            }
+            CustomDivider { Layout.fillWidth: true }
+            Switch {
+                objectName: "fullScreenSwitch"
+                Layout.fillWidth: true
+                text: Translations.get("full_screen")
+                checked: TillSettings.fullScreen
+                Accessible.name: text
+                ToolTip.visible: hovered
+                ToolTip.text: "F11"
+                onToggled: TillSettings.fullScreen = checked
+            }
+            Label {
+                text: Translations.get("receipts")
+                color: ColorResources.textColor
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            Switch {
+                objectName: "printAfterSaleSwitch"
+                Layout.fillWidth: true
+                text: Translations.get("print_after_sale")
+                checked: TillSettings.printAfterSale
+                Accessible.name: text
+                onToggled: TillSettings.printAfterSale = checked
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                ReceiptDesk { id: desk }
+
+                Label {
+                    text: Translations.get("receipt_printer")
+                    color: ColorResources.textColor
+                    font.pixelSize: 16
+                }
+                ComboBox {
+                    id: printerBox
+                    objectName: "receiptPrinterBox"
+                    Layout.fillWidth: true
+                    // The first entry leaves the choice to the print dialog.
+                    model: desk.printerChoices(Translations.get("ask_every_time"))
+                    currentIndex: Math.max(0, printerBox.find(TillSettings.receiptPrinter))
+                    Accessible.name: Translations.get("receipt_printer")
+                    // A plain label: the box is chosen from, not typed into.
+                    contentItem: Label {
+                        leftPadding: 12
+                        rightPadding: printerBox.indicator.width + 4
+                        text: printerBox.displayText
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: ColorResources.textColor
+                        font.pixelSize: 15
+                        Accessible.ignored: true
+                    }
+                    onActivated: (index) => TillSettings.receiptPrinter = index === 0 ? "" : printerBox.textAt(index)
+                }
+            }
+            CustomButton {
+                objectName: "dayReportButton"
+                label: Translations.get("day_report")
+                callback: () => Navigator.push("DayReportScreen")
+            }
+            CustomDivider { Layout.fillWidth: true }
+            CustomButton {
+                objectName: "updateAppInfoButton"
+                label: "Update App Info"
+                callback: () => Navigator.replace("LoadingScreen")
+            }
+            CustomButton {
+                objectName: "logoutButton"
+                label: "Logout"
+                isSignOutIcon: true
+                callback: () => Navigator.showDialog("SignOutConfirmationDialog")
+            }
         }
     }
 }

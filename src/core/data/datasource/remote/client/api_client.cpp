@@ -3,6 +3,7 @@
 #include "data/datasource/remote/client/logging_interceptor.h"
 #include "logging.h"
 #include "platform/preference_store.h"
+#include "utill/certificate_words.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -84,6 +85,12 @@ ApiClient::ApiClient(std::shared_ptr<QNetworkAccessManager> client, std::shared_
     , m_baseUrl(std::move(baseUrl)) {
     while (m_baseUrl.endsWith(QLatin1Char('/')))
         m_baseUrl.chop(1);
+}
+
+void ApiClient::setBaseUrl(QString baseUrl) {
+    while (baseUrl.endsWith(QLatin1Char('/')))
+        baseUrl.chop(1);
+    m_baseUrl = std::move(baseUrl);
 }
 
 ApiClient::~ApiClient() = default;
@@ -177,6 +184,9 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
         }
     };
     connect(raw, &QNetworkReply::downloadProgress, raw, checkSize);
+    // Why a certificate was refused, to be told in words.
+    QList<QSslError> sslErrors;
+    connect(raw, &QNetworkReply::sslErrors, raw, [&sslErrors](const QList<QSslError> &errors) { sslErrors += errors; });
     connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, checkSize] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid())
@@ -199,7 +209,10 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
     if (timedOut || isTransportError(error)) {
         const HttpError::Kind kind = timedOut ? *timedOut : transportKind(error, requestSent);
         m_interceptor->onError(method, uri, QString::fromLatin1(kindName(kind)), elapsed);
-        throw HttpError(kind, timedOut ? QString::fromLatin1(kindName(kind)) : raw->errorString());
+        QString detail = timedOut ? QString::fromLatin1(kindName(kind)) : raw->errorString();
+        if (kind == HttpError::Kind::BadCertificate && !sslErrors.isEmpty())
+            detail = certificateProblem(sslErrors);
+        throw HttpError(kind, detail);
     }
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -34,6 +34,9 @@ public:
     ~ApiClient() override;
 
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    /// Sends every request from now on to `baseUrl` (a new server chosen in
+    /// the settings); requests under way finish where they went.
+    void setBaseUrl(QString baseUrl);
     [[nodiscard]] std::optional<QString> token() const { return m_token; }
     /// The value of the Authorization header: "Bearer " + token, or "Bearer null".
     [[nodiscard]] QByteArray authorizationHeader() const;

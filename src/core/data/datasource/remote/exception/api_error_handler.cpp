@@ -44,7 +44,7 @@ ApiError ApiErrorHandler::getMessage(std::exception_ptr error) {
         case HttpError::Kind::ReceiveTimeout:
             return QStringLiteral("Receive timeout in connection with API server");
         case HttpError::Kind::BadCertificate:
-            return QStringLiteral("Unexpected error occurred");
+            return QStringLiteral("The server's certificate is not trusted: %1").arg(QString::fromStdString(e.what()));
         case HttpError::Kind::BadResponse:
             return badResponse(e);
         case HttpError::Kind::Cancel:

@@ -1,0 +1,139 @@
+#include "server_setup.h"
+
+#include "data/datasource/remote/client/api_client.h"
+#include "di_container.h"
+#include "localization/app_localization.h"
+#include "logging.h"
+#include "platform/preference_store.h"
+#include "engine_root.h"
+#include "app_root.h"
+#include "provider/config_provider.h"
+#include "utill/api_base_url.h"
+#include "utill/detach.h"
+#include "utill/server_probe.h"
+#include "utill/server_settings.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace brimvale {
+
+namespace {
+
+QString translated(const QString &key, const QStringList &arguments = {}) {
+    QString text;
+    try {
+        text = getTranslated(key);
+    } catch (const LocalizationError &e) {
+        qCCritical(lcUi) << e.what();
+    }
+    if (text.isEmpty())
+        text = key;
+    // One pass over the placeholders, so an argument holding "%2" stays as it is.
+    switch (arguments.size()) {
+    case 0:
+        return text;
+    case 1:
+        return text.arg(arguments[0]);
+    default:
+        return text.arg(arguments[0], arguments[1]);
+    }
+}
+
+QCoro::Task<void> runTest(QPointer<ServerSetup> setup, QString address, QString caFile, int round,
+                          std::function<void(ServerSetup &, const ServerProbeResult &, int)> done) {
+    const ServerProbeResult found = co_await probeServer(address, caFile);
+    if (setup)
+        done(*setup, found, round);
+}
+
+} // namespace
+
+ServerSetupHub &ServerSetupHub::instance() {
+    static ServerSetupHub hub;
+    return hub;
+}
+
+ServerSetup::ServerSetup(QObject *parent) : QObject(parent) {
+    readKept();
+    connect(&ServerSetupHub::instance(), &ServerSetupHub::changed, this, [this] {
+        readKept();
+        emit changed();
+    });
+}
+
+void ServerSetup::readKept() {
+    const PreferenceStore kept(ServerSettings::filePath());
+    const QString storedAddress = ServerSettings::storedAddress(kept);
+    m_address = ApiBaseUrl::overridden() || storedAddress.isEmpty() ? ApiBaseUrl::get() : storedAddress;
+    m_caFile = ServerSettings::caFileOverride().isEmpty() ? ServerSettings::storedCaFile(kept)
+                                                          : ServerSettings::caFileOverride();
+}
+
+bool ServerSetup::overridden() const {
+    return ApiBaseUrl::overridden() || !ServerSettings::caFileOverride().isEmpty();
+}
+
+QString ServerSetup::hostOf(const QString &address) {
+    const QUrl url(address.trimmed());
+    return url.host().isEmpty() ? address.trimmed() : url.host();
+}
+
+void ServerSetup::tell(const QString &text, bool isError) {
+    m_result = text;
+    m_resultIsError = isError;
+    emit resultChanged();
+}
+
+QString ServerSetup::problemOf(const QString &address, const QString &caFile) const {
+    const QString addressProblem = ServerSettings::addressProblem(address);
+    return addressProblem.isEmpty() ? ServerSettings::caFileProblem(caFile) : addressProblem;
+}
+
+void ServerSetup::test(const QString &address, const QString &caFile) {
+    const int round = ++m_testRound;
+    if (const QString problem = problemOf(address, caFile); !problem.isEmpty()) {
+        tell(translated(problem), true);
+        return;
+    }
+    ++m_testing;
+    tell(translated(QStringLiteral("server_testing")), false);
+    detach(runTest(QPointer<ServerSetup>(this), address.trimmed(), caFile, round,
+            [](ServerSetup &setup, const ServerProbeResult &found, int testRound) {
+                --setup.m_testing;
+                if (testRound == setup.m_testRound)
+                    setup.tell(translated(found.key, found.arguments), !found.reached);
+                else
+                    emit setup.resultChanged();
+            }),
+           "the server test");
+}
+
+bool ServerSetup::save(const QString &address, const QString &caFile) {
+    ++m_testRound; // a test still under way no longer speaks for the form
+    if (const QString problem = problemOf(address, caFile); !problem.isEmpty()) {
+        tell(translated(problem), true);
+        return false;
+    }
+    PreferenceStore kept(ServerSettings::filePath());
+    if (!ServerSettings::save(kept, address, caFile)) {
+        tell(translated(QStringLiteral("server_not_saved")), true);
+        return false;
+    }
+    // Every repository shares the one client: the next request goes there.
+    if (sl().isRegistered<ApiClient>())
+        sl().get<ApiClient>()->setBaseUrl(ApiBaseUrl::get());
+    // The sign-in page shows what the new server publishes (its demo sign-in).
+    if (QQmlEngine *engine = qmlEngine(this))
+        detach(ui::rootOf(engine).providers().get<ConfigProvider>()->getConfigInfoGeneral(),
+               "the configuration of the new server");
+    emit ServerSetupHub::instance().changed();
+    tell(overridden() ? translated(QStringLiteral("server_saved_for_later"))
+                      : translated(QStringLiteral("server_saved"), {hostOf(ApiBaseUrl::get())}),
+         false);
+    emit saved();
+    return true;
+}
+
+} // namespace brimvale
