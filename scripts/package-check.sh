@@ -29,7 +29,7 @@ fail() {
 # The project's version with the packaging's Debian revision (0.1.0-1).
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 revision="$(sed -n 's/^BRIMVALE_DEBIAN_REVISION:STRING=//p' "$build/CMakeCache.txt")"
-[ -n "$version" ] && [ -n "$revision" ] || fail "no project version or Debian revision in $build/CMakeCache.txt"
+{ [ -n "$version" ] && [ -n "$revision" ]; } || fail "no project version or Debian revision in $build/CMakeCache.txt"
 arch="$(dpkg --print-architecture)"
 client_deb="$build/brimvale-pos_${version}-${revision}_$arch.deb"
 backend_deb="$build/brimvale-backend_${version}-${revision}_$arch.deb"
@@ -169,7 +169,7 @@ verdict="$(systemd-analyze verify --man=no "$scratch/unit/brimvale-backend.servi
 
 # --- lintian ----------------------------------------------------------------------
 
-lintian --fail-on error --suppress-tags-from-file /dev/null "$client_deb" "$backend_deb" | tee "$scratch/lintian.log"
+lintian --fail-on error "$client_deb" "$backend_deb" | tee "$scratch/lintian.log"
 grep -q '^E:' "$scratch/lintian.log" && fail "lintian reports errors"
 
 # --- the programs from the extracted root --------------------------------------------
