@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds the sanitizer tree (ASan + UBSan) and runs every test label:
-# unit, qml, integration, e2e; then a short round of the fuzz targets.
+# unit, qml, integration, e2e; then a short round of the fuzz targets and
+# the check of the Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")"
 # Compiles are shared with the other trees and with other clones of the project.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 scripts/deps.sh
+# The scratch home below would hide ccache's cache from the builds after the
+# tests (fuzz targets, Release packages); they keep using the caller's.
+if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+  CCACHE_DIR="$(ccache -k cache_dir)"
+  export CCACHE_DIR
+fi
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMVALE_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build build/asan
@@ -35,3 +42,7 @@ tests/with-keyring.sh bash -c '
 # A few seconds of each libFuzzer target (clang tree build/fuzz).
 echo "== fuzz"
 fuzz/run 5
+
+# The Debian packages of the Release tree, checked as installed files.
+echo "== packages"
+scripts/package-check.sh

@@ -14,6 +14,7 @@ packages=(
   libcups2-dev libgl-dev libcurl4-openssl-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth imagemagick poppler-utils dbus gnome-keyring openssl ca-certificates curl python3
+  dpkg-dev lintian appstream desktop-file-utils help2man strace systemd
 )
 
 missing=()

@@ -30,3 +30,12 @@ for i in home orders history bills settings search; do
     render "${i}_icon"    icon  128  128
 done
 render no_data_found_icon icon  256  256
+
+# The application icon of the desktop entry, at the hicolor theme's sizes
+# (the scalable one is app_icon.svg itself).
+for n in 16 22 24 32 48 64 128 256; do
+    dir="appicon/hicolor/${n}x${n}/apps"
+    mkdir -p "$ASSETS/$dir"
+    render app_icon "$dir" "$n" "$n"
+    mv "$ASSETS/$dir/app_icon.png" "$ASSETS/$dir/brimvale-pos.png"
+done
