@@ -15,18 +15,18 @@ RoutePopup {
         { key: "F1", text: "shortcut_help" },
         { key: "F2", text: "shortcut_search" },
         { key: "↑ ↓ ← →", text: "shortcut_arrows" },
-        { key: "Enter", text: "shortcut_enter" },
-        { key: "Esc", text: "shortcut_escape" },
+        { key: Translations.get("key_enter"), text: "shortcut_enter" },
+        { key: Translations.get("key_escape"), text: "shortcut_escape" },
         { key: "F4", text: "shortcut_customer" },
         { key: "F8", text: "shortcut_hold" },
         { key: "F9", text: "shortcut_place_order" },
         { key: "F10", text: "shortcut_print_last" },
         { key: "F11", text: "shortcut_fullscreen" },
         { key: "+ / −", text: "shortcut_quantity" },
-        { key: "Delete", text: "shortcut_remove_line" },
-        { key: "Ctrl+Z", text: "shortcut_undo" },
-        { key: "Space", text: "shortcut_dialog_keys" },
-        { key: "Ctrl+Enter", text: "shortcut_dialog_add" }
+        { key: Translations.get("key_delete"), text: "shortcut_remove_line" },
+        { key: Translations.get("key_ctrl") + "+Z", text: "shortcut_undo" },
+        { key: Translations.get("key_space"), text: "shortcut_dialog_keys" },
+        { key: Translations.get("key_ctrl") + "+" + Translations.get("key_enter"), text: "shortcut_dialog_add" }
     ]
 
     ColumnLayout {
@@ -50,7 +50,7 @@ RoutePopup {
                 objectName: "closeShortcutsButton"
                 flat: true
                 focus: true
-                Accessible.name: "Close"
+                Accessible.name: Translations.get("close")
                 onClicked: Navigator.pop()
                 contentItem: PathIcon { path: Icons.close; color: ColorResources.textColor }
             }

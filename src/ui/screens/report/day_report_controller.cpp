@@ -128,13 +128,13 @@ QVariantList DayReportController::closings() const {
         const QDateTime closed = QDateTime::fromString(closing.closedAt.value_or(QString()), Qt::ISODate);
         out.append(QVariantMap{
             {QStringLiteral("number"), closing.zNumber.value_or(0)},
-            {QStringLiteral("text"), QStringLiteral("Z %1 · %2 · %3 %4 · %5")
-                                         .arg(closing.zNumber.value_or(0))
-                                         .arg(english.toString(closed, QStringLiteral("hh:mm AP")))
-                                         .arg(closing.orderCount)
-                                         .arg(closing.orderCount == 1 ? QStringLiteral("order")
-                                                                      : QStringLiteral("orders"))
-                                         .arg(money(closing.total))}});
+            {QStringLiteral("text"),
+             QStringLiteral("Z %1 · %2 · %3 · %4")
+                 .arg(closing.zNumber.value_or(0))
+                 .arg(english.toString(closed, QStringLiteral("hh:mm AP")),
+                      getTranslated(closing.orderCount == 1 ? QStringLiteral("count_order") : QStringLiteral("count_orders"))
+                          .arg(closing.orderCount),
+                      money(closing.total))}});
     }
     return out;
 }
