@@ -119,6 +119,7 @@ Item {
                 onActivated: (index) => TillSettings.receiptPrinter = index === 0 ? "" : printerBox.textAt(index)
             }
         }
+        ThermalPrinterSection {}
         CustomButton {
             objectName: "dayReportButton"
             label: Translations.get("day_report")
