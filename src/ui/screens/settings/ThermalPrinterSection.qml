@@ -50,6 +50,17 @@ ColumnLayout {
                 Translations.get("thermal_cups_queue"), Translations.get("thermal_usb_device")]
             currentIndex: form.kind
             Accessible.name: Translations.get("thermal_connection")
+            // A plain label: the box is chosen from, not typed into.
+            contentItem: Label {
+                leftPadding: 12
+                rightPadding: kindBox.indicator.width + 4
+                text: kindBox.displayText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: ColorResources.textColor
+                font.pixelSize: 15
+                Accessible.ignored: true
+            }
             onActivated: (index) => {
                 if (index === ThermalPrinterForm.Off || addressField.text !== "")
                     root.save()
