@@ -62,4 +62,39 @@ void TillSettings::setFullScreen(bool fullScreen) {
     emit changed();
 }
 
+QString TillSettings::thermalPrinter() const {
+    return m_preferences->getString(kThermalPrinterKey).value_or(QString());
+}
+
+void TillSettings::setThermalPrinter(const QString &address) {
+    const QString trimmed = address.trimmed();
+    if (trimmed == thermalPrinter())
+        return;
+    keep(trimmed.isEmpty() ? m_preferences->remove(kThermalPrinterKey)
+                           : m_preferences->setString(kThermalPrinterKey, trimmed),
+         "thermal printer");
+    emit changed();
+}
+
+int TillSettings::paperWidth() const {
+    const int width = int(m_preferences->getInt(kPaperWidthKey).value_or(kDefaultPaperWidth));
+    return width == 58 || width == 80 ? width : kDefaultPaperWidth;
+}
+
+void TillSettings::setPaperWidth(int millimetres) {
+    if ((millimetres != 58 && millimetres != 80) || millimetres == paperWidth())
+        return;
+    keep(m_preferences->setInt(kPaperWidthKey, millimetres), "paper width");
+    emit changed();
+}
+
+bool TillSettings::drawerKick() const { return m_preferences->getBool(kDrawerKickKey).value_or(false); }
+
+void TillSettings::setDrawerKick(bool kick) {
+    if (kick == drawerKick())
+        return;
+    keep(m_preferences->setBool(kDrawerKickKey, kick), "cash drawer setting");
+    emit changed();
+}
+
 } // namespace brimvale

@@ -13,8 +13,9 @@ class PreferenceStore;
 
 /// What this till remembers for its sales, kept in the preference store:
 /// the payment method the checkout starts on, whether a receipt prints after
-/// every sale, the printer receipts go to without the print dialog, and
-/// whether the window fills the screen.
+/// every sale, the printer receipts go to without the print dialog, the
+/// thermal receipt printer (ESC/POS) with its paper and the cash drawer on it,
+/// and whether the window fills the screen.
 class TillSettings final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TillSettings)
@@ -22,11 +23,18 @@ class TillSettings final : public QObject {
     Q_PROPERTY(bool printAfterSale READ printAfterSale WRITE setPrintAfterSale NOTIFY changed)
     Q_PROPERTY(QString receiptPrinter READ receiptPrinter WRITE setReceiptPrinter NOTIFY changed)
     Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(QString thermalPrinter READ thermalPrinter WRITE setThermalPrinter NOTIFY changed)
+    Q_PROPERTY(int paperWidth READ paperWidth WRITE setPaperWidth NOTIFY changed)
+    Q_PROPERTY(bool drawerKick READ drawerKick WRITE setDrawerKick NOTIFY changed)
 public:
     static constexpr const char *kPaymentMethodKey = "till_payment_method";
     static constexpr const char *kPrintAfterSaleKey = "till_print_after_sale";
     static constexpr const char *kReceiptPrinterKey = "till_receipt_printer";
     static constexpr const char *kFullScreenKey = "till_full_screen";
+    static constexpr const char *kThermalPrinterKey = "till_thermal_printer";
+    static constexpr const char *kPaperWidthKey = "till_paper_width";
+    static constexpr const char *kDrawerKickKey = "till_drawer_kick";
+    static constexpr int kDefaultPaperWidth = 80;
 
     explicit TillSettings(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr);
 
@@ -43,6 +51,18 @@ public:
     /// Whether the window fills the whole screen (else it opens maximised).
     [[nodiscard]] bool fullScreen() const;
     void setFullScreen(bool fullScreen);
+    /// Where the thermal receipt printer is ("tcp:192.168.1.40:9100",
+    /// "cups:Receipt_80", "usb:/dev/usb/lp0"); empty: receipts are PDF
+    /// documents (receiptPrinter or the print dialog).
+    [[nodiscard]] QString thermalPrinter() const;
+    void setThermalPrinter(const QString &address);
+    /// The thermal printer's paper in millimetres: 58 or 80 (the start);
+    /// any other width is ignored.
+    [[nodiscard]] int paperWidth() const;
+    void setPaperWidth(int millimetres);
+    /// Whether the cash drawer on the thermal printer opens after a cash sale.
+    [[nodiscard]] bool drawerKick() const;
+    void setDrawerKick(bool kick);
 
 signals:
     void changed();

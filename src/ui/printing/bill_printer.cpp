@@ -1,6 +1,7 @@
 #include "bill_printer.h"
 
 #include "receipt.h"
+#include "thermal_job.h"
 
 namespace brimvale {
 
@@ -24,6 +25,14 @@ std::pair<QString, bool> BillPrinter::messageFor(const PrintResult &result) {
 QCoro::Task<PrintResult> BillPrinter::_printBill(BillModel bill, ScreenContext context) {
     // Keep the service alive for this print even if it is replaced meanwhile.
     const std::shared_ptr<PrintService> service = m_service;
+    if (const std::optional<ThermalJob> thermal = ThermalJob::of(m_till, m_thermalTimeouts)) {
+        auto roll = std::make_shared<const RollDocument>(Receipt(bill, Receipt::_loadAssetImage()).document());
+        PrintResult result = co_await printOnThermal(*thermal, std::move(roll), false);
+        const auto [message, isError] = messageFor(result);
+        if (context.messenger)
+            context.messenger->showCustomSnackBar(message, isError);
+        co_return result;
+    }
     if (service->printerNames().isEmpty() && context.messenger)
         context.messenger->showCustomSnackBar(
             QStringLiteral("No printer is set up on this computer: the receipt can only be saved as a PDF file."),

@@ -89,6 +89,20 @@ QByteArray Receipt::pdf() const {
     return bytes;
 }
 
+RollDocument Receipt::document() const {
+    RollDocument roll;
+    if (logoHeight() > 0)
+        roll.addImage(m_logo, kLogoWidth);
+    roll.addGap(kGapAfterLogo);
+    roll.addText(QStringLiteral("Invoice"), kTitleSize, true);
+    roll.addRule();
+    for (const Row &row : m_rows)
+        roll.addRow(row.label, row.value, kRowSize, true, row.isBold);
+    roll.addGap(kGapBeforeClosing);
+    roll.addText(QStringLiteral("Thank you for your purchase!"), kClosingSize, false, RollDocument::Align::Centre);
+    return roll;
+}
+
 void Receipt::paint(QPainter &painter) const {
     const double width = kPageWidth - 2 * kInset;
     double y = kInset;

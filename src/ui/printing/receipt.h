@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/order_model.h"
+#include "roll_document.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] double pageHeight() const;
     /// The finished one-page PDF document.
     [[nodiscard]] QByteArray pdf() const;
+    /// The same receipt as roll blocks, for the thermal printer.
+    [[nodiscard]] RollDocument document() const;
 
 private:
     void paint(QPainter &painter) const;

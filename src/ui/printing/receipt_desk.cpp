@@ -5,7 +5,13 @@
 #include "logging.h"
 #include "receipt.h"
 #include "sale_receipt.h"
+#include "escpos_encoder.h"
+#include "thermal_job.h"
 #include "utill/detach.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QLocale>
 
 namespace brimvale {
 
@@ -26,6 +32,63 @@ void ReceiptDesk::printOrder(double orderId, bool copy) {
     detach(printOrderAsync(qint64(orderId), copy), "printing a receipt");
 }
 
+void ReceiptDesk::printSale(double orderId, bool openDrawer) {
+    detach(printOrderAsync(qint64(orderId), false, openDrawer), "printing a receipt");
+}
+
+void ReceiptDesk::openDrawer() { detach(openDrawerAsync(), "opening the cash drawer"); }
+
+QCoro::Task<PrintResult> ReceiptDesk::openDrawerAsync() {
+    const QPointer<Messenger> messenger = m_messenger;
+    const std::optional<ThermalJob> job = ThermalJob::of(m_till, m_thermalTimeouts);
+    if (!job)
+        co_return PrintResult{PrintResult::Outcome::Failed, {}, QStringLiteral("no thermal printer is set")};
+    std::shared_ptr<const RollDocument> nothing;
+    PrintResult result = co_await printOnThermal(*job, std::move(nothing), true);
+    // An open drawer speaks for itself; only a drawer that stays shut is told.
+    if (result.outcome != PrintResult::Outcome::Printed && messenger)
+        messenger->showCustomSnackBar(QStringLiteral("The cash drawer did not open: %1").arg(result.error), true);
+    co_return result;
+}
+
+RollDocument ReceiptDesk::testPage(const QString &branchName, int columns, const QDateTime &at,
+                                   std::optional<QByteArray> logo) {
+    RollDocument roll;
+    QImage image;
+    if (logo && image.loadFromData(*logo))
+        roll.addImage(image, 100);
+    if (!branchName.isEmpty())
+        roll.addText(branchName, 16, true, RollDocument::Align::Centre);
+    roll.addText(QStringLiteral("Test print"), 16, true, RollDocument::Align::Centre);
+    roll.addText(QLocale(QLocale::English).toString(at, QStringLiteral("dd MMM yyyy, hh:mm AP")), 12, false,
+                 RollDocument::Align::Centre);
+    roll.addRule();
+    // A ruler as wide as the paper: each digit is one column.
+    QString ruler;
+    for (int column = 1; column <= columns; ++column)
+        ruler += QChar(u'0' + column % 10);
+    roll.addText(ruler, 12);
+    roll.addText(QStringLiteral("%1 columns").arg(columns), 12);
+    roll.addRule();
+    roll.addText(QStringLiteral("Crème brûlée, Größe, Señor, Ça va"), 12);
+    roll.addRow(QStringLiteral("Café au lait"), QStringLiteral("3,50 €"), 12);
+    roll.addRow(QStringLiteral("Total:"), QStringLiteral("3,50 €"), 12, true, true);
+    return roll;
+}
+
+void ReceiptDesk::testPrint() { detach(testPrintAsync(), "printing a test page"); }
+
+QCoro::Task<PrintResult> ReceiptDesk::testPrintAsync() {
+    const int width = m_till ? m_till->paperWidth() : TillSettings::kDefaultPaperWidth;
+    const int columns = ThermalPaper::ofWidth(width).value_or(ThermalPaper{}).columns;
+    auto roll = std::make_shared<const RollDocument>(testPage(m_config ? m_config->branchName() : QString(), columns,
+                                                              QDateTime::currentDateTime(),
+                                                              Receipt::_loadAssetImage()));
+    QString title = QStringLiteral("Test print");
+    QString what = QStringLiteral("test print");
+    co_return co_await printDocument(std::move(roll), std::move(title), std::move(what));
+}
+
 bool ReceiptDesk::printLast(double lastOrderId) {
     qint64 id = qint64(lastOrderId);
     if (id <= 0 && m_orders)
@@ -40,7 +103,7 @@ bool ReceiptDesk::printLast(double lastOrderId) {
     return true;
 }
 
-QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy) {
+QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy, bool openDrawer) {
     QPointer<ReceiptDesk> self(this);
     if (!m_orders) {
         PrintResult result{PrintResult::Outcome::Failed, {}, QStringLiteral("the orders cannot be read")};
@@ -65,24 +128,30 @@ QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy)
     }
     SaleRecord sale{m_config ? m_config->branchName() : QString(), std::move(stored->order), std::move(stored->lines),
                     std::move(stored->payment), std::move(stored->notes)};
-    auto receipt = std::make_shared<SaleReceipt>(sale, copy, Receipt::_loadAssetImage());
-    std::function<QByteArray()> pdf = [receipt] { return receipt->pdf(); };
+    const SaleReceipt receipt(sale, copy, Receipt::_loadAssetImage());
+    auto roll = std::make_shared<const RollDocument>(receipt.document());
+    QString title = QStringLiteral("Receipt");
     QString what = QStringLiteral("receipt");
-    co_return co_await printDocument(std::move(pdf), std::move(what));
+    co_return co_await printDocument(std::move(roll), std::move(title), std::move(what), openDrawer);
 }
 
-QCoro::Task<PrintResult> ReceiptDesk::printDocument(std::function<QByteArray()> pdf, QString what) {
+QCoro::Task<PrintResult> ReceiptDesk::printDocument(std::shared_ptr<const RollDocument> roll, QString title,
+                                                    QString what, bool openDrawer) {
     QPointer<ReceiptDesk> self(this);
     // The cashier hears how it went even when the view that asked is gone.
     const QPointer<Messenger> messenger = m_messenger;
     // Keep the service alive for this print even if it is replaced meanwhile.
     const std::shared_ptr<PrintService> service = m_service;
     const QString printer = m_till ? m_till->receiptPrinter() : QString();
+    const std::optional<ThermalJob> thermal = ThermalJob::of(m_till, m_thermalTimeouts);
     ++m_printing;
     emit printingChanged();
     QString jobName = QStringLiteral("Document");
+    std::function<QByteArray()> pdf = [roll, title] { return roll->pdf(title); };
     PrintResult result;
-    if (!printer.isEmpty()) {
+    if (thermal) {
+        result = co_await printOnThermal(*thermal, roll, openDrawer);
+    } else if (!printer.isEmpty()) {
         QByteArray bytes = pdf();
         result = co_await service->printTo(printer, std::move(jobName), std::move(bytes));
     } else {

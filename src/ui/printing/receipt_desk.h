@@ -2,6 +2,8 @@
 
 #include "navigation/messenger.h"
 #include "print_service.h"
+#include "roll_document.h"
+#include "thermal_link.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
 #include "provider/till_settings.h"
@@ -18,9 +20,10 @@ namespace brimvale {
 
 /// Prints what the counter prints on its receipt roll: the receipt of a
 /// counter sale (a reprint marked "Copy") and the day reports. A document
-/// goes straight to the till's chosen printer when one is chosen, otherwise
-/// through the print dialog; the cashier is told how it went, and a failed
-/// print never touches the sale.
+/// goes as ESC/POS to the till's thermal printer when one is set, else as a
+/// PDF straight to the till's chosen printer, else through the print dialog;
+/// the cashier is told how it went, and a failed print never touches the sale.
+/// The thermal printer also opens the cash drawer after a cash sale.
 class ReceiptDesk : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,14 +56,31 @@ public:
 
     /// Prints the receipt of the stored order `orderId`; `copy` marks a reprint.
     Q_INVOKABLE void printOrder(double orderId, bool copy);
+    /// Prints the receipt of a sale just placed; with `openDrawer` the
+    /// thermal printer opens the cash drawer as well.
+    Q_INVOKABLE void printSale(double orderId, bool openDrawer);
+    /// Opens the cash drawer on the thermal printer (nothing without one).
+    Q_INVOKABLE void openDrawer();
+    [[nodiscard]] QCoro::Task<PrintResult> openDrawerAsync();
+    /// Prints a short sample roll: the branch, "Test print", the date, a
+    /// ruler as wide as the paper, accented letters and the euro sign.
+    Q_INVOKABLE void testPrint();
+    [[nodiscard]] QCoro::Task<PrintResult> testPrintAsync();
+    [[nodiscard]] static RollDocument testPage(const QString &branchName, int columns, const QDateTime &at,
+                                               std::optional<QByteArray> logo);
     /// Reprints the receipt of the last sale: `lastOrderId` when this counter
     /// placed one in this run, else today's newest order. False (and a
     /// message) when there is none.
     Q_INVOKABLE bool printLast(double lastOrderId);
-    [[nodiscard]] QCoro::Task<PrintResult> printOrderAsync(qint64 orderId, bool copy);
+    [[nodiscard]] QCoro::Task<PrintResult> printOrderAsync(qint64 orderId, bool copy, bool openDrawer = false);
 
-    /// Prints a finished roll document (`what` names it in the messages).
-    [[nodiscard]] QCoro::Task<PrintResult> printDocument(std::function<QByteArray()> pdf, QString what);
+    /// Prints a finished roll document (`title` names the PDF document,
+    /// `what` names it in the messages).
+    [[nodiscard]] QCoro::Task<PrintResult> printDocument(std::shared_ptr<const RollDocument> roll, QString title,
+                                                         QString what, bool openDrawer = false);
+
+    /// How long the thermal printer is waited for (tests shorten it).
+    void setThermalTimeouts(ThermalTimeouts timeouts) { m_thermalTimeouts = timeouts; }
 
 signals:
     void printingChanged();
@@ -76,6 +96,7 @@ private:
     QPointer<TillSettings> m_till;
     QPointer<Messenger> m_messenger;
     std::shared_ptr<PrintService> m_service;
+    ThermalTimeouts m_thermalTimeouts;
     int m_printing = 0;
 };
 

@@ -36,15 +36,7 @@ public:
                 bool boldValue = false, double indent = 0);
     void addRule();
 
-    /// The page height in points.
-    [[nodiscard]] double height() const;
-    /// The finished one-page PDF document.
-    [[nodiscard]] QByteArray pdf(const QString &title) const;
-    /// The text of every block, top to bottom, one line per wrapped line
-    /// (rows as "label  value"): what a reader of the roll sees.
-    [[nodiscard]] QStringList textLines() const;
-
-private:
+    /// One piece of the roll, as added (sizes in points).
     struct Block {
         enum class Kind { Image, Gap, Text, Row, Rule };
         explicit Block(Kind kind, QString text = {}, QString value = {})
@@ -62,6 +54,19 @@ private:
         QImage image;
         double imageWidth = 0;
     };
+
+    /// The blocks top to bottom: what other outputs (the thermal printer) render.
+    [[nodiscard]] const std::vector<Block> &blocks() const { return m_blocks; }
+
+    /// The page height in points.
+    [[nodiscard]] double height() const;
+    /// The finished one-page PDF document.
+    [[nodiscard]] QByteArray pdf(const QString &title) const;
+    /// The text of every block, top to bottom, one line per wrapped line
+    /// (rows as "label  value"): what a reader of the roll sees.
+    [[nodiscard]] QStringList textLines() const;
+
+private:
     [[nodiscard]] double blockHeight(const Block &block) const;
     double paintBlock(QPainter &painter, const Block &block, double y) const;
 

@@ -21,6 +21,7 @@ Item {
         navigator: Navigator
         messenger: Messenger
         session: SplashProvider
+        till: TillSettings
     }
     BillListModel {
         id: bills

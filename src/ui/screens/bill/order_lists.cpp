@@ -303,6 +303,15 @@ void OrderListController::start() {
 
 OrderListController::~OrderListController() = default;
 
+TillSettings *OrderListController::till() const { return m_printer->till(); }
+
+void OrderListController::setTill(TillSettings *till) {
+    if (till == m_printer->till())
+        return;
+    m_printer->setTill(till);
+    emit linksChanged();
+}
+
 void OrderListController::setPrintService(std::shared_ptr<PrintService> service) {
     m_printer->setService(std::move(service));
 }

@@ -4,6 +4,7 @@
 #include "platform/online_status.h"
 #include "provider/config_provider.h"
 #include "provider/order_provider.h"
+#include "provider/till_settings.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -126,6 +127,8 @@ class OrderListController : public QObject {
     Q_PROPERTY(brimvale::Messenger *messenger READ messenger WRITE setMessenger NOTIFY linksChanged REQUIRED)
     /// Wiped when the server no longer accepts the sign-in.
     Q_PROPERTY(brimvale::SplashProvider *session READ session WRITE setSession NOTIFY linksChanged REQUIRED)
+    /// The till whose thermal printer takes the bills' receipts when one is set.
+    Q_PROPERTY(brimvale::TillSettings *till READ till WRITE setTill NOTIFY linksChanged)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool bottomLoading READ bottomLoading NOTIFY changed)
@@ -156,6 +159,8 @@ public:
     void setMessenger(Messenger *messenger);
     [[nodiscard]] SplashProvider *session() const { return m_context.splash; }
     void setSession(SplashProvider *session);
+    [[nodiscard]] TillSettings *till() const;
+    void setTill(TillSettings *till);
 
     /// Offline until the first connectivity answer is in.
     [[nodiscard]] bool online() const { return m_status && m_status->known() && m_status->online(); }

@@ -25,7 +25,8 @@ Item {
         messenger: Messenger
         clock: Clock
         till: TillSettings
-        onReceiptWanted: (orderId) => receipts.printOrder(orderId, false)
+        onReceiptWanted: (orderId, openDrawer) => receipts.printSale(orderId, openDrawer)
+        onDrawerWanted: receipts.openDrawer()
         onFieldsCleared: root.saleDone()
     }
     ReceiptDesk {

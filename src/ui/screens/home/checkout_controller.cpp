@@ -239,8 +239,14 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
                                            totalsTexts(CartTotals::of(lines), method, paid, *orderId));
     m_placing = false;
     emit changed();
+    // The receipt and the drawer go to the printer on their own: a printer
+    // that fails or takes its time never holds up the next sale.
+    const bool openDrawer = method == PaymentMethod::Cash && m_till && m_till->drawerKick() &&
+                            !m_till->thermalPrinter().isEmpty();
     if (m_till && m_till->printAfterSale())
-        emit receiptWanted(double(*orderId));
+        emit receiptWanted(double(*orderId), openDrawer);
+    else if (openDrawer)
+        emit drawerWanted();
     QTimer::singleShot(m_successDelay, this, &CheckoutController::closeSuccessView);
     co_return orderId;
 }

@@ -139,8 +139,12 @@ signals:
     /// The success view closed: the panel empties its customer fields.
     void fieldsCleared();
     void orderFailed(const QString &message);
-    /// An order was stored and the till prints a receipt after every sale.
-    void receiptWanted(double orderId);
+    /// An order was stored and the till prints a receipt after every sale;
+    /// `openDrawer` for a cash sale when the thermal printer opens the drawer.
+    void receiptWanted(double orderId, bool openDrawer);
+    /// A cash sale was stored, no receipt prints, and the thermal printer
+    /// opens the cash drawer.
+    void drawerWanted();
 
 private:
     [[nodiscard]] CartTotals currentTotals() const;

@@ -145,10 +145,9 @@ void DayReportController::print(const DayReport &report, bool copy) {
         return;
     }
     const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
-    auto document = std::make_shared<RollDocument>(
+    auto document = std::make_shared<const RollDocument>(
         ReportReceipt::document(report, m_config ? m_config->branchName() : QString(), copy, now));
-    detach(m_receipts->printDocument([document] { return document->pdf(QStringLiteral("Day report")); },
-                                     QStringLiteral("report")),
+    detach(m_receipts->printDocument(std::move(document), QStringLiteral("Day report"), QStringLiteral("report")),
            "printing a day report");
 }
 

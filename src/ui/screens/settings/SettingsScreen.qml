@@ -174,6 +174,7 @@ Item {
                     onActivated: (index) => TillSettings.receiptPrinter = index === 0 ? "" : printerBox.textAt(index)
                 }
             }
+            ThermalPrinterSection { Layout.fillWidth: true }
             CustomButton {
                 objectName: "dayReportButton"
                 label: Translations.get("day_report")
