@@ -10,6 +10,8 @@
 #include "../support/backend_process.h"
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
+#include "../support/escpos_decoder.h"
+#include "../support/fake_escpos_printer.h"
 
 #include "data/datasource/remote/client/api_client.h"
 #include "di_container.h"
@@ -32,6 +34,7 @@
 #include "provider/selling_state.h"
 #include "provider/reservation_provider.h"
 #include "provider/theme_provider.h"
+#include "provider/till_settings.h"
 #include "sql/database_helper.h"
 #include "utill/api_base_url.h"
 
@@ -863,6 +866,43 @@ private slots:
     }
 
     // 6. The dark theme on every page, and back.
+    // A thermal receipt printer on the network, set up in the settings: the
+    // test print reaches it as ESC/POS and ends with a cut; switched off
+    // again, receipts go the way they went before.
+    void thermalPrinter() {
+        WindowDriver &ui = *m_ui;
+        QQuickWindow *window = m_window;
+        FakeEscPosPrinter printer;
+        QVERIFY(ui.click(QStringLiteral("pageButton_settings")));
+        QVERIFY(ui.waitFor(QStringLiteral("settingsScreen")));
+        const auto chooseKind = [&](int index) {
+            QQuickItem *box = ui.find(QStringLiteral("thermalKindBox"));
+            if (!box)
+                return false;
+            box->setProperty("currentIndex", index);
+            QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+            return true;
+        };
+        QVERIFY(chooseKind(1)); // network: the address is asked for next
+        QVERIFY(ui.click(QStringLiteral("thermalAddressField")));
+        ui.typeText(QStringLiteral("127.0.0.1:%1").arg(printer.port()));
+        QTest::keyClick(window, Qt::Key_Return);
+        auto &till = m_mounted->root().till();
+        QTRY_COMPARE(till.thermalPrinter(), printer.address());
+        QVERIFY(ui.click(QStringLiteral("testPrintButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs().size(), 1, 10000);
+        const auto events = EscPosDecoder::decode(printer.jobs().constFirst());
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events.constLast().kind, EscPosEvent::Kind::Cut);
+        // The whole section in view, once the test print's message is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("snackBar")), 10000);
+        ui.find(QStringLiteral("drawerKickSwitch"))->forceActiveFocus();
+        shot(QStringLiteral("11b-thermal-printer"));
+        QVERIFY(chooseKind(0));
+        QTRY_VERIFY(till.thermalPrinter().isEmpty());
+        QVERIFY(ui.click(QStringLiteral("pageButton_home")));
+    }
+
     // Languages: the settings' picker makes the pages again in the chosen
     // language and keeps the choice; the settings and the selling page in
     // German, French and Spanish, then English again.

@@ -45,7 +45,8 @@ ColumnLayout {
         ComboBox {
             id: kindBox
             objectName: "thermalKindBox"
-            Layout.preferredWidth: 180
+            // Wide enough for the longest connection name of every language.
+            Layout.preferredWidth: 230
             model: [Translations.get("thermal_off"), Translations.get("thermal_network"),
                 Translations.get("thermal_cups_queue"), Translations.get("thermal_usb_device")]
             currentIndex: form.kind
