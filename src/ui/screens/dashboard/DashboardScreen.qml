@@ -19,6 +19,25 @@ Page {
     // Below 1280 the bar tightens (shorter branch name, the clock on two
     // lines) so that everything fits at 1024.
     readonly property bool compact: root.width < 1280
+    // The page buttons drop their icons when the bar would otherwise cut the
+    // branch name (the longer page names of some languages on a narrower
+    // window). Reckoned from the parts' own widths, which the icons do not change.
+    readonly property bool pageIconsShown: {
+        let labels = 0
+        for (const page of root.pages)
+            labels += pageLabelFont.advanceWidth(Translations.get(page.key))
+        const count = root.pages.length
+        const buttons = labels + count * ((root.compact ? 12 : 20) + 26) + (count - 1) * (root.compact ? 2 : 8)
+        const others = 30 + Math.min(branchName.implicitWidth, 260) + onlineBadge.implicitWidth
+            + clockBox.implicitWidth + 40 + 6 * (root.compact ? 8 : 12) + 2 * (root.compact ? 12 : 20)
+        return buttons + others <= root.width
+    }
+
+    FontMetrics {
+        id: pageLabelFont
+        font.pixelSize: 16
+        font.bold: true
+    }
 
     objectName: "dashboardScreen"
     background: Rectangle { color: ColorResources.secondaryScaffoldBackgroundColor }
@@ -58,6 +77,7 @@ Page {
                 fillMode: Image.PreserveAspectFit
             }
             Label {
+                id: branchName
                 objectName: "branchNameText"
                 // Whole when the bar has room, else cut before anything else is.
                 Layout.fillWidth: true
@@ -116,6 +136,7 @@ Page {
 
                                 TintedIcon {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    visible: root.pageIconsShown
                                     width: 20
                                     height: 20
                                     source: pageButton.modelData.icon
@@ -137,6 +158,7 @@ Page {
             Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
 
             Rectangle {
+                id: onlineBadge
                 objectName: "onlineBadge"
                 implicitWidth: badgeText.implicitWidth + 24
                 implicitHeight: 32
@@ -156,6 +178,7 @@ Page {
                 }
             }
             Rectangle {
+                id: clockBox
                 objectName: "clock"
                 implicitWidth: clockText.implicitWidth + (root.compact ? 16 : 24)
                 implicitHeight: Math.max(32, clockText.implicitHeight + 6)
