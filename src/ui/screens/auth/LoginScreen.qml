@@ -266,6 +266,11 @@ Page {
                         id: serverHost
                         readonly property string host: serverHost.hostOf(serverHost.address)
                     }
+                    // The dialog may have saved another server.
+                    Connections {
+                        target: Navigator
+                        function onPopped() { serverHost.reload() }
+                    }
                 }
             }
         }

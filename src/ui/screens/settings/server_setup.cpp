@@ -50,17 +50,11 @@ QCoro::Task<void> runTest(QPointer<ServerSetup> setup, QString address, QString 
 
 } // namespace
 
-ServerSetupHub &ServerSetupHub::instance() {
-    static ServerSetupHub hub;
-    return hub;
-}
+ServerSetup::ServerSetup(QObject *parent) : QObject(parent) { readKept(); }
 
-ServerSetup::ServerSetup(QObject *parent) : QObject(parent) {
+void ServerSetup::reload() {
     readKept();
-    connect(&ServerSetupHub::instance(), &ServerSetupHub::changed, this, [this] {
-        readKept();
-        emit changed();
-    });
+    emit changed();
 }
 
 void ServerSetup::readKept() {
@@ -128,7 +122,8 @@ bool ServerSetup::save(const QString &address, const QString &caFile) {
     if (QQmlEngine *engine = qmlEngine(this))
         detach(ui::rootOf(engine).providers().get<ConfigProvider>()->getConfigInfoGeneral(),
                "the configuration of the new server");
-    emit ServerSetupHub::instance().changed();
+    readKept();
+    emit changed();
     tell(overridden() ? translated(QStringLiteral("server_saved_for_later"))
                       : translated(QStringLiteral("server_saved"), {hostOf(ApiBaseUrl::get())}),
          false);

@@ -7,15 +7,6 @@
 
 namespace brimvale {
 
-/// Tells every server form that the kept server changed, so each shows the new one.
-class ServerSetupHub final : public QObject {
-    Q_OBJECT
-public:
-    [[nodiscard]] static ServerSetupHub &instance();
-signals:
-    void changed();
-};
-
 /// The server form of the login page's "Server" dialog and of the settings:
 /// the back-end address and an optional CA file, tried with "Test
 /// connection" and kept with "Save". What the test found, or why a value
@@ -48,6 +39,8 @@ public:
     Q_INVOKABLE bool save(const QString &address, const QString &caFile);
     /// The local path of a file chosen in a file dialog.
     Q_INVOKABLE static QString localPath(const QUrl &url) { return url.toLocalFile(); }
+    /// Reads the kept server again (after another form saved one).
+    Q_INVOKABLE void reload();
     /// The host of an address, for short mentions ("pos.example.com").
     Q_INVOKABLE static QString hostOf(const QString &address);
 
