@@ -9,6 +9,7 @@
 #include "data/model/order_model.h"
 #include "data/model/record_error.h"
 #include "held_carts_model.h"
+#include "localization/app_localization.h"
 #include "provider/cart_keeper.h"
 #include "provider/cart_provider.h"
 #include "provider/order_provider.h"
@@ -146,7 +147,13 @@ struct Counter {
 class TstCartKeeping final : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FullDiskVfs::install(); }
+    void initTestCase() {
+        FullDiskVfs::install();
+        AppLocalization::setAssetFolder(QStringLiteral(":/assets/language"));
+        auto english = std::make_shared<AppLocalization>(AppLocalization::Locale{QStringLiteral("en"), QStringLiteral("US")});
+        blockOn(english->load());
+        AppLocalization::install(english);
+    }
 
     // Snapshots
 
@@ -496,6 +503,87 @@ private slots:
             // What the counter has now is what is kept from now on.
             QVERIFY(counter.stored() == counter.cart.snapshot());
         }
+    }
+
+    // A kept cart this program cannot read in full is put on hold exactly as
+    // stored before anything saves over it, the cashier is told, the lines
+    // it can read go back in the cart, and the next run does not set it
+    // aside again.
+    void anUnreadableWorkingCartIsSetAside_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<qint64>>("restoredLines");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("listedLines");
+        QTest::newRow("not JSON") << QByteArray(R"({"lines": [{"id": 1)") << QList<qint64>{}
+                                  << QStringLiteral("could not be read. It is on hold as it was stored.") << 0;
+        Json partial = sampleCart().toJson();
+        partial["lines"][1]["product"] = Json{{"id", "nine"}};
+        QTest::newRow("one line unreadable")
+            << QByteArray::fromStdString(partial.dump()) << QList<qint64>{1234}
+            << QStringLiteral("1 line of the cart kept from the last run could not be read.") << 2;
+    }
+    void anUnreadableWorkingCartIsSetAside() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<qint64>, restoredLines);
+        QFETCH(QString, told);
+        QFETCH(int, listedLines);
+        Counter counter;
+        blockOn(counter.database.execute("INSERT INTO working_cart (id, saved_at, cart) VALUES (1, ?, ?)",
+                                         {"2026-12-15 18:00:00", stored.toStdString()}));
+        QSignalSpy failed(&counter.keeper, &CartKeeper::failed);
+        QCOMPARE(blockOn(counter.keeper.restoreWorkingCartAsync()), !restoredLines.isEmpty());
+        counter.settle();
+        QList<qint64> ids;
+        for (const CartModel &l : counter.cart.cartList())
+            ids << l.id;
+        QCOMPARE(ids, restoredLines);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().contains(told), qPrintable(failed.at(0).at(0).toString()));
+
+        const auto held = counter.keeper.held();
+        QCOMPARE(held.size(), size_t(1));
+        QCOMPARE(held[0].lineCount, listedLines);
+        QCOMPARE(scalar(counter.database, "SELECT cart FROM held_carts").get<std::string>(), stored.toStdString());
+
+        // Later saves never touch it, and it cannot be taken (which would lose lines).
+        counter.cart.setCustomerName(QStringLiteral("Bo"));
+        counter.settle();
+        QVERIFY(!blockOn(counter.keeper.restoreHeldAsync(held[0].id)));
+        QCOMPARE(counter.cart.customerName(), QStringLiteral("Bo"));
+        QCOMPARE(scalar(counter.database, "SELECT cart FROM held_carts").get<std::string>(), stored.toStdString());
+
+        // The next run finds a cart it can read and sets nothing aside.
+        CartProvider nextCart;
+        CartKeeper next(counter.database, nextCart);
+        QSignalSpy nextFailed(&next, &CartKeeper::failed);
+        blockOn(next.restoreWorkingCartAsync());
+        QTRY_VERIFY(next.isIdle());
+        QCOMPARE(nextFailed.count(), 0);
+        QCOMPARE(next.heldCount(), 1);
+        QCOMPARE(nextCart.customerName(), QStringLiteral("Bo"));
+    }
+
+    // Taking a held cart with a line that cannot be read would delete that
+    // line: the cart stays on hold, byte for byte, and the cashier is told.
+    void aHeldCartWithAnUnreadableLineStays() {
+        Counter counter;
+        blockOn(counter.keeper.restoreWorkingCartAsync());
+        Json partial = sampleCart().toJson();
+        partial["lines"][0]["product"] = Json{{"id", 7}, {"price", "four"}};
+        const std::string text = partial.dump();
+        const qint64 id = blockOn(counter.database.insertRow(
+            "held_carts", Json{{"held_at", "2026-12-16 09:00:00"}, {"amount", 2.0}, {"line_count", 2}, {"cart", text}}));
+        QVERIFY_THROWS_EXCEPTION(UnreadableCartError, blockOn(counter.database.takeHeldCart(id)));
+        counter.cart.restore(sampleCart());
+        QSignalSpy failed(&counter.keeper, &CartKeeper::failed);
+        QVERIFY(!blockOn(counter.keeper.restoreHeldAsync(id)));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("1 line of this held cart cannot be read")),
+                 qPrintable(failed.at(0).at(0).toString()));
+        // Neither cart moved: the current one is not held in its place.
+        QVERIFY(counter.cart.snapshot() == sampleCart());
+        QCOMPARE(blockOn(counter.database.heldCarts()).size(), size_t(1));
+        QCOMPARE(scalar(counter.database, "SELECT cart FROM held_carts WHERE id = ?", {id}).get<std::string>(), text);
     }
 
     void holdAndTakeBack() {

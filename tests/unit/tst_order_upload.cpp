@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <set>
+
 using namespace brimvale;
 using namespace brimvale::test;
 using Json = nlohmann::ordered_json;
@@ -252,6 +254,65 @@ private slots:
         const UploadBatch retried = blockOn(ledger.takeBatch(50, kNow));
         QCOMPARE(retried.entries.front().orderId, batch.entries[1].orderId);
         QCOMPARE(retried.entries.front().key, batch.entries[1].key);
+    }
+
+    // A stored line this till cannot read is never sent as a line without
+    // its product: its order is held back as it is, marked, and counted
+    // apart from the server's refusals; the other orders go.
+    void anOrderWithAnUnreadableLineIsHeldBack_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("product not JSON") << "product_details" << "{\"id\": 1, \"name\"";
+        QTest::newRow("product not an object") << "product_details" << "[1, 2]";
+        QTest::newRow("product price of the wrong type") << "product_details" << "{\"id\": 1, \"price\": \"free\"}";
+        QTest::newRow("product missing its id") << "product_details" << "{\"name\": \"Tea\", \"id\": null, \"price\": []}";
+    }
+    void anOrderWithAnUnreadableLineIsHeldBack() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        const qint64 broken = storeSale(db, 1, 2, QStringLiteral("2026-12-16 09:00:00"));
+        const qint64 fine = storeSale(db, 2, 1, QStringLiteral("2026-12-16 09:05:00"));
+        const qint64 line = scalar(db, "SELECT max(id) FROM order_details WHERE order_id = ?", {broken}).get<qint64>();
+        blockOn(db.execute("UPDATE order_details SET " + column.toStdString() + " = ? WHERE id = ?",
+                           {stored.toStdString(), line}));
+
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, kNow));
+        QCOMPARE(batch.entries.size(), size_t(1));
+        QCOMPARE(batch.entries[0].orderId, fine);
+        for (const Json &order : batch.body.at("orders"))
+            for (const Json &detail : order.at("details"))
+                QVERIFY(detail.at("product_details").is_object());
+        // Held back, not sent, and its line left exactly as it was.
+        const auto state = blockOn(ledger.stateOf(broken));
+        QVERIFY(state && !state->sent);
+        QCOMPARE(scalar(db, "SELECT " + column.toStdString() + " FROM order_details WHERE id = ?", {line})
+                     .get<std::string>(),
+                 stored.toStdString());
+        const UploadStatus status = blockOn(ledger.status());
+        QCOMPARE(status.unreadable, qint64(1));
+        QCOMPARE(status.refused, qint64(0));
+        QVERIFY(status.firstRefusal.isEmpty());
+        QCOMPARE(status.waiting, qint64(1)); // the order that went, until its answer
+        QVERIFY(blockOn(ledger.takeBatch(50, kNow)).entries.front().orderId == fine);
+
+        // Today's orders list it with the lines that can be read, marked;
+        // the other order is read in full.
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        blockOn(orders.getTodayOrders());
+        QCOMPARE(orders.todayOrderList().size(), size_t(2));
+        QCOMPARE(orders.todayUnreadableOrders(), (std::set<qint64>{broken}));
+        int linesOfBroken = 0;
+        for (const OrderDetailsModel &detail : orders.todayOrderDetailsList())
+            linesOfBroken += detail.orderId == broken;
+        QCOMPARE(linesOfBroken, 1);
+        QCOMPARE(orders.todayOrderDetailsList().size(), size_t(2));
+        // A read after a good one does not keep the stale rows of the last.
+        blockOn(orders.fetchAllOrdersAndDetails());
+        QCOMPARE(orders.unsentOrderList().size(), size_t(2));
+        QCOMPARE(orders.unsentOrderDetailsList().size(), size_t(2));
     }
 
     // A full disk while the answer is written down marks nothing; the same

@@ -1,5 +1,6 @@
 #include "cart_keeper.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "provider/cart_provider.h"
 #include "sql/database_helper.h"
@@ -13,6 +14,13 @@ namespace brimvale {
 namespace {
 
 QString reasonOf(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+/// `key`'s text for `count` things: the "_one" form for one, else the text
+/// with `count` put in for %1.
+QString countedText(const char *key, int count) {
+    const QString name = QString::fromLatin1(key);
+    return count == 1 ? getTranslated(name + QStringLiteral("_one")) : getTranslated(name).arg(count);
+}
 
 } // namespace
 
@@ -123,18 +131,54 @@ QCoro::Task<bool> CartKeeper::restoreWorkingCartAsync() {
     if (!self)
         co_return false;
     bool putBack = false;
-    if (!failure.isEmpty()) {
-        // The next save replaces what could not be read.
-        fail(QStringLiteral("The cart kept from the last run could not be read: ") + failure);
-    } else if (stored) {
-        m_lastSaved = *stored;
+    if (!failure.isEmpty() || (stored && stored->linesLeftOut > 0)) {
+        // What this program cannot read is put on hold as it is stored
+        // before anything saves over it; the lines it can read go on.
+        qCWarning(lcDb).noquote() << "the working cart kept from the last run cannot be read in full:"
+                                  << (failure.isEmpty() ? QStringLiteral("%1 lines").arg(stored->linesLeftOut) : failure);
+        HeldCartSummary listed;
+        if (stored) {
+            listed.amount = stored->amountToPay();
+            listed.lineCount = int(stored->lines.size()) + stored->linesLeftOut;
+            listed.customerName = stored->customerName;
+        }
+        std::optional<qint64> heldId;
+        QString setAsideFailure;
+        try {
+            heldId = co_await m_database.setAsideWorkingCart(listed, nowText());
+        } catch (const std::exception &e) {
+            setAsideFailure = reasonOf(e);
+        }
+        if (!self)
+            co_return false;
+        if (!heldId) {
+            // Nothing may save over it: the cart is not kept on disk this run.
+            fail(getTranslated(QStringLiteral("kept_cart_unreadable_not_kept")) +
+                 (setAsideFailure.isEmpty() ? QString() : QStringLiteral(" (") + setAsideFailure + QLatin1Char(')')));
+            co_await refreshHeldAsync();
+            if (self)
+                emit changed();
+            co_return false;
+        }
+        if (!failure.isEmpty()) {
+            fail(getTranslated(QStringLiteral("kept_cart_unreadable_held")));
+            stored.reset();
+        } else {
+            fail(countedText("kept_cart_lines_unreadable_held", stored->linesLeftOut));
+        }
+    }
+    if (stored) {
+        // A cart set aside above is written again as read, so the next run
+        // does not set it aside a second time.
+        if (stored->linesLeftOut == 0)
+            m_lastSaved = *stored;
         if (m_cart && m_cart->isBlank() && !stored->isEmpty()) {
             m_cart->restore(*stored);
             putBack = true;
             m_restored = true;
             qCInfo(lcApp) << "the working cart was restored with" << stored->lines.size() << "lines";
         }
-    } else {
+    } else if (failure.isEmpty()) {
         m_lastSaved = CartSnapshot{};
     }
     m_savingStarted = true;
@@ -221,13 +265,16 @@ QCoro::Task<bool> CartKeeper::restoreHeldAsync(qint64 id) {
             taken = co_await m_database.swapHeldCart(id, current, heldAt);
         else
             taken = co_await m_database.takeHeldCart(id);
+    } catch (const UnreadableCartError &e) {
+        // Taking it would lose those lines: it stays on hold as it is.
+        failure = countedText("held_cart_lines_unreadable", e.lines());
     } catch (const std::exception &e) {
-        failure = reasonOf(e);
+        failure = QStringLiteral("The held cart could not be taken back: ") + reasonOf(e);
     }
     if (!self)
         co_return false;
     if (!failure.isEmpty())
-        fail(QStringLiteral("The held cart could not be taken back: ") + failure);
+        fail(failure);
     else if (!taken)
         fail(QStringLiteral("That held cart is no longer there."));
     if (taken) {

@@ -1,5 +1,6 @@
 #include "order_provider.h"
 
+#include "logging.h"
 #include "sql/database_helper.h"
 
 #include <QPointer>
@@ -9,6 +10,8 @@
 namespace brimvale {
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 // Placeholders per statement when selecting lines by order id; an unsent list
 // grows without bound while nothing synchronises orders.
@@ -49,6 +52,25 @@ template <typename Record> std::vector<Record> readAll(const std::vector<SqlRow>
     for (const SqlRow &row : rows)
         records.push_back(Record::fromJson(row));
     return records;
+}
+
+/// The order lines of `rows`; a line that cannot be read is left out, its
+/// order's id noted in `unreadable` and the line logged.
+std::vector<OrderDetailsModel> readLines(const std::vector<SqlRow> &rows, std::set<qint64> &unreadable) {
+    std::vector<OrderDetailsModel> lines;
+    lines.reserve(rows.size());
+    for (const SqlRow &row : rows) {
+        try {
+            lines.push_back(OrderDetailsModel::fromJson(row));
+        } catch (const std::exception &e) {
+            const Json &orderId = row.contains("order_id") ? row.at("order_id") : Json();
+            unreadable.insert(orderId.is_number_integer() ? orderId.get<qint64>() : 0);
+            qCWarning(lcDb).noquote() << "order line" << QString::fromStdString(row.value("id", Json()).dump())
+                                      << "of order" << QString::fromStdString(orderId.dump())
+                                      << "cannot be read and is left as it is:" << e.what();
+        }
+    }
+    return lines;
 }
 
 std::vector<qint64> idsOf(const std::vector<OrderModel> &orders) {
@@ -100,7 +122,8 @@ QString OrderProvider::_today() const {
     return m_today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<qint64> orderIds) {
+QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<qint64> orderIds,
+                                                                     std::set<qint64> *unreadable) {
     // (Named arguments: g++ 12 mishandles temporaries inside co_await expressions.)
     std::string table = "order_details";
     std::vector<SqlRow> rows = co_await rowsOfOrders(m_database, std::move(table), orderIds);
@@ -110,6 +133,8 @@ QCoro::Task<std::vector<OrderDetailsModel>> OrderProvider::_linesOf(std::vector<
             return a.value("id", std::int64_t(0)) < b.value("id", std::int64_t(0));
         });
     }
+    if (unreadable)
+        co_return readLines(rows, *unreadable);
     co_return readAll<OrderDetailsModel>(rows);
 }
 
@@ -212,10 +237,11 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     rows = co_await m_database.select(kSelectLines);
     if (!self)
         co_return;
-    m_orderDetailsList = readAll<OrderDetailsModel>(rows);
+    std::set<qint64> unreadable;
+    m_orderDetailsList = readLines(rows, unreadable);
 
     if (std::vector<qint64> unsentIds = idsOf(m_unsentOrderList); !unsentIds.empty()) {
-        std::vector<OrderDetailsModel> lines = co_await _linesOf(std::move(unsentIds));
+        std::vector<OrderDetailsModel> lines = co_await _linesOf(std::move(unsentIds), &unreadable);
         if (!self)
             co_return;
         m_unsentOrderDetailsList = std::move(lines);
@@ -244,14 +270,16 @@ QCoro::Task<void> OrderProvider::getTodayOrders() {
         if (!self)
             co_return;
         m_todayOrderList = readAll<OrderModel>(rows);
+        std::set<qint64> unreadable;
         if (m_todayOrderList.empty()) {
             m_todayOrderDetailsList.clear();
         } else {
-            std::vector<OrderDetailsModel> lines = co_await _linesOf(idsOf(m_todayOrderList));
+            std::vector<OrderDetailsModel> lines = co_await _linesOf(idsOf(m_todayOrderList), &unreadable);
             if (!self)
                 co_return;
             m_todayOrderDetailsList = std::move(lines);
         }
+        m_todayUnreadable = std::move(unreadable);
         std::map<qint64, OrderPayment> payments = co_await paymentsOf(idsOf(m_todayOrderList));
         if (!self)
             co_return;

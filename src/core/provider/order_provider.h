@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace brimvale {
@@ -104,6 +105,9 @@ public:
     [[nodiscard]] const std::map<qint64, OrderPayment> &todayPayments() const { return m_todayPayments; }
     /// The notes of today's orders by order id (orders without notes have none).
     [[nodiscard]] const std::map<qint64, OrderNotes> &todayNotes() const { return m_todayNotes; }
+    /// Today's orders with a stored line that cannot be read: their other
+    /// lines are listed, the line itself stays in the file as it is.
+    [[nodiscard]] const std::set<qint64> &todayUnreadableOrders() const { return m_todayUnreadable; }
     /// The stored payments of `orderIds`, by order id.
     [[nodiscard]] QCoro::Task<std::map<qint64, OrderPayment>> paymentsOf(std::vector<qint64> orderIds);
 
@@ -128,7 +132,11 @@ signals:
 
 private:
     [[nodiscard]] QString _today() const;
-    [[nodiscard]] QCoro::Task<std::vector<OrderDetailsModel>> _linesOf(std::vector<qint64> orderIds);
+    /// The lines of `orderIds` in table order. A line that cannot be read
+    /// throws, unless `unreadable` is given: then it is left out and its
+    /// order's id added there.
+    [[nodiscard]] QCoro::Task<std::vector<OrderDetailsModel>> _linesOf(std::vector<qint64> orderIds,
+                                                                       std::set<qint64> *unreadable = nullptr);
 
     DatabaseHelper &m_database;
     Today m_today;
@@ -140,6 +148,7 @@ private:
     std::vector<OrderDetailsModel> m_todayOrderDetailsList;
     std::map<qint64, OrderPayment> m_todayPayments;
     std::map<qint64, OrderNotes> m_todayNotes;
+    std::set<qint64> m_todayUnreadable;
     bool m_isLoading = false;
     int m_fullReadCount = 0;
     std::shared_ptr<OrderRepo> m_repo;

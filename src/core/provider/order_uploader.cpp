@@ -3,6 +3,7 @@
 #include "data/model/order_payment.h"
 #include "data/repository/order_upload_repo.h"
 #include "helper/api_checker.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "platform/online_status.h"
 #include "platform/preference_store.h"
@@ -51,6 +52,13 @@ QString OrderUploader::refusedText() const {
     if (m_status.refused == 0)
         return {};
     return ordersText(m_status.refused) + QStringLiteral(" refused by the server: ") + m_status.firstRefusal;
+}
+
+QString OrderUploader::unreadableText() const {
+    if (m_status.unreadable == 0)
+        return {};
+    return m_status.unreadable == 1 ? getTranslated(QStringLiteral("orders_held_back_unreadable_one"))
+                                    : getTranslated(QStringLiteral("orders_held_back_unreadable")).arg(m_status.unreadable);
 }
 
 std::optional<std::chrono::milliseconds> OrderUploader::nextTry() const {

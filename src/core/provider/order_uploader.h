@@ -51,6 +51,8 @@ class OrderUploader final : public QObject {
     Q_PROPERTY(int refusedCount READ refusedCount NOTIFY changed)
     /// "3 orders waiting to upload"; empty when none wait or uploads are off.
     Q_PROPERTY(QString waitingText READ waitingText NOTIFY changed)
+    /// Orders this till holds back because a line of them cannot be read; empty when none.
+    Q_PROPERTY(QString unreadableText READ unreadableText NOTIFY changed)
     /// "1 order refused by the server: …"; empty when none is.
     Q_PROPERTY(QString refusedText READ refusedText NOTIFY changed)
     /// Why the last upload failed; empty once one succeeds.
@@ -71,6 +73,8 @@ public:
     [[nodiscard]] int refusedCount() const { return int(m_status.refused); }
     [[nodiscard]] QString waitingText() const;
     [[nodiscard]] QString refusedText() const;
+    [[nodiscard]] int unreadableCount() const { return int(m_status.unreadable); }
+    [[nodiscard]] QString unreadableText() const;
     [[nodiscard]] QString lastError() const { return m_lastError; }
     [[nodiscard]] const UploadStatus &status() const { return m_status; }
     /// Failed uploads in a row (0 after a success).

@@ -26,6 +26,9 @@ constexpr const char *kHeldCarts =
     "SELECT id, held_at, amount, line_count, customer_name FROM held_carts ORDER BY held_at DESC, id DESC";
 constexpr const char *kHeldCart = "SELECT cart FROM held_carts WHERE id = ?";
 constexpr const char *kDeleteHeldCart = "DELETE FROM held_carts WHERE id = ?";
+constexpr const char *kSetAsideWorkingCart =
+    "INSERT INTO held_carts (held_at, amount, line_count, customer_name, cart) "
+    "SELECT ?, ?, ?, ?, cart FROM working_cart WHERE id = 1";
 constexpr const char *kOrderNotes = "SELECT order_detail_id, note FROM order_notes WHERE order_id = ?";
 
 /// The snapshot stored as `text` (a cart column).
@@ -96,12 +99,15 @@ QCoro::Task<std::vector<HeldCartSummary>> DatabaseHelper::heldCarts() {
 namespace {
 
 /// Reads held cart `id` and deletes it; none when there is no such cart. A
-/// cart that cannot be read throws before it is deleted.
+/// cart that cannot be read, or holds a line that cannot, throws before it
+/// is deleted.
 std::optional<CartSnapshot> takeOn(SqliteConnection &db, qint64 id) {
     const std::vector<SqlRow> rows = db.select(kHeldCart, SqlArgs{id});
     if (rows.empty())
         return std::nullopt;
     CartSnapshot taken = storedCart(rows.front().at("cart"));
+    if (taken.linesLeftOut > 0)
+        throw UnreadableCartError(taken.linesLeftOut);
     db.execute(kDeleteHeldCart, SqlArgs{id});
     return taken;
 }
@@ -130,6 +136,18 @@ QCoro::Task<bool> DatabaseHelper::deleteHeldCart(qint64 id) {
     DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
                               [id](SqliteConnection &db) { return db.execute(kDeleteHeldCart, SqlArgs{id}); });
     co_return co_await std::move(call) > 0;
+}
+
+QCoro::Task<std::optional<qint64>> DatabaseHelper::setAsideWorkingCart(HeldCartSummary summary, QString heldAt) {
+    DatabaseCall<qint64> call(*m_thread, Kind::WriteTransaction,
+                              [args = SqlArgs{heldAt.toStdString(), summary.amount, qint64(summary.lineCount),
+                                              summary.customerName.toStdString()}](SqliteConnection &db) {
+                                  if (db.select(kLoadWorkingCart).empty())
+                                      return qint64(0);
+                                  return db.insert(kSetAsideWorkingCart, args);
+                              });
+    const qint64 id = co_await std::move(call);
+    co_return id > 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
 QCoro::Task<OrderNotes> DatabaseHelper::orderNotes(qint64 orderId) {

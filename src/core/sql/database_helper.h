@@ -116,7 +116,8 @@ public:
     /// The held carts, newest first.
     [[nodiscard]] QCoro::Task<std::vector<HeldCartSummary>> heldCarts();
     /// Reads held cart `id` and deletes it, in one transaction; none when it
-    /// is not there. A cart that cannot be read throws and stays.
+    /// is not there. A cart that cannot be read, wholly or in one of its
+    /// lines, throws (RecordError, UnreadableCartError) and stays as it is.
     [[nodiscard]] QCoro::Task<std::optional<CartSnapshot>> takeHeldCart(qint64 id);
     /// Takes held cart `id` and holds `current` instead, in one transaction;
     /// none, and nothing held, when `id` is not there.
@@ -124,6 +125,12 @@ public:
                                                                       QString heldAt);
     /// Deletes held cart `id`; false when it was not there.
     [[nodiscard]] QCoro::Task<bool> deleteHeldCart(qint64 id);
+    /// Puts the working cart on hold as it is stored, byte for byte, listed
+    /// with `summary`'s amount, line count and customer (its id and time are
+    /// made here), so that a cart this program cannot read in full is kept
+    /// before anything saves over it. The working cart itself stays. Returns
+    /// the held cart's id; none when there is no working cart.
+    [[nodiscard]] QCoro::Task<std::optional<qint64>> setAsideWorkingCart(HeldCartSummary summary, QString heldAt);
 
     /// Keeps the database thread from starting queued work while it lives;
     /// what was queued meanwhile then runs (and commits) together.

@@ -1,9 +1,12 @@
 #include "upload_ledger.h"
 
+#include "data/model/order_model.h"
 #include "sql/database_helper.h"
 #include "sql/database_schema.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <functional>
 #include <map>
@@ -25,9 +28,12 @@ constexpr const char *kStatus =
     "(SELECT count(*) FROM orders o LEFT JOIN order_uploads u ON u.order_id = o.id "
     " WHERE o.is_synced = 0 AND u.refused_reason IS NULL) AS waiting, "
     "(SELECT count(*) FROM orders o JOIN order_uploads u ON u.order_id = o.id "
-    " WHERE o.is_synced = 0 AND u.refused_reason IS NOT NULL) AS refused, "
+    " WHERE o.is_synced = 0 AND u.refused_reason IS NOT NULL AND u.refused_reason != ?1) AS refused, "
     "(SELECT u.refused_reason FROM orders o JOIN order_uploads u ON u.order_id = o.id "
-    " WHERE o.is_synced = 0 AND u.refused_reason IS NOT NULL ORDER BY o.id LIMIT 1) AS first_refusal";
+    " WHERE o.is_synced = 0 AND u.refused_reason IS NOT NULL AND u.refused_reason != ?1 "
+    " ORDER BY o.id LIMIT 1) AS first_refusal, "
+    "(SELECT count(*) FROM orders o JOIN order_uploads u ON u.order_id = o.id "
+    " WHERE o.is_synced = 0 AND u.refused_reason = ?1) AS unreadable";
 
 /// "?,?,?" for `count` ids, and the ids as arguments.
 std::string placeholders(const std::vector<qint64> &ids, SqlArgs &args) {
@@ -58,6 +64,17 @@ void addNote(Json &body, const std::map<qint64, Json> *notes, qint64 lineId) {
     const auto found = notes->find(lineId);
     if (found != notes->end() && found->second.is_string() && !found->second.get<std::string>().empty())
         body["note"] = found->second;
+}
+
+/// Whether this program can read the order line `row` back as it reads it
+/// for the screens.
+bool isReadableLine(const SqlRow &row) {
+    try {
+        (void)OrderDetailsModel::fromJson(row);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 Json lineBody(const SqlRow &row) {
@@ -130,8 +147,18 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now) {
          db.select("SELECT order_id, order_detail_id, note FROM order_notes WHERE order_id IN (" + in + ")", lineArgs))
         notesOf[note.value("order_id", qint64(0))][note.value("order_detail_id", qint64(0))] = note.value("note", Json());
 
+    // An order with a line that cannot be read is held back, as it is, and
+    // marked; sending it would give the back office a line without its product.
+    std::vector<qint64> sent;
     for (const SqlRow &order : orders) {
         const qint64 id = order.at("id").get<qint64>();
+        const auto &its = linesOf[id];
+        if (!std::all_of(its.begin(), its.end(), [](const SqlRow *line) { return isReadableLine(*line); })) {
+            db.execute("UPDATE order_uploads SET refused_reason = ? WHERE order_id = ?",
+                       SqlArgs{std::string(UploadLedger::kUnreadableLine), id});
+            continue;
+        }
+        sent.push_back(id);
         const auto payment = paymentOf.find(id);
         const auto notes = notesOf.find(id);
         out["body"]["orders"].push_back(orderBody(order, linesOf[id],
@@ -139,8 +166,10 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now) {
                                                   notes == notesOf.end() ? nullptr : &notes->second));
         out["entries"].push_back(Json::array({id, order.at("idempotency_key"), !order.at("sent_at").is_null()}));
     }
+    if (sent.empty())
+        return out;
     SqlArgs markArgs{now};
-    const std::string marked = placeholders(ids, markArgs);
+    const std::string marked = placeholders(sent, markArgs);
     db.execute("UPDATE order_uploads SET sent_at = coalesce(sent_at, ?), attempts = attempts + 1 "
                "WHERE order_id IN (" + marked + ")",
                markArgs);
@@ -233,11 +262,13 @@ QCoro::Task<int> UploadLedger::record(UploadBatch batch, std::vector<UploadResul
 
 QCoro::Task<UploadStatus> UploadLedger::status() {
     std::string sql = kStatus;
-    const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql));
+    SqlArgs args{std::string(kUnreadableLine)};
+    const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql), std::move(args));
     UploadStatus status;
     const SqlRow &row = rows.front();
     status.waiting = row["waiting"].get<qint64>();
     status.refused = row["refused"].get<qint64>();
+    status.unreadable = row["unreadable"].get<qint64>();
     if (row["first_refusal"].is_string())
         status.firstRefusal = QString::fromStdString(row["first_refusal"].get<std::string>());
     co_return status;

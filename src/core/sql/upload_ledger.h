@@ -33,6 +33,7 @@ struct UploadStatus {
     qint64 waiting = 0;  ///< unsent and not refused
     qint64 refused = 0;  ///< unsent, refused by the server
     QString firstRefusal; ///< the reason of the oldest refused order
+    qint64 unreadable = 0; ///< unsent, held back here: a line of it cannot be read
 
     friend bool operator==(const UploadStatus &, const UploadStatus &) = default;
 };
@@ -53,6 +54,10 @@ struct OrderUploadState {
 /// either unsent (and sent again with the same key) or marked synced.
 class UploadLedger final {
 public:
+    /// The refusal an order is marked with when this till holds it back
+    /// itself, because a line of it cannot be read.
+    static constexpr const char *kUnreadableLine = "brimvale:unreadable_order_line";
+
     explicit UploadLedger(DatabaseHelper &database) : m_database(database) {}
 
     /// The capability the back-end last announced; none when it offers no upload.

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace brimvale {
@@ -45,6 +47,18 @@ struct CartSnapshot {
     [[nodiscard]] static CartSnapshot fromJson(const nlohmann::ordered_json &json);
 
     friend bool operator==(const CartSnapshot &, const CartSnapshot &) = default;
+};
+
+/// A stored cart holds lines this program cannot read; it is kept as it is.
+class UnreadableCartError : public std::runtime_error {
+public:
+    explicit UnreadableCartError(int lines)
+        : std::runtime_error(std::to_string(lines) + " stored cart lines cannot be read")
+        , m_lines(lines) {}
+    [[nodiscard]] int lines() const { return m_lines; }
+
+private:
+    int m_lines;
 };
 
 /// One held cart as the list of held carts shows it.

@@ -244,6 +244,7 @@ Page {
     footer: Rectangle {
         id: uploadBar
         readonly property bool shown: OrderUpload.waitingText.length > 0 || OrderUpload.refusedText.length > 0
+                                      || OrderUpload.unreadableText.length > 0
                                       || (OrderUpload.enabled && OrderUpload.lastError.length > 0)
         objectName: "uploadStatusBar"
         visible: shown
@@ -292,6 +293,18 @@ Page {
                 Accessible.name: text
             }
             Label {
+                objectName: "uploadUnreadableText"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.minimumWidth: 80
+                text: OrderUpload.unreadableText
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            Label {
                 objectName: "uploadErrorText"
                 visible: OrderUpload.lastError.length > 0
                 Layout.fillWidth: true
@@ -303,7 +316,11 @@ Page {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Item { Layout.fillWidth: true; visible: OrderUpload.lastError.length === 0 && OrderUpload.refusedText.length === 0 }
+            Item {
+                Layout.fillWidth: true
+                visible: OrderUpload.lastError.length === 0 && OrderUpload.refusedText.length === 0
+                         && OrderUpload.unreadableText.length === 0
+            }
             Button {
                 objectName: "sendRefusedAgainButton"
                 visible: OrderUpload.refusedCount > 0

@@ -69,6 +69,7 @@ Item {
             required property string receiptNumber
             required property string timeText
             required property string customerText
+            required property bool unreadable
             // "#000012 · 14:05": short enough for the narrowest card.
             readonly property string headingText: cell.receiptNumber.length > 0
                                                   ? "#" + cell.receiptNumber + (cell.timeText.length > 0 ? " · " + cell.timeText : "")
@@ -99,6 +100,7 @@ Item {
                                      + (cell.customerText.length > 0 ? cell.customerText + ", " : "")
                                      + cell.itemsText + ", " + cell.totalText
                                      + (cell.voided ? ", " + Translations.get("voided") : "")
+                                     + (cell.unreadable ? ", " + Translations.get("order_line_unreadable") : "")
                     onClicked: orders.open(cell.index)
                 }
 
@@ -156,6 +158,17 @@ Item {
                                 // A narrow card draws the total a little smaller before it cuts it.
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 12
+                            }
+                            Label {
+                                objectName: "todayOrderUnreadable"
+                                visible: cell.unreadable && !cell.voided
+                                text: Translations.get("needs_attention")
+                                color: ColorResources.dark ? "#FFB74D" : "#B45309"
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                                ToolTip.visible: unreadableHover.hovered
+                                ToolTip.text: Translations.get("order_line_unreadable")
+                                HoverHandler { id: unreadableHover }
                             }
                             Label {
                                 objectName: "todayOrderVoided"

@@ -47,9 +47,11 @@ void TodayOrdersModel::sync() {
     std::vector<Row> rows;
     if (m_orders) {
         const auto &payments = m_orders->todayPayments();
+        const auto &unreadable = m_orders->todayUnreadableOrders();
         for (const OrderModel &order : m_orders->todayOrderList()) {
             const auto paid = order.id ? payments.find(*order.id) : payments.end();
-            rows.push_back(Row{order, {}, paid != payments.end() ? std::optional(paid->second) : std::nullopt});
+            rows.push_back(Row{order, {}, paid != payments.end() ? std::optional(paid->second) : std::nullopt,
+                               order.id && unreadable.contains(*order.id)});
         }
         std::stable_sort(rows.begin(), rows.end(),
                          [](const Row &a, const Row &b) { return a.order.id.value_or(0) > b.order.id.value_or(0); });
@@ -120,6 +122,7 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
             placed = QDateTime::fromString(*payment->createdAt, Qt::ISODate).toLocalTime();
         return placed.isValid() ? placed.toString(QStringLiteral("HH:mm")) : QString();
     }
+    case UnreadableRole: return m_rows[size_t(index.row())].unreadable;
     case CustomerTextRole: {
         const QString name = order.customerName.value_or(QString()).trimmed();
         return name.isEmpty() ? order.customerPhone.value_or(QString()).trimmed() : name;
@@ -138,7 +141,8 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
 QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
     return {{OrderIdRole, "orderId"},         {ItemsTextRole, "itemsText"},       {TotalTextRole, "totalText"},
             {PictureRole, "picture"},         {VoidedRole, "voided"},             {ReceiptNumberRole, "receiptNumber"},
-            {TimeTextRole, "timeText"},       {CustomerTextRole, "customerText"}};
+            {TimeTextRole, "timeText"},       {CustomerTextRole, "customerText"},
+            {UnreadableRole, "unreadable"}};
 }
 
 // Controller

@@ -29,6 +29,7 @@ public:
         ReceiptNumberRole, ///< "000012" as on the receipt, or empty for an order without a payment row
         TimeTextRole,     ///< the local time it was placed, "HH:mm"
         CustomerTextRole, ///< the customer's name, else the phone, else empty
+        UnreadableRole,   ///< a stored line of it cannot be read (and is not shown)
     };
 
     /// Empty until the page sets the links.
@@ -66,6 +67,7 @@ private:
         OrderModel order;
         std::vector<OrderDetailsModel> lines;
         std::optional<OrderPayment> payment;
+        bool unreadable = false;
         friend bool operator==(const Row &, const Row &) = default;
     };
     std::vector<Row> m_rows;
