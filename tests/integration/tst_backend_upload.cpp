@@ -19,6 +19,7 @@ const QString kBills = QStringLiteral("/api/v1/pos-system/customer/order/bills?l
 const QString kHistory =
     QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=500&offset=1");
 const QString kKeyTaken = QStringLiteral("The idempotency key was used for another order.");
+const QString kKeyReused = QStringLiteral("The idempotency key was used for an order with other lines or details.");
 
 /// Few history orders and more bills: a bill may belong to no history order.
 const QStringList kSmallSeed = {QStringLiteral("--seed-products"),     QStringLiteral("6"),
@@ -58,7 +59,9 @@ Json sale(const QString &key, qint64 localId = 1, double amount = 11.2) {
 /// removed when `value` is empty.
 Json changed(Json order, const QString &pointer, const QByteArray &value) {
     const Json::json_pointer at(pointer.toStdString());
-    if (value.isEmpty())
+    if (value.isEmpty() && order.at(at.parent_pointer()).is_array())
+        order.at(at.parent_pointer()).erase(std::stoul(at.back()));
+    else if (value.isEmpty())
         order.at(at.parent_pointer()).erase(at.back());
     else
         order[at] = Json::parse(value.constBegin(), value.constEnd());
@@ -223,15 +226,31 @@ private slots:
     }
 
     void keyUsedForAnotherOrder_data() {
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("another amount") << QStringLiteral("/order_amount") << QByteArray("11.3");
-        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("8");
+        QTest::addColumn<QString>("member");   // a JSON pointer into the order
+        QTest::addColumn<QByteArray>("value"); // empty: the member is left out
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another amount") << QStringLiteral("/order_amount") << QByteArray("11.3") << kKeyTaken;
+        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("8") << kKeyTaken;
+        const auto otherContents = [](const char *name, const char *member, const QByteArray &value) {
+            QTest::newRow(name) << QString::fromLatin1(member) << value << kKeyReused;
+        };
+        otherContents("another quantity on a line", "/details/1/quantity", "3");
+        otherContents("another product on a line", "/details/0/product_id", "4");
+        otherContents("a line less", "/details/1", "");
+        otherContents("a line more", "/details/2", R"({"product_id": 6, "quantity": 1})");
+        otherContents("another variant", "/details/0/variants/0/selected_variants/0/variant", R"("Soy")");
+        otherContents("another line tax", "/details/0/tax_amount", "0.17");
+        otherContents("another customer", "/customer_name", R"("Noah Williams")");
+        otherContents("voided since", "/payment/voided_at", R"("2025-03-05T12:31:00+00:00")");
+        otherContents("a note added", "/note", R"("no onions")");
     }
 
+    /// A key sent again with an order that differs from the stored one in
+    /// anything is refused with the reason, and nothing is stored.
     void keyUsedForAnotherOrder() {
         QFETCH(QString, member);
         QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
         const Json order = sale(newKey(), 7);
         const qint64 orderId = storedId(upload(Json::array({order}))[0]);
         QVERIFY(orderId > 0);
@@ -239,12 +258,43 @@ private slots:
         Json results = upload(Json::array({changed(order, member, value)}));
         const Json refused = {{"idempotency_key", order["idempotency_key"]},
                               {"status", "refused"},
-                              {"reason", kKeyTaken.toStdString()}};
+                              {"reason", reason.toStdString()}};
         QCOMPARE(results, Json::array({refused}));
         QCOMPARE(historySize(), historyBefore);
         Json entry = uploadOf(order);
         QCOMPARE(entry["order_id"], Json(orderId));
         QCOMPARE(entry["order_amount"], order["order_amount"]);
+    }
+
+    void sameOrderInAnotherForm_data() {
+        QTest::addColumn<QByteArray>("form"); // "reordered", or a JSON pointer and its new value
+        QTest::newRow("members in another order") << QByteArray("reordered");
+        QTest::newRow("whole amount as a real") << QByteArray("/payment/tendered=20.0");
+        QTest::newRow("whole line discount as a real") << QByteArray("/details/0/discount_on_product=0.0");
+        QTest::newRow("product id as a text") << QByteArray(R"(/details/0/product_id="3")");
+        QTest::newRow("null member left out") << QByteArray("/payment/void_reason=");
+    }
+
+    /// The same order written another way is the same order: the repeat is
+    /// answered with the first order id and stores nothing.
+    void sameOrderInAnotherForm() {
+        QFETCH(QByteArray, form);
+        const Json order = sale(newKey(), 12);
+        const qint64 orderId = storedId(upload(Json::array({order}))[0]);
+        QVERIFY(orderId > 0);
+        Json again;
+        if (form == "reordered") {
+            again = Json::object();
+            for (auto it = order.crbegin(); it != order.crend(); ++it)
+                again[it.key()] = it.value();
+            QVERIFY(again.dump() != order.dump());
+        } else {
+            const qsizetype equals = form.indexOf('=');
+            again = changed(order, QString::fromLatin1(form.left(equals)), form.mid(equals + 1));
+        }
+        const qint64 historyBefore = historySize();
+        QCOMPARE(upload(Json::array({again})), Json::array({stored(order, orderId)}));
+        QCOMPARE(historySize(), historyBefore);
     }
 
     void badOrderAmongGoodOnes_data() {
