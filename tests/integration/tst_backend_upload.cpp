@@ -4,10 +4,13 @@
 
 #include "../support/backend_process.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QUuid>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace brimvale::test;
 
@@ -295,6 +298,52 @@ private slots:
         const qint64 historyBefore = historySize();
         QCOMPARE(upload(Json::array({again})), Json::array({stored(order, orderId)}));
         QCOMPARE(historySize(), historyBefore);
+    }
+
+    /// A store written before the digest was canonical kept the digest of the
+    /// order's text: the same order still answers its first id there, and one
+    /// with other lines is still refused.
+    void keyKeptByAnOlderStore() {
+        QTemporaryDir dir;
+        Json order = sale(newKey(), 21);
+        order["details"][1]["product_id"] = 5; // as the back-end keeps it
+        const auto send = [](const BackendProcess &backend, const QString &token, const Json &sent) {
+            const Json body = backend.post(kUpload, {{"orders", Json::array({sent})}}, token).json();
+            return body.is_object() ? body.value("results", Json()) : Json();
+        };
+        qint64 orderId = 0;
+        {
+            BackendProcess first(kSmallSeed, dir.path());
+            QVERIFY2(first.start(), qPrintable(first.errorString()));
+            orderId = storedId(send(first, first.login(), order)[0]);
+            QVERIFY(orderId > 0);
+            QCOMPARE(first.stop(), 0);
+        }
+        const QByteArray oldDigest =
+            QCryptographicHash::hash(QByteArray::fromStdString(order.dump()), QCryptographicHash::Sha256).toHex();
+        {
+            sqlite3 *db = nullptr;
+            const QByteArray file = QDir(dir.path()).filePath(QStringLiteral("brimvale-backend.sqlite")).toUtf8();
+            QCOMPARE(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const std::string sql = "UPDATE uploaded_orders SET body_digest = '" + oldDigest.toStdString() +
+                                    "' WHERE idempotency_key = '" + order["idempotency_key"].get<std::string>() +
+                                    "'";
+            const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            const int changes = sqlite3_changes(db);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+            QCOMPARE(changes, 1);
+        }
+        BackendProcess again({}, dir.path());
+        QVERIFY2(again.start(), qPrintable(again.errorString()));
+        const QString token = again.login();
+        QCOMPARE(send(again, token, order), Json::array({stored(order, orderId)}));
+        const Json refused = {{"idempotency_key", order["idempotency_key"]},
+                              {"status", "refused"},
+                              {"reason", kKeyReused.toStdString()}};
+        QCOMPARE(send(again, token, changed(order, QStringLiteral("/details/1/quantity"), "3")),
+                 Json::array({refused}));
+        QCOMPARE(again.stop(), 0);
     }
 
     void badOrderAmongGoodOnes_data() {
