@@ -49,8 +49,6 @@ bool addressedHere(const QByteArray &host, quint16 port, bool tls) {
         namedPort = quint16(value);
         name.truncate(colon);
     }
-    if (name.endsWith('.'))
-        name.chop(1); // "localhost." is the same name
     const bool loopbackName = name == "127.0.0.1" || name == "[::1]" || name == "localhost";
     return loopbackName && namedPort == port;
 }
