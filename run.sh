@@ -20,9 +20,10 @@ mkdir -p "$demo"
 # A local CA and a server certificate for the demo back-end.
 scripts/demo-pki.sh "$demo/pki"
 
-# The back-end: seeded on first use, HTTPS on a free loopback port.
+# The back-end: seeded on first use, HTTPS on a free loopback port, the demo
+# sign-in shown on the login page.
 backend_log="$demo/backend.log"
-QT_QPA_PLATFORM=offscreen "$backend" --port 0 --data "$demo/backend" \
+QT_QPA_PLATFORM=offscreen "$backend" --port 0 --data "$demo/backend" --demo \
   --tls-cert "$demo/pki/server.pem" --tls-key "$demo/pki/server.key" >"$backend_log" 2>&1 &
 backend_pid=$!
 trap 'kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null || true' EXIT

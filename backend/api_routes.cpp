@@ -87,10 +87,11 @@ std::optional<qint64> integerParameter(const QUrlQuery &query, const QString &ke
     return value;
 }
 
-ApiRoutes::ApiRoutes(BackendStore &store, ControlState &state, DemoAccount demo, QString storageRoot)
+ApiRoutes::ApiRoutes(BackendStore &store, ControlState &state, std::optional<DemoAccount> announcedDemo,
+                     QString storageRoot)
     : m_store(store)
     , m_state(state)
-    , m_demo(std::move(demo))
+    , m_announcedDemo(std::move(announcedDemo))
     , m_storageRoot(std::move(storageRoot)) {}
 
 const std::vector<ApiRoutes::Route> &ApiRoutes::routes() {
@@ -199,8 +200,10 @@ HttpReply ApiRoutes::config(const Call &) {
     out["subscription_done"] = "true";
     out["branch_name"] = text(m_store.mainBranchName());
     out["base_urls"] = std::move(baseUrls);
-    out["pos_test_email"] = text(m_demo.email);
-    out["pos_test_password"] = text(m_demo.password);
+    // The answer is public: the demo sign-in is in it only when asked for,
+    // null otherwise.
+    out["pos_test_email"] = m_announcedDemo ? text(m_announcedDemo->email) : Json(nullptr);
+    out["pos_test_password"] = m_announcedDemo ? text(m_announcedDemo->password) : Json(nullptr);
     if (m_state.orderUpload)
         out["pos_order_upload"] = Json{{"path", kOrderUploadPath}, {"max_batch", kMaxUploadBatch}};
     return HttpReply::json(200, out);

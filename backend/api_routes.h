@@ -39,9 +39,12 @@ struct ControlState {
 
 /// The client-facing API: routing, bearer tokens, validation, and the
 /// answers built from the store. Pictures are served from `storageRoot`.
+/// The configuration answer names the demo account only when `announcedDemo`
+/// is set.
 class ApiRoutes final {
 public:
-    ApiRoutes(BackendStore &store, ControlState &state, DemoAccount demo, QString storageRoot);
+    ApiRoutes(BackendStore &store, ControlState &state, std::optional<DemoAccount> announcedDemo,
+              QString storageRoot);
 
     /// The URL the back-end is reached at ("https://127.0.0.1:43121").
     void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
@@ -90,7 +93,7 @@ private:
 
     BackendStore &m_store;
     ControlState &m_state;
-    DemoAccount m_demo;
+    std::optional<DemoAccount> m_announcedDemo;
     QString m_storageRoot;
     QString m_baseUrl;
 };

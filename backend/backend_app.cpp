@@ -85,15 +85,19 @@ int runBackend(const BackendOptions &options) {
             printError(
                 QStringLiteral("the data folder already holds a store; the seed counts apply with --seed"));
         }
-        // The account follows the command line, so the announced demo
-        // credentials always sign in.
+        // The account follows the command line, so the demo credentials
+        // announced with --demo always sign in.
         applyDemoAccount(store, options.demo);
 
         std::optional<QSslConfiguration> tls;
         if (!options.tlsCertificate.isEmpty())
             tls = loadTls(options.tlsCertificate, options.tlsKey);
 
-        BackendServer server(store, options.demo, storageRoot);
+        ServerExtras extras;
+        if (options.publishDemo)
+            extras.announcedDemo = options.demo;
+        extras.testRoutes = options.testRoutes;
+        BackendServer server(store, std::move(extras), storageRoot);
         for (const FaultRule &rule : options.faults)
             server.state().faults.add(rule);
         server.state().orderUpload = options.orderUpload;

@@ -38,6 +38,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Development back-end of Brimvale POS: the client's HTTP API with seeded data, on 127.0.0.1 only.\n"
+        "Answers only requests whose Host is 127.0.0.1, [::1] or localhost with its port.\n"
         "Prints \"LISTENING <base-url>\" once it accepts connections; stops on SIGTERM or SIGINT."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
@@ -52,6 +53,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         QStringLiteral("seed"),
         QStringLiteral("Replace the folder's data by fresh seed data (a folder without a "
                        "store is always seeded)."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Announce the demo account's e-mail and password in the public configuration answer "
+                       "(pos_test_email, pos_test_password); without it they are null."));
     const QCommandLineOption email(QStringLiteral("demo-email"),
                                    QStringLiteral("E-mail of the demo account."), QStringLiteral("email"));
     const QCommandLineOption password(QStringLiteral("demo-password"),
@@ -72,7 +77,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         QStringLiteral("no-order-upload"),
         QStringLiteral("Do not offer the order upload: the configuration leaves out \"pos_order_upload\" "
                        "and the upload path is unknown."));
-    parser.addOptions({help, version, port, data, seed, email, password, cert, key, fault, noOrderUpload});
+    const QCommandLineOption testRoutes(
+        QStringLiteral("test-routes"),
+        QStringLiteral("Answer the test control routes under /__test/ (request counts, the device token, "
+                       "faults, the upload switch, the uploaded orders). For tests only: without it they "
+                       "are unknown paths."));
+    parser.addOptions({help, version, port, data, seed, demo, email, password, cert, key, fault, noOrderUpload,
+                       testRoutes});
     std::vector<QCommandLineOption> countOptions;
     for (const CountOption &count : kCountOptions) {
         countOptions.emplace_back(QString::fromLatin1(count.name),
@@ -135,6 +146,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         options.faults.push_back(*rule);
     }
     options.orderUpload = !parser.isSet(noOrderUpload);
+    options.testRoutes = parser.isSet(testRoutes);
+    options.publishDemo = parser.isSet(demo);
     return out;
 }
 

@@ -23,6 +23,12 @@ struct BackendOptions {
     std::vector<FaultRule> faults;
     /// Offer the order upload (announced by the configuration).
     bool orderUpload = true;
+    /// Answer the test control routes under /__test/; without it they are
+    /// unknown paths.
+    bool testRoutes = false;
+    /// Announce the demo account's e-mail and password in the public
+    /// configuration answer.
+    bool publishDemo = false;
 };
 
 /// What the command line asks for.

@@ -30,6 +30,41 @@ bool wantsClose(const QHttpServerRequest &request) {
     return false;
 }
 
+/// Whether `host`, a Host header, names this loopback server: 127.0.0.1,
+/// [::1] or localhost, with `port`. A missing port means the scheme's own.
+/// A web page on this machine reaches the server only under another name
+/// (its own, rebound to 127.0.0.1), so it is turned away here.
+bool addressedHere(const QByteArray &host, quint16 port, bool tls) {
+    QByteArray name = host.trimmed().toLower();
+    quint16 namedPort = tls ? 443 : 80;
+    const qsizetype colon = name.lastIndexOf(':');
+    if (colon >= 0 && colon > name.lastIndexOf(']')) {
+        const QByteArray digits = name.mid(colon + 1);
+        bool ok = !digits.isEmpty() && digits.size() <= 5;
+        for (const char c : digits)
+            ok = ok && c >= '0' && c <= '9';
+        const uint value = ok ? digits.toUInt(&ok) : 0;
+        if (!ok || value > 65535)
+            return false;
+        namedPort = quint16(value);
+        name.truncate(colon);
+    }
+    const bool loopbackName = name == "127.0.0.1" || name == "[::1]" || name == "localhost";
+    return loopbackName && namedPort == port;
+}
+
+/// The Host header of `request`; empty when it has none or more than one.
+QByteArray hostOf(const QHttpServerRequest &request) {
+    QByteArray out;
+    int seen = 0;
+    for (const auto &[name, value] : request.headers())
+        if (name.compare("host", Qt::CaseInsensitive) == 0) {
+            out = value;
+            ++seen;
+        }
+    return seen == 1 ? out : QByteArray();
+}
+
 /// The answer `work` makes; a 500 when it fails (a store error).
 template <typename Work> HttpReply guarded(const QHttpServerRequest &request, Work &&work) {
     try {
@@ -43,10 +78,11 @@ template <typename Work> HttpReply guarded(const QHttpServerRequest &request, Wo
 
 } // namespace
 
-BackendServer::BackendServer(BackendStore &store, DemoAccount demo, QString storageRoot, QObject *parent)
+BackendServer::BackendServer(BackendStore &store, ServerExtras extras, QString storageRoot, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_store(store)
-    , m_routes(store, m_state, std::move(demo), std::move(storageRoot)) {}
+    , m_routes(store, m_state, std::move(extras.announcedDemo), std::move(storageRoot))
+    , m_testRoutes(extras.testRoutes) {}
 
 bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfiguration> &tls,
                                      QString *error) {
@@ -63,17 +99,26 @@ bool BackendServer::listenOnLoopback(quint16 port, const std::optional<QSslConfi
             *error = server->errorString();
         return false;
     }
+    m_port = server->serverPort();
     m_baseUrl = QStringLiteral("%1://127.0.0.1:%2")
                     .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
-                    .arg(server->serverPort());
+                    .arg(m_port);
     m_routes.setBaseUrl(m_baseUrl);
     bind(server.release());
     return true;
 }
 
 bool BackendServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    if (!addressedHere(hostOf(request), m_port, m_baseUrl.startsWith(QLatin1String("https:")))) {
+        writeReply(socket, HttpReply::error(421, QStringLiteral("misdirected"),
+                                            QStringLiteral("This server answers only requests addressed to "
+                                                           "127.0.0.1, [::1] or localhost on port %1.")
+                                                .arg(m_port)));
+        socket->disconnectFromHost();
+        return true;
+    }
     const QString path = request.url().path();
-    if (path.startsWith(QLatin1String(kControlPrefix))) {
+    if (m_testRoutes && path.startsWith(QLatin1String(kControlPrefix))) {
         writeReply(socket, guarded(request, [&] { return handleControl(m_state, m_store, request); }));
         if (wantsClose(request))
             socket->disconnectFromHost();

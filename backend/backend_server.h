@@ -13,17 +13,26 @@ namespace brimvale::backend {
 
 class BackendStore;
 
-/// The HTTP(S) server: counts requests, applies injected faults, answers the
-/// control routes and hands everything else to ApiRoutes. Answers are written
-/// on the connection directly, so that a fault can hold one back, cut one
-/// short or drop the connection; a late answer is skipped when the client has
-/// gone meanwhile.
+/// What a server answers beyond the client's API.
+struct ServerExtras {
+    /// The demo account the configuration names; none leaves it out.
+    std::optional<DemoAccount> announcedDemo;
+    /// Whether the test control routes exist.
+    bool testRoutes = false;
+};
+
+/// The HTTP(S) server: refuses requests addressed to another host, counts
+/// requests, applies injected faults, answers the control routes (when they
+/// are switched on) and hands everything else to ApiRoutes. Answers are
+/// written on the connection directly, so that a fault can hold one back, cut
+/// one short or drop the connection; a late answer is skipped when the client
+/// has gone meanwhile.
 class BackendServer final : public QAbstractHttpServer {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BackendServer)
 
 public:
-    BackendServer(BackendStore &store, DemoAccount demo, QString storageRoot, QObject *parent = nullptr);
+    BackendServer(BackendStore &store, ServerExtras extras, QString storageRoot, QObject *parent = nullptr);
 
     /// Listens on 127.0.0.1 at `port` (0 picks a free one); with `tls` it
     /// speaks HTTPS only. False with `error` set when it cannot listen.
@@ -44,6 +53,8 @@ private:
     BackendStore &m_store;
     ControlState m_state;
     ApiRoutes m_routes;
+    bool m_testRoutes = false;
+    quint16 m_port = 0;
     QString m_baseUrl;
 };
 

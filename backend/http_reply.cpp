@@ -47,6 +47,7 @@ QByteArray reasonPhrase(int status) {
         {408, "Request Timeout"},
         {409, "Conflict"},
         {413, "Payload Too Large"},
+        {421, "Misdirected Request"},
         {422, "Unprocessable Entity"},
         {429, "Too Many Requests"},
         {500, "Internal Server Error"},

@@ -6,6 +6,10 @@
 
 #include <QCryptographicHash>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 namespace brimvale::backend {
 
 namespace {
@@ -28,10 +32,58 @@ bool sameAmount(double a, double b) {
     return cents(a) == cents(b);
 }
 
-QString digestOf(const Json &order) {
+QString sha256Hex(const std::string &text) {
     return QString::fromLatin1(
-        QCryptographicHash::hash(QByteArray::fromStdString(order.dump()), QCryptographicHash::Sha256)
-            .toHex());
+        QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex());
+}
+
+/// `value` in the form two sendings of the same order share: members sorted
+/// by name, null members left out (the upload reads them as absent), whole
+/// reals as integers (2.0 as 2).
+nlohmann::json canonical(const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (!it->is_null())
+                out[it.key()] = canonical(*it);
+        return out;
+    }
+    case Json::value_t::array: {
+        nlohmann::json out = nlohmann::json::array();
+        for (const Json &item : value)
+            out.push_back(canonical(item));
+        return out;
+    }
+    case Json::value_t::number_float: {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 9e15)
+            return qint64(number);
+        return number;
+    }
+    case Json::value_t::string:
+        return value.get<std::string>();
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    default:
+        return nullptr;
+    }
+}
+
+/// The digest kept with an idempotency key: SHA-256 of the order's canonical
+/// form, so that the same order sent again matches however its members are
+/// ordered or its whole amounts written.
+QString digestOf(const Json &order) {
+    return sha256Hex(canonical(order).dump());
+}
+
+/// The digest an older store kept: of the order's text as sent.
+QString sentTextDigestOf(const Json &order) {
+    return sha256Hex(order.dump());
 }
 
 /// The uploaded order in the history form insertOrder() takes, with new ids.
@@ -68,14 +120,18 @@ Json historyForm(const UploadedOrder &upload, qint64 orderId, qint64 firstLineId
 UploadOutcome BackendStore::storeUploadedOrder(const UploadedOrder &upload) {
     UploadOutcome out;
     Transaction transaction(m_db);
-    auto known = m_db.prepare(
-        "SELECT order_id, local_id, order_amount FROM uploaded_orders WHERE idempotency_key = ?");
+    auto known = m_db.prepare("SELECT order_id, local_id, order_amount, body_digest FROM uploaded_orders "
+                              "WHERE idempotency_key = ?");
     known.bind(1, upload.idempotencyKey);
     if (known.step()) {
-        if (known.optInteger(1) == upload.localId && sameAmount(known.real(2), upload.orderAmount))
-            out.orderId = known.integer(0);
-        else
+        const QString kept = known.text(3);
+        if (known.optInteger(1) != upload.localId || !sameAmount(known.real(2), upload.orderAmount))
             out.refusal = QStringLiteral("The idempotency key was used for another order.");
+        else if (kept != digestOf(upload.order) && kept != sentTextDigestOf(upload.order))
+            out.refusal = QStringLiteral(
+                "The idempotency key was used for an order with other lines or details.");
+        else
+            out.orderId = known.integer(0);
         return out; // nothing was written
     }
 

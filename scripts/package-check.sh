@@ -153,6 +153,7 @@ for bin in brimvale-pos brimvale-backend; do
 done
 grep -q -- 'api\\-base\\-url' <(zcat "$root/usr/share/man/man1/brimvale-pos.1.gz") || fail "brimvale-pos.1 misses --api-base-url"
 grep -q -- 'tls\\-cert' <(zcat "$root/usr/share/man/man1/brimvale-backend.1.gz") || fail "brimvale-backend.1 misses --tls-cert"
+grep -q -- 'test\\-routes' <(zcat "$root/usr/share/man/man1/brimvale-backend.1.gz") || fail "brimvale-backend.1 misses --test-routes"
 
 unit="$root/lib/systemd/system/brimvale-backend.service"
 for line in 'User=brimvale-backend' 'EnvironmentFile=/etc/default/brimvale-backend' 'NoNewPrivileges=yes' \
@@ -160,6 +161,10 @@ for line in 'User=brimvale-backend' 'EnvironmentFile=/etc/default/brimvale-backe
   grep -qxF "$line" "$unit" || fail "the unit lacks $line"
 done
 grep -q '^ExecStart=/usr/bin/brimvale-backend .*--data /var/lib/brimvale-backend' "$unit" || fail "the unit's ExecStart"
+# The service never opens the test routes; its options file does not either.
+grep -q -- '--test-routes' "$unit" && fail "the unit starts the back-end with --test-routes"
+grep -q '^BRIMVALE_BACKEND_OPTIONS=.*--test-routes' "$root/etc/default/brimvale-backend" &&
+  fail "/etc/default/brimvale-backend passes --test-routes"
 # systemd's own reading of the unit, with ExecStart pointed at the extracted
 # program; it exits 0 on keys it ignores, so any word from it is a fault.
 mkdir -p "$scratch/unit"
@@ -214,7 +219,16 @@ for _ in $(seq 1 600); do
 done
 [ -n "$url" ] || { cat "$scratch/backend.log" >&2; fail "the extracted back-end did not start listening"; }
 [[ "$url" == http://127.0.0.1:* ]] || fail "the back-end listens on $url, not on loopback"
-curl -fsS "$url/api/v1/config" | grep -q '{' || fail "the extracted back-end does not answer $url/api/v1/config"
+config="$(curl -fsS "$url/api/v1/config")" || fail "the extracted back-end does not answer $url/api/v1/config"
+[[ "$config" == *'{'* ]] || fail "the extracted back-end does not answer $url/api/v1/config"
+# Started as the service starts it: no test routes, no demo sign-in in the
+# public configuration, and nothing answered under another host name.
+[[ "$config" == *'"pos_test_password":null'* ]] ||
+  fail "the extracted back-end publishes the demo sign-in without --demo: $config"
+[ "$(curl -sS -o /dev/null -w '%{http_code}' "$url/__test/state")" = 404 ] ||
+  fail "the extracted back-end answers /__test/state without --test-routes"
+[ "$(curl -sS -o /dev/null -w '%{http_code}' -H 'Host: evil.example' "$url/api/v1/config")" = 421 ] ||
+  fail "the extracted back-end answers a request for another host"
 kill -TERM "$backend_pid"
 wait "$backend_pid" || fail "the extracted back-end did not stop cleanly on SIGTERM"
 backend_pid=""

@@ -24,13 +24,15 @@ const QString kVariants = QStringLiteral("/api/v1/products/all-product-attribute
 const Json kUnauthenticated = Json::parse(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})");
 
 /// One exchange on a raw connection, for request targets a URL class would
-/// normalise; the status of the answer (0 when none came) and its bytes.
-std::pair<int, QByteArray> rawGet(const QUrl &base, const QByteArray &target) {
+/// normalise and for Host headers it would not send: `head` is the request
+/// line and the headers, each ended by CRLF; `body` follows them. The status
+/// of the answer (0 when none came) and its bytes.
+std::pair<int, QByteArray> rawExchange(const QUrl &base, const QByteArray &head, const QByteArray &body = {}) {
     QTcpSocket socket;
     socket.connectToHost(base.host(), quint16(base.port()));
     if (!socket.waitForConnected(30000))
         return {0, {}};
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write(head + "Connection: close\r\n\r\n" + body);
     QByteArray answer;
     const auto complete = [&answer] {
         const qsizetype headEnd = answer.indexOf("\r\n\r\n");
@@ -45,6 +47,18 @@ std::pair<int, QByteArray> rawGet(const QUrl &base, const QByteArray &target) {
         answer += socket.readAll();
     const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
     return {statusLine.size() > 1 ? statusLine[1].toInt() : 0, answer};
+}
+
+/// A GET of `target` addressed to the back-end at `base` as a client does.
+std::pair<int, QByteArray> rawGet(const QUrl &base, const QByteArray &target) {
+    return rawExchange(base, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(base.port()) +
+                                 "\r\n");
+}
+
+/// The body of a raw answer.
+QByteArray bodyOf(const QByteArray &answer) {
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    return headEnd < 0 ? QByteArray() : answer.mid(headEnd + 4);
 }
 
 } // namespace
@@ -451,6 +465,64 @@ private slots:
         const auto [answerStatus, answer] = rawGet(m_backend.baseUrl(), target);
         QCOMPARE(answerStatus, status);
         QVERIFY(!answer.contains("SQLite format 3"));
+    }
+
+    void hostHeader_data() {
+        QTest::addColumn<QByteArray>("hostLines"); // "Host: …" lines; PORT and OTHER stand for ports
+        QTest::addColumn<bool>("answered");
+        const auto host = [](const char *value) { return "Host: " + QByteArray(value) + "\r\n"; };
+        QTest::newRow("127.0.0.1 with the port") << host("127.0.0.1:PORT") << true;
+        QTest::newRow("localhost with the port") << host("localhost:PORT") << true;
+        QTest::newRow("[::1] with the port") << host("[::1]:PORT") << true;
+        QTest::newRow("LOCALHOST in capitals") << host("LOCALHOST:PORT") << true;
+        QTest::newRow("evil.example") << host("evil.example") << false;
+        QTest::newRow("evil.example with the port") << host("evil.example:PORT") << false;
+        QTest::newRow("127.0.0.1 with another port") << host("127.0.0.1:OTHER") << false;
+        QTest::newRow("localhost with another port") << host("localhost:OTHER") << false;
+        QTest::newRow("[::1] with another port") << host("[::1]:OTHER") << false;
+        QTest::newRow("127.0.0.1 without a port") << host("127.0.0.1") << false;
+        QTest::newRow("[::1] without a port") << host("[::1]") << false;
+        QTest::newRow("another loopback address") << host("127.0.0.2:PORT") << false;
+        QTest::newRow("a name that starts like localhost") << host("localhost.evil.example:PORT") << false;
+        QTest::newRow("a name that ends like 127.0.0.1") << host("evil.example.127.0.0.1:PORT") << false;
+        QTest::newRow("port with letters") << host("127.0.0.1:PORTx") << false;
+        QTest::newRow("empty host") << host("") << false;
+        QTest::newRow("no host") << QByteArray() << false;
+        QTest::newRow("two hosts") << host("127.0.0.1:PORT") + host("evil.example") << false;
+    }
+
+    /// Only requests addressed to this loopback server by one of its names
+    /// and its port are answered; the others are refused before they are
+    /// counted, routed or faulted, test routes and public calls alike.
+    void hostHeader() {
+        QFETCH(QByteArray, hostLines);
+        QFETCH(bool, answered);
+        const int port = m_backend.baseUrl().port();
+        hostLines.replace("OTHER", QByteArray::number(port == 65535 ? port - 1 : port + 1))
+            .replace("PORT", QByteArray::number(port));
+        const qint64 configsBefore = m_backend.requestCount(kConfig);
+        const std::size_t faultsBefore = m_backend.state()["faults"].size();
+        const QByteArray fault = R"({"path": "=/api/v1/nowhere", "kind": "status"})";
+        const QByteArray post = "POST /__test/faults HTTP/1.1\r\n" + hostLines +
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(fault.size()) + "\r\n";
+        const std::pair<int, QByteArray> exchanges[] = {
+            rawExchange(m_backend.baseUrl(), "GET /api/v1/config HTTP/1.1\r\n" + hostLines),
+            rawExchange(m_backend.baseUrl(), "GET /__test/state HTTP/1.1\r\n" + hostLines),
+            rawExchange(m_backend.baseUrl(), post, fault),
+        };
+        for (const auto &[status, answer] : exchanges) {
+            if (answered) {
+                QCOMPARE(status, 200);
+            } else {
+                QCOMPARE(status, 421);
+                QCOMPARE(errorCodes(Json::parse(bodyOf(answer).toStdString(), nullptr, false)),
+                         QStringList{QStringLiteral("misdirected")});
+            }
+        }
+        QCOMPARE(m_backend.requestCount(kConfig), configsBefore + (answered ? 1 : 0));
+        QCOMPARE(m_backend.state()["faults"].size(), faultsBefore + (answered ? 1 : 0));
+        QVERIFY(m_backend.clearFaults());
     }
 
     void unknownRoutes_data() {

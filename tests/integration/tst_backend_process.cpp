@@ -25,6 +25,13 @@ const Json kReservation = {{"customer_name", "Kept Guest"},
                            {"reservation_time", "2025-03-05T19:00:00.000"},
                            {"guest_count", 4}};
 
+/// A quick seed for back-ends started only to look at their answers.
+const QStringList kSmallSeed = {QStringLiteral("--seed-products"), QStringLiteral("3"),
+                                QStringLiteral("--seed-categories"), QStringLiteral("1"),
+                                QStringLiteral("--seed-bills"), QStringLiteral("0"),
+                                QStringLiteral("--seed-history"), QStringLiteral("0"),
+                                QStringLiteral("--seed-reservations"), QStringLiteral("0")};
+
 /// Runs the back-end with exactly `arguments` until it ends by itself.
 struct Finished {
     int exitCode = -1;
@@ -94,8 +101,8 @@ private slots:
     void helpAndVersion() {
         const Finished help = runToEnd({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char *option :
-             {"--port", "--data", "--seed", "--tls-cert", "--fault", "--seed-reservations"})
+        for (const char *option : {"--port", "--data", "--seed", "--tls-cert", "--fault", "--seed-reservations",
+                                   "--test-routes", "--demo"})
             QVERIFY2(help.out.contains(option), option);
         const Finished version = runToEnd({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
@@ -251,6 +258,100 @@ private slots:
         QCOMPARE(backend.stop(), 0);
     }
 
+    void demoSignInAnnouncedOnlyWithDemo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("announced");
+        const QString demoEmail = QString::fromLatin1(BackendProcess::kDemoEmail);
+        const QString demoPassword = QString::fromLatin1(BackendProcess::kDemoPassword);
+        const QString ownEmail = QStringLiteral("cashier@example.test");
+        const QString ownPassword = QStringLiteral("Counter-Secret-42");
+        const QStringList ownAccount = {QStringLiteral("--demo-email"), ownEmail, QStringLiteral("--demo-password"),
+                                        ownPassword};
+        QTest::newRow("--demo") << QStringList{QStringLiteral("--demo")} << demoEmail << demoPassword << true;
+        QTest::newRow("without --demo") << QStringList() << demoEmail << demoPassword << false;
+        QTest::newRow("own account with --demo")
+            << QStringList{QStringLiteral("--demo")} + ownAccount << ownEmail << ownPassword << true;
+        QTest::newRow("own account without --demo") << ownAccount << ownEmail << ownPassword << false;
+    }
+
+    /// The public configuration answer names the demo sign-in only when the
+    /// back-end is started with --demo (null members otherwise); the account
+    /// signs in either way.
+    void demoSignInAnnouncedOnlyWithDemo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(bool, announced);
+        BackendProcess backend(kSmallSeed + arguments, {}, {});
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const HttpResult answer = backend.get(kConfig);
+        QCOMPARE(answer.status, 200);
+        const Json config = answer.json();
+        QCOMPARE(config.value("pos_test_email", Json("absent")), announced ? Json(email.toStdString()) : Json());
+        QCOMPARE(config.value("pos_test_password", Json("absent")),
+                 announced ? Json(password.toStdString()) : Json());
+        QCOMPARE(answer.body.contains(password.toUtf8()), announced);
+        QVERIFY(!backend.login(email, password).isEmpty());
+        QCOMPARE(backend.stop(), 0);
+    }
+
+    void testRoutesOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("testRoutes");
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        const struct {
+            const char *name;
+            QByteArray verb;
+            QString path;
+            QByteArray body;
+        } routes[] = {
+            {"read state", "GET", QStringLiteral("/__test/state"), {}},
+            {"clear state", "DELETE", QStringLiteral("/__test/state"), {}},
+            {"read faults", "GET", QStringLiteral("/__test/faults"), {}},
+            {"add a fault", "POST", QStringLiteral("/__test/faults"),
+             R"({"path": "*", "kind": "status", "status": 503})"},
+            {"clear faults", "DELETE", QStringLiteral("/__test/faults"), {}},
+            {"read the upload switch", "GET", QStringLiteral("/__test/order-upload"), {}},
+            {"withdraw the upload", "PUT", QStringLiteral("/__test/order-upload"), R"({"enabled": false})"},
+            {"read uploaded orders", "GET", QStringLiteral("/__test/uploaded-orders"), {}},
+        };
+        for (const bool testRoutes : {false, true})
+            for (const auto &route : routes)
+                QTest::addRow("%s, %s", testRoutes ? "--test-routes" : "without --test-routes", route.name)
+                    << testRoutes << route.verb << route.path << route.body;
+    }
+
+    /// Without --test-routes every control route is an unknown path, and
+    /// asking it changes nothing: no fault is added, the upload stays offered.
+    void testRoutesOnlyWhenAsked() {
+        QFETCH(bool, testRoutes);
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        BackendProcess &backend = testRoutes ? m_withTestRoutes : m_withoutTestRoutes;
+        if (backend.baseUrl().isEmpty())
+            QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const HttpResult answer = sendRequest(backend.request(path), verb, body);
+        if (testRoutes) {
+            QCOMPARE(answer.status, 200);
+            // Put back what the row changed.
+            QVERIFY(backend.clearFaults());
+            QVERIFY(backend.setOrderUpload(true));
+            return;
+        }
+        QCOMPARE(answer.status, 404);
+        QCOMPARE(answer.json(),
+                 Json({{"errors",
+                        {{{"code", "not-found"},
+                          {"message", QStringLiteral("The route %1 could not be found.").arg(path).toStdString()}}}}}));
+        const HttpResult config = backend.get(kConfig);
+        QCOMPARE(config.status, 200);
+        QVERIFY(config.json().contains("pos_order_upload"));
+    }
+
     void faultsFromTheCommandLine() {
         BackendProcess backend({QStringLiteral("--fault"), QStringLiteral("/api/v1/config:status:503"),
                                 QStringLiteral("--fault"), QStringLiteral("=/api/v1/categories:latency:50")});
@@ -323,6 +424,8 @@ private slots:
 
 private:
     QTcpServer m_busyPort;
+    BackendProcess m_withTestRoutes{kSmallSeed, {}, {QStringLiteral("--test-routes")}};
+    BackendProcess m_withoutTestRoutes{kSmallSeed, {}, {}};
     QTemporaryDir m_scratch;
 };
 

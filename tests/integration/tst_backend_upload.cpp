@@ -4,10 +4,13 @@
 
 #include "../support/backend_process.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QUuid>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace brimvale::test;
 
@@ -19,6 +22,7 @@ const QString kBills = QStringLiteral("/api/v1/pos-system/customer/order/bills?l
 const QString kHistory =
     QStringLiteral("/api/v1/pos-system/customer/order/history-orders?limit=500&offset=1");
 const QString kKeyTaken = QStringLiteral("The idempotency key was used for another order.");
+const QString kKeyReused = QStringLiteral("The idempotency key was used for an order with other lines or details.");
 
 /// Few history orders and more bills: a bill may belong to no history order.
 const QStringList kSmallSeed = {QStringLiteral("--seed-products"),     QStringLiteral("6"),
@@ -58,7 +62,9 @@ Json sale(const QString &key, qint64 localId = 1, double amount = 11.2) {
 /// removed when `value` is empty.
 Json changed(Json order, const QString &pointer, const QByteArray &value) {
     const Json::json_pointer at(pointer.toStdString());
-    if (value.isEmpty())
+    if (value.isEmpty() && order.at(at.parent_pointer()).is_array())
+        order.at(at.parent_pointer()).erase(std::stoul(at.back()));
+    else if (value.isEmpty())
         order.at(at.parent_pointer()).erase(at.back());
     else
         order[at] = Json::parse(value.constBegin(), value.constEnd());
@@ -223,15 +229,31 @@ private slots:
     }
 
     void keyUsedForAnotherOrder_data() {
-        QTest::addColumn<QString>("member");
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("another amount") << QStringLiteral("/order_amount") << QByteArray("11.3");
-        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("8");
+        QTest::addColumn<QString>("member");   // a JSON pointer into the order
+        QTest::addColumn<QByteArray>("value"); // empty: the member is left out
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another amount") << QStringLiteral("/order_amount") << QByteArray("11.3") << kKeyTaken;
+        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("8") << kKeyTaken;
+        const auto otherContents = [](const char *name, const char *member, const QByteArray &value) {
+            QTest::newRow(name) << QString::fromLatin1(member) << value << kKeyReused;
+        };
+        otherContents("another quantity on a line", "/details/1/quantity", "3");
+        otherContents("another product on a line", "/details/0/product_id", "4");
+        otherContents("a line less", "/details/1", "");
+        otherContents("a line more", "/details/2", R"({"product_id": 6, "quantity": 1})");
+        otherContents("another variant", "/details/0/variants/0/selected_variants/0/variant", R"("Soy")");
+        otherContents("another line tax", "/details/0/tax_amount", "0.17");
+        otherContents("another customer", "/customer_name", R"("Noah Williams")");
+        otherContents("voided since", "/payment/voided_at", R"("2025-03-05T12:31:00+00:00")");
+        otherContents("a note added", "/note", R"("no onions")");
     }
 
+    /// A key sent again with an order that differs from the stored one in
+    /// anything is refused with the reason, and nothing is stored.
     void keyUsedForAnotherOrder() {
         QFETCH(QString, member);
         QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
         const Json order = sale(newKey(), 7);
         const qint64 orderId = storedId(upload(Json::array({order}))[0]);
         QVERIFY(orderId > 0);
@@ -239,12 +261,89 @@ private slots:
         Json results = upload(Json::array({changed(order, member, value)}));
         const Json refused = {{"idempotency_key", order["idempotency_key"]},
                               {"status", "refused"},
-                              {"reason", kKeyTaken.toStdString()}};
+                              {"reason", reason.toStdString()}};
         QCOMPARE(results, Json::array({refused}));
         QCOMPARE(historySize(), historyBefore);
         Json entry = uploadOf(order);
         QCOMPARE(entry["order_id"], Json(orderId));
         QCOMPARE(entry["order_amount"], order["order_amount"]);
+    }
+
+    void sameOrderInAnotherForm_data() {
+        QTest::addColumn<QByteArray>("form"); // "reordered", or a JSON pointer and its new value
+        QTest::newRow("members in another order") << QByteArray("reordered");
+        QTest::newRow("whole amount as a real") << QByteArray("/payment/tendered=20.0");
+        QTest::newRow("whole line discount as a real") << QByteArray("/details/0/discount_on_product=0.0");
+        QTest::newRow("product id as a text") << QByteArray(R"(/details/0/product_id="3")");
+        QTest::newRow("null member left out") << QByteArray("/payment/void_reason=");
+    }
+
+    /// The same order written another way is the same order: the repeat is
+    /// answered with the first order id and stores nothing.
+    void sameOrderInAnotherForm() {
+        QFETCH(QByteArray, form);
+        const Json order = sale(newKey(), 12);
+        const qint64 orderId = storedId(upload(Json::array({order}))[0]);
+        QVERIFY(orderId > 0);
+        Json again;
+        if (form == "reordered") {
+            again = Json::object();
+            for (auto it = order.crbegin(); it != order.crend(); ++it)
+                again[it.key()] = it.value();
+            QVERIFY(again.dump() != order.dump());
+        } else {
+            const qsizetype equals = form.indexOf('=');
+            again = changed(order, QString::fromLatin1(form.left(equals)), form.mid(equals + 1));
+        }
+        const qint64 historyBefore = historySize();
+        QCOMPARE(upload(Json::array({again})), Json::array({stored(order, orderId)}));
+        QCOMPARE(historySize(), historyBefore);
+    }
+
+    /// A store written before the digest was canonical kept the digest of the
+    /// order's text: the same order still answers its first id there, and one
+    /// with other lines is still refused.
+    void keyKeptByAnOlderStore() {
+        QTemporaryDir dir;
+        Json order = sale(newKey(), 21);
+        order["details"][1]["product_id"] = 5; // as the back-end keeps it
+        const auto send = [](const BackendProcess &backend, const QString &token, const Json &sent) {
+            const Json body = backend.post(kUpload, {{"orders", Json::array({sent})}}, token).json();
+            return body.is_object() ? body.value("results", Json()) : Json();
+        };
+        qint64 orderId = 0;
+        {
+            BackendProcess first(kSmallSeed, dir.path());
+            QVERIFY2(first.start(), qPrintable(first.errorString()));
+            orderId = storedId(send(first, first.login(), order)[0]);
+            QVERIFY(orderId > 0);
+            QCOMPARE(first.stop(), 0);
+        }
+        const QByteArray oldDigest =
+            QCryptographicHash::hash(QByteArray::fromStdString(order.dump()), QCryptographicHash::Sha256).toHex();
+        {
+            sqlite3 *db = nullptr;
+            const QByteArray file = QDir(dir.path()).filePath(QStringLiteral("brimvale-backend.sqlite")).toUtf8();
+            QCOMPARE(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const std::string sql = "UPDATE uploaded_orders SET body_digest = '" + oldDigest.toStdString() +
+                                    "' WHERE idempotency_key = '" + order["idempotency_key"].get<std::string>() +
+                                    "'";
+            const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            const int changes = sqlite3_changes(db);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+            QCOMPARE(changes, 1);
+        }
+        BackendProcess again({}, dir.path());
+        QVERIFY2(again.start(), qPrintable(again.errorString()));
+        const QString token = again.login();
+        QCOMPARE(send(again, token, order), Json::array({stored(order, orderId)}));
+        const Json refused = {{"idempotency_key", order["idempotency_key"]},
+                              {"status", "refused"},
+                              {"reason", kKeyReused.toStdString()}};
+        QCOMPARE(send(again, token, changed(order, QStringLiteral("/details/1/quantity"), "3")),
+                 Json::array({refused}));
+        QCOMPARE(again.stop(), 0);
     }
 
     void badOrderAmongGoodOnes_data() {

@@ -66,10 +66,15 @@ public:
     static constexpr auto kDemoEmail = "demo@brimvale.test";
     static constexpr auto kDemoPassword = "brimvale-demo";
 
-    /// `extraArguments` follow "--port 0 --data DIR". An empty `dataDir`
-    /// means a temporary folder removed with the fixture.
-    explicit BackendProcess(QStringList extraArguments = {}, QString dataDir = {})
-        : m_arguments(std::move(extraArguments))
+    /// What a test back-end is started with unless told otherwise: the test
+    /// control routes, and the demo sign-in in the configuration answer.
+    static QStringList testSwitches() { return {QStringLiteral("--test-routes"), QStringLiteral("--demo")}; }
+
+    /// `switches`, then `extraArguments`, follow "--port 0 --data DIR". An
+    /// empty `dataDir` means a temporary folder removed with the fixture.
+    explicit BackendProcess(QStringList extraArguments = {}, QString dataDir = {},
+                            const QStringList &switches = testSwitches())
+        : m_arguments(switches + extraArguments)
         , m_dataDir(dataDir.isEmpty() ? m_tempDir.path() : std::move(dataDir)) {}
     BackendProcess(const BackendProcess &) = delete;
     BackendProcess &operator=(const BackendProcess &) = delete;
