@@ -359,7 +359,7 @@ private slots:
         for (int n = 0; n < 12; ++n)
             storeSale(client->database, n);
         UploadLedger ledger(client->database);
-        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5}));
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5, {}}));
         QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()},
                                     {"kind", "unauthenticated"},
                                     {"after", 1},
@@ -393,7 +393,7 @@ private slots:
         auto client = counter(files, QStringLiteral("http://127.0.0.1:1"));
         const qint64 id = storeSale(client->database, 1);
         UploadLedger ledger(client->database);
-        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 50}));
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 50, {}}));
         OrderUploader &uploader = client->root().uploader();
         uploader.setTimings(UploadTimings{10s, 10s, 0.0, 60s});
         uploader.start();

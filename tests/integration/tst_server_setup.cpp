@@ -35,7 +35,7 @@ class FixedAnswerServer {
 public:
     explicit FixedAnswerServer(QByteArray answer, bool atFirstBytes = false) : m_answer(std::move(answer)) {
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, atFirstBytes] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, atFirstBytes] {
                     if (!socket->readAll().contains("\r\n\r\n") && !atFirstBytes)
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("replaced") > 0);
         file.close();
         PreferenceStore again(kept.filePath());
-        QCOMPARE(ServerSettings::load(again), readable);
+        QVERIFY(ServerSettings::load(again));
         QCOMPARE(ServerSettings::storedCaPem(again), readable ? text : QByteArray());
     }
 

@@ -81,7 +81,7 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
     QByteArray caOverride;
     if (!options.caFile.isEmpty()) {
         caOverride = ServerSettings::readCaFile(options.caFile);
-        if (!ServerSettings::caFileProblem(options.caFile).isEmpty())
+        if (HttpConnectionSettings::certificatesOf(caOverride).isEmpty())
             throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());
     }
     ServerSettings::setCaOverride(caOverride);

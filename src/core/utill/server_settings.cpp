@@ -67,17 +67,19 @@ bool ServerSettings::load(PreferenceStore &preferences) {
     ApiBaseUrl::setStored(addressProblem(address).isEmpty() ? address : QString());
     // An older version kept the path of the file: its text is read this once
     // and kept instead, so later changes to that file decide nothing.
+    bool moved = true;
     if (const auto path = preferences.getString(kCaFileKey)) {
         if (!preferences.containsKey(kCaPemKey) && !path->isEmpty()) {
             const QByteArray pem = readCaFile(*path);
-            if (HttpConnectionSettings::certificatesOf(pem).isEmpty())
+            moved = !HttpConnectionSettings::certificatesOf(pem).isEmpty();
+            if (!moved)
                 qCWarning(lcNet) << "the kept certificate file holds no certificate and is no longer used:" << *path;
             else if (!preferences.setString(kCaPemKey, QString::fromUtf8(pem)))
                 qCWarning(lcNet) << "the kept certificate could not be moved into the server settings";
         }
         preferences.remove(kCaFileKey);
     }
-    return putTrustInForce(storedCaPem(preferences));
+    return putTrustInForce(storedCaPem(preferences)) && moved;
 }
 
 QString ServerSettings::addressProblem(const QString &address) {

@@ -32,8 +32,9 @@ public:
 
     /// Puts the stored address and authorities in force (at start), after
     /// moving a CA file path of an older version into the file as its text.
-    /// False when authorities are in force but hold no certificate (the
-    /// connections then trust the system's authorities only).
+    /// False when authorities are in force but hold no certificate, or the
+    /// kept file of an older version held none (the connections then trust
+    /// the system's authorities only).
     static bool load(PreferenceStore &preferences);
 
     [[nodiscard]] static QString storedAddress(const PreferenceStore &preferences);
