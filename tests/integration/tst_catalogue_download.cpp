@@ -5,6 +5,7 @@
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
+#include "../support/recording_server.h"
 
 #include "utill/http_connection_settings.h"
 
@@ -347,6 +348,22 @@ private slots:
     // Pictures over HTTPS are checked against what the connection settings
     // trust: a certificate from an authority they do not know is refused and
     // nothing is stored; once the authority is trusted (--ca-file) it works.
+    // Pictures are fetched without the sign-in: a picture host, the
+    // back-end's own included, is never sent the token.
+    void picturesCarryNoToken() {
+        test::RecordingServer host;
+        QTemporaryDir folder;
+        ImageStore images(QCoreApplication::instance(), folder.path());
+        try {
+            (void)blockOn(images.saveImageLocally(host.url() + QStringLiteral("/storage/product/p.png"),
+                                                  QStringLiteral("p.png")));
+        } catch (const ImageDownloadError &) {
+            // Whether the answer is kept is not this test's matter.
+        }
+        QCOMPARE(host.requests().size(), 1);
+        QVERIFY(!host.requests().constFirst().headers.contains("authorization"));
+    }
+
     void picturesOverHttpsTrustWhatTheSettingsTrust() {
         QTemporaryDir pki;
         const QString cert = pki.filePath(QStringLiteral("cert.pem"));
@@ -361,8 +378,12 @@ private slots:
         QTemporaryDir folder;
         const QString stored = folder.filePath(QStringLiteral("product-1.png"));
 
-        QVERIFY(HttpConnectionSettings::install());
-        {
+        HttpConnectionSettings::install();
+        const auto authority = QSslCertificate::fromPath(cert);
+        // Not trusted: by the system, or with the back-end's authority when
+        // the picture is of another origin than the back-end's.
+        for (const QString &apiOrigin : {QString(), QStringLiteral("https://127.0.0.1:1")}) {
+            HttpConnectionSettings::trustForOrigin(apiOrigin, authority);
             ImageStore images(QCoreApplication::instance(), folder.path());
             QString why;
             try {
@@ -376,13 +397,13 @@ private slots:
             QVERIFY(!QFileInfo::exists(stored));
         }
 
-        QVERIFY(HttpConnectionSettings::install(cert));
+        HttpConnectionSettings::trustForOrigin(HttpConnectionSettings::originOf(tls.baseUrl()), authority);
         {
             ImageStore images(QCoreApplication::instance(), folder.path());
             QCOMPARE(blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png"))), stored);
             QVERIFY(QFileInfo(stored).size() > 0);
         }
-        QVERIFY(HttpConnectionSettings::install());
+        HttpConnectionSettings::trustForOrigin({}, {});
     }
 };
 

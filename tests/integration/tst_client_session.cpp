@@ -3,6 +3,7 @@
 // configuration, the reaction to a rejected token, time-outs and TLS trust.
 
 #include "../support/backend_process.h"
+#include "../support/recording_server.h"
 #include "../support/temp_preferences.h"
 #include "data/datasource/remote/client/api_client.h"
 #include "data/datasource/remote/client/logging_interceptor.h"
@@ -176,8 +177,99 @@ private slots:
         QVERIFY(!client.prefs->containsKey("user_number"));
         QCOMPARE(blockOn(client.auth.getUserPassword()), QString());
         QCOMPARE(navigator.currentPage(), QStringLiteral("DashboardScreen"));
-        // The header keeps the last token until the next sign-in.
+        // The rejected token is not sent again.
+        QCOMPARE(client.api->authorizationHeader(), QByteArrayLiteral("Bearer null"));
+    }
+
+    // The token goes only where it was issued, and only while its sign-in
+    // lasts: after each event the next request carries no token (a 401
+    // saying something else, or the same server saved again, keeps it).
+    void tokenStaysWithItsSignIn_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("tokenSentAfter");
+        QTest::newRow("Logout") << "logout" << false;
+        QTest::newRow("Unauthenticated. in the errors list") << "errors" << false;
+        QTest::newRow("Unauthenticated. as the message") << "message" << false;
+        QTest::newRow("another server") << "another server" << false;
+        QTest::newRow("401 with another message") << "other 401" << true;
+        QTest::newRow("the same server again") << "same server" << true;
+    }
+    void tokenStaysWithItsSignIn() {
+        QFETCH(QString, event);
+        QFETCH(bool, tokenSentAfter);
+        test::RecordingServer issuer;
+        test::RecordingServer other;
+        Client client(issuer.url());
+        client.api->updateHeader(QStringLiteral("tok-1"));
+
+        const QByteArray rejection = event == QLatin1String("errors")
+                                         ? R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})"
+                                     : event == QLatin1String("message") ? R"({"message":"Unauthenticated."})"
+                                                                          : R"({"message":"Too many attempts."})";
+        if (event == QLatin1String("logout")) {
+            QVERIFY(client.auth.clearSharedData());
+        } else if (event == QLatin1String("another server")) {
+            client.api->setBaseUrl(other.url());
+        } else if (event == QLatin1String("same server")) {
+            client.api->setBaseUrl(issuer.url() + QStringLiteral("/"));
+        } else {
+            issuer.setAnswer([rejection](const auto &) { return test::RecordingServer::answer(401, rejection); });
+            QVERIFY(!blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+            QCOMPARE(issuer.requests().constLast().headers.value("authorization"), QByteArrayLiteral("Bearer tok-1"));
+            issuer.setAnswer({});
+            issuer.clear();
+        }
+
+        QVERIFY(blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        const test::RecordingServer &target = event == QLatin1String("another server") ? other : issuer;
+        QCOMPARE(target.requests().size(), 1);
+        QCOMPARE(target.requests().constFirst().headers.value("authorization"),
+                 tokenSentAfter ? QByteArrayLiteral("Bearer tok-1") : QByteArrayLiteral("Bearer null"));
+    }
+
+    // A redirect within the origin is followed with the token; one to
+    // another origin is not followed at all, so nothing reaches it.
+    void redirectsStayOnTheirOrigin_data() {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same origin") << true;
+        QTest::newRow("another origin") << false;
+    }
+    void redirectsStayOnTheirOrigin() {
+        QFETCH(bool, sameOrigin);
+        test::RecordingServer api;
+        test::RecordingServer elsewhere;
+        const QString target = (sameOrigin ? api.url() : elsewhere.url()) + QStringLiteral("/moved");
+        api.setAnswer([target](const test::RecordingServer::Request &request) {
+            return request.path == "/moved" ? test::RecordingServer::answer(200, R"({"ok":true})")
+                                            : test::RecordingServer::redirect(target);
+        });
+        Client client(api.url());
+        client.api->updateHeader(QStringLiteral("tok-1"));
+
+        QCOMPARE(blockOn(ConfigRepo(client.api).getConfigInfo()).isOk(), sameOrigin);
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(api.requests().size(), sameOrigin ? 2 : 1);
+        QCOMPARE(api.requests().constLast().headers.value("authorization"), QByteArrayLiteral("Bearer tok-1"));
+    }
+
+    // A kept sign-in belongs to the server that issued it: started against
+    // another one, it is not restored (and not kept).
+    void keptSignInBelongsToItsServer() {
+        if (!secretServiceAvailable())
+            QSKIP("no secret service in this session");
+        test::RecordingServer other;
+        Client client(baseUrl());
+        QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
+
+        client.api->forgetToken();
+        QVERIFY(blockOn(client.auth.restoreSession()));
         QVERIFY(client.api->authorizationHeader() != QByteArrayLiteral("Bearer null"));
+
+        client.api->setBaseUrl(other.url());
+        QVERIFY(!blockOn(client.auth.restoreSession()));
+        QVERIFY(!client.auth.isLoggedIn());
+        QVERIFY(blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        QCOMPARE(other.requests().constFirst().headers.value("authorization"), QByteArrayLiteral("Bearer null"));
     }
 
     void rememberedPasswordLivesOnlyInTheSecretStore() {
@@ -301,6 +393,7 @@ private slots:
         QVERIFY2(tls.start(), qPrintable(tls.errorString()));
 
         HttpConnectionSettings::install();
+        HttpConnectionSettings::trustForOrigin({}, {});
         Client untrusting(tls.baseUrl().toString());
         // The refusal says why, naming the unknown authority.
         QCOMPARE(blockOn(ConfigRepo(untrusting.api).getConfigInfo()).message(),
@@ -308,14 +401,18 @@ private slots:
                                 "counter")
                      .arg(QSslCertificate::fromPath(cert).constFirst().issuerDisplayName()));
 
-        QVERIFY(HttpConnectionSettings::install(cert));
+        const auto authority = QSslCertificate::fromPath(cert);
+        HttpConnectionSettings::trustForOrigin(HttpConnectionSettings::originOf(tls.baseUrl()), authority);
         Client trusting(tls.baseUrl().toString());
         QVERIFY(blockOn(ConfigRepo(trusting.api).getConfigInfo()).isOk());
+        // Trusted for the back-end's origin only, never for every connection.
+        QVERIFY(!QSslConfiguration::defaultConfiguration().caCertificates().contains(authority.constFirst()));
 
-        // Installing again replaces the extra authority instead of adding to it.
-        HttpConnectionSettings::install();
+        // Trusting again replaces the extra authority instead of adding to it.
+        HttpConnectionSettings::trustForOrigin(QStringLiteral("https://127.0.0.1:1"), authority);
         Client untrustingAgain(tls.baseUrl().toString());
         QVERIFY(!blockOn(ConfigRepo(untrustingAgain.api).getConfigInfo()).isOk());
+        HttpConnectionSettings::trustForOrigin({}, {});
         QCOMPARE(tls.stop(), 0);
     }
 };

@@ -178,6 +178,27 @@ private slots:
             QVERIFY(!order.synced);
     }
 
+    // The upload offer belongs to the server that made it: one kept for
+    // another server sends nothing here, until this server offers its own.
+    void anOfferOfAnotherServerIsNotUsed() {
+        CounterFiles files;
+        auto client = counter(files);
+        storeSale(client->database, 1);
+        UploadLedger ledger(client->database);
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5, QStringLiteral("http://127.0.0.1:1")}));
+        OrderUploader &uploader = client->root().uploader();
+        QSignalSpy rounds(&uploader, &OrderUploader::roundEnded);
+        uploader.start();
+        QTRY_VERIFY(rounds.count() >= 1);
+        QVERIFY(!uploader.enabled());
+        QCOMPARE(m_backend.requestCount(kUploadPath), 0);
+
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        QCOMPARE(blockOn(ledger.capability())->server, client->api->origin());
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        QCOMPARE(m_backend.requestCount(kUploadPath), 1);
+    }
+
     // Each fault leaves the file consistent; the upload then resumes on its
     // own and every order ends on the server once.
     void faultsResumeOnTheirOwn_data() {
@@ -321,7 +342,9 @@ private slots:
         for (const auto &[id, order] : localOrders(client->database))
             QVERIFY(!order.synced && order.serverId == 0);
 
+        // The next sign-in: the rejected token was dropped, the new one is kept.
         client->prefs->setString("token", m_token);
+        client->api->updateHeader(m_token);
         uploader.start();
         QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
         const QString mismatch = oneToOne(client->database, m_backend, m_before);
@@ -336,7 +359,7 @@ private slots:
         for (int n = 0; n < 12; ++n)
             storeSale(client->database, n);
         UploadLedger ledger(client->database);
-        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5}));
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5, {}}));
         QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()},
                                     {"kind", "unauthenticated"},
                                     {"after", 1},
@@ -354,7 +377,9 @@ private slots:
         QCOMPARE(synced, 5);
         QCOMPARE(uploader.waitingCount(), 7);
 
+        // The next sign-in: the rejected token was dropped, the new one is kept.
         client->prefs->setString("token", m_token);
+        client->api->updateHeader(m_token);
         uploader.start();
         QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
         const QString mismatch = oneToOne(client->database, m_backend, m_before);
@@ -368,7 +393,7 @@ private slots:
         auto client = counter(files, QStringLiteral("http://127.0.0.1:1"));
         const qint64 id = storeSale(client->database, 1);
         UploadLedger ledger(client->database);
-        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 50}));
+        blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 50, {}}));
         OrderUploader &uploader = client->root().uploader();
         uploader.setTimings(UploadTimings{10s, 10s, 0.0, 60s});
         uploader.start();

@@ -28,15 +28,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// A web server that answers every request with `answer` (a whole HTTP response).
+/// A web server that answers every request with `answer` (a whole HTTP
+/// response); with `atFirstBytes`, as soon as anything arrives (as a plain
+/// HTTP server answers a TLS greeting it cannot read).
 class FixedAnswerServer {
 public:
-    explicit FixedAnswerServer(QByteArray answer) : m_answer(std::move(answer)) {
+    explicit FixedAnswerServer(QByteArray answer, bool atFirstBytes = false) : m_answer(std::move(answer)) {
         QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, atFirstBytes] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, atFirstBytes] {
+                    if (!socket->readAll().contains("\r\n\r\n") && !atFirstBytes)
                         return;
                     socket->write(m_answer);
                     socket->disconnectFromHost();
@@ -74,8 +76,9 @@ private slots:
     void cleanup() {
         ApiBaseUrl::setStored({});
         ApiBaseUrl::setOverride({});
-        ServerSettings::setCaFileOverride({});
+        ServerSettings::setCaOverride({});
         HttpConnectionSettings::install();
+        HttpConnectionSettings::trustForOrigin({}, {});
     }
 
     void addressProblems_data() {
@@ -138,7 +141,8 @@ private slots:
 
         blockOn(SplashRepo(userPrefs.open()).removeSharedData());
         ApiBaseUrl::setStored({});
-        QVERIFY(ServerSettings::load(PreferenceStore(file)));
+        PreferenceStore reopened(file);
+        QVERIFY(ServerSettings::load(reopened));
         QCOMPARE(ApiBaseUrl::get(), QStringLiteral("https://pos.example.com"));
 
         ApiBaseUrl::setOverride(QStringLiteral("http://127.0.0.1:9"));
@@ -148,7 +152,8 @@ private slots:
     }
 
     // The client every repository shares follows a saved server, with the
-    // saved CA file trusted from then on.
+    // saved CA trusted from then on, for that server only; what is kept is
+    // the certificate's text, so the file no longer matters once chosen.
     void savedCaFileIsTrusted() {
         QTemporaryDir pki;
         const QString cert = pki.filePath(QStringLiteral("cert.pem"));
@@ -163,11 +168,65 @@ private slots:
                                                QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
         QVERIFY(!blockOn(ConfigRepo(api).getConfigInfo()).isOk());
 
-        PreferenceStore kept(prefs.dir.filePath(QStringLiteral("server.json")));
-        QVERIFY(ServerSettings::save(kept, tls.baseUrl().toString(), cert));
+        const QString serverFile = prefs.dir.filePath(QStringLiteral("server.json"));
+        const QByteArray pem = ServerSettings::readCaFile(cert);
+        {
+            PreferenceStore kept(serverFile);
+            QVERIFY(ServerSettings::save(kept, tls.baseUrl().toString(), pem));
+        }
         api->setBaseUrl(ApiBaseUrl::get());
         QVERIFY(blockOn(ConfigRepo(api).getConfigInfo()).isOk());
+        const QSslCertificate authority = QSslCertificate::fromData(pem).constFirst();
+        QVERIFY(!QSslConfiguration::defaultConfiguration().caCertificates().contains(authority));
+        QVERIFY(HttpConnectionSettings::hasExtraAuthoritiesFor(tls.baseUrl()));
+        QVERIFY(!HttpConnectionSettings::hasExtraAuthoritiesFor(QUrl(QStringLiteral("https://pos.example.com"))));
+
+        // The next start reads the kept text, whatever became of the file.
+        QVERIFY(QFile::remove(cert));
+        HttpConnectionSettings::trustForOrigin({}, {});
+        ApiBaseUrl::setStored({});
+        PreferenceStore reopened(serverFile);
+        QCOMPARE(ServerSettings::storedCaPem(reopened), pem);
+        QVERIFY(ServerSettings::load(reopened));
+        QVERIFY(blockOn(ConfigRepo(api).getConfigInfo()).isOk());
         QCOMPARE(tls.stop(), 0);
+    }
+
+    // A server file of an older version names the CA file by its path: it
+    // is read once, at the next start, and its text kept instead.
+    void keptCaFilePathIsReadOnce_data() {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("a certificate") << true;
+        QTest::newRow("no certificate") << false;
+    }
+    void keptCaFilePathIsReadOnce() {
+        QFETCH(bool, readable);
+        QTemporaryDir pki;
+        const QString cert = pki.filePath(QStringLiteral("cert.pem"));
+        QVERIFY(test::makeLoopbackCertificate(cert, pki.filePath(QStringLiteral("key.pem"))));
+        if (!readable) {
+            QFile file(cert);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("not a certificate") > 0);
+        }
+        const QByteArray text = ServerSettings::readCaFile(cert);
+        const QString address = QStringLiteral("https://127.0.0.1:8443");
+        test::TempPreferences prefs;
+        PreferenceStore kept(prefs.dir.filePath(QStringLiteral("server.json")));
+        QVERIFY(kept.setString(ServerSettings::kAddressKey, address));
+        QVERIFY(kept.setString(ServerSettings::kCaFileKey, cert));
+
+        QCOMPARE(ServerSettings::load(kept), readable);
+        QVERIFY(!kept.containsKey(ServerSettings::kCaFileKey));
+        QCOMPARE(ServerSettings::storedCaPem(kept), readable ? text : QByteArray());
+        QCOMPARE(HttpConnectionSettings::hasExtraAuthoritiesFor(QUrl(address)), readable);
+
+        // Whoever writes that path later decides nothing.
+        QFile file(cert);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("replaced") > 0);
+        file.close();
+        PreferenceStore again(kept.filePath());
+        QVERIFY(ServerSettings::load(again));
+        QCOMPARE(ServerSettings::storedCaPem(again), readable ? text : QByteArray());
     }
 
     void testConnection_data() {
@@ -181,6 +240,7 @@ private slots:
         QTest::newRow("not found") << "404" << false << "server_test_not_ours_status" << "127.0.0.1";
         QTest::newRow("json of another kind") << "json" << false << "server_test_not_ours" << "127.0.0.1";
         QTest::newRow("silent") << "silent" << false << "server_test_no_answer" << "127.0.0.1";
+        QTest::newRow("https to plain http") << "plain" << false << "server_test_not_tls" << "127.0.0.1";
     }
     void testConnection() {
         QFETCH(QString, server);
@@ -201,6 +261,10 @@ private slots:
         } else if (server == QLatin1String("silent")) {
             QVERIFY(silent.listen(QHostAddress::LocalHost, 0)); // takes the connection, never answers
             address = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+        } else if (server == QLatin1String("plain")) {
+            fixed = std::make_unique<FixedAnswerServer>(
+                httpAnswer("400 Bad Request", "text/html", "<html><body>Bad Request</body></html>"), true);
+            address = fixed->url().replace(QStringLiteral("http://"), QStringLiteral("https://"));
         } else {
             const QByteArray answer =
                 server == QLatin1String("html") ? httpAnswer("200 OK", "text/html", "<html><body>Hello</body></html>")
@@ -215,7 +279,7 @@ private slots:
         QCOMPARE(found.key, key);
         QVERIFY(!found.arguments.isEmpty());
         QCOMPARE(found.arguments.constFirst(), firstArgument);
-        if (server == QLatin1String("closed"))
+        if (server == QLatin1String("closed") || server == QLatin1String("plain"))
             QCOMPARE(found.arguments.value(1), QUrl(address).authority().section(QLatin1Char(':'), 1));
         if (backend)
             QCOMPARE(backend->stop(), 0);
@@ -237,14 +301,15 @@ private slots:
         QVERIFY2(untrusted.arguments.value(0).contains(QStringLiteral("self-signed")),
                  qPrintable(untrusted.arguments.value(0)));
 
-        const ServerProbeResult trusted = blockOn(probeServer(address, cert, 5s));
+        const QByteArray pem = ServerSettings::readCaFile(cert);
+        const ServerProbeResult trusted = blockOn(probeServer(address, pem, 5s));
         QVERIFY(trusted.reached);
         QCOMPARE(trusted.arguments.value(0), QStringLiteral("Brimvale Riverside"));
 
         // The certificate names 127.0.0.1; reached as "localhost" it does not fit.
         QString byName = address;
         byName.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
-        const ServerProbeResult mismatch = blockOn(probeServer(byName, cert, 5s));
+        const ServerProbeResult mismatch = blockOn(probeServer(byName, pem, 5s));
         QCOMPARE(mismatch.key, QStringLiteral("server_test_untrusted"));
         QVERIFY2(mismatch.arguments.value(0).contains(QStringLiteral("it was made for 127.0.0.1, not for this address")),
                  qPrintable(mismatch.arguments.value(0)));

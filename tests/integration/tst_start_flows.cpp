@@ -301,6 +301,7 @@ private slots:
         client.navigator.showDialog(QStringLiteral("SignOutConfirmationDialog"));
         signOut.signOut();
         QVERIFY(!client.auth.isLoggedIn());
+        QVERIFY(!client.api->token()); // the next request carries none
         QVERIFY(box->isEmpty());
         // The login page is the only page left: nothing of the old session stays alive beneath it.
         QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("LoginScreen")});

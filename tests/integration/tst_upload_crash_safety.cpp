@@ -49,7 +49,7 @@ int runCounter(const QString &folder, const QString &baseUrl, const QString &tok
     client.prefs->setString("token", token);
     client.api->updateHeader(token);
     UploadLedger ledger(client.database);
-    blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5}));
+    blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5, {}}));
     OrderUploader &uploader = client.root().uploader();
     uploader.setTimings(UploadTimings{20ms, 200ms, 0.2, 500ms});
     QObject::connect(&uploader, &OrderUploader::idle, &app, [&] {

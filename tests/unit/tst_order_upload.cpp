@@ -62,6 +62,9 @@ private slots:
         row("given batch", R"({"pos_order_upload": {"path": " /up ", "max_batch": 7}})", "/up", 7);
         row("batch too small", R"({"pos_order_upload": {"path": "/up", "max_batch": 0}})", "/up", 1);
         row("batch too large", R"({"pos_order_upload": {"path": "/up", "max_batch": 100000}})", "/up", 500);
+        // Which server made the offer is known by the counter, not said by the offer.
+        row("server named in the offer", R"({"pos_order_upload": {"path": "/up", "server": "http://127.0.0.1:1"}})",
+            "/up", 50);
     }
     void capabilityOfConfiguration() {
         QFETCH(Json, config);
@@ -72,7 +75,12 @@ private slots:
         if (capability) {
             QCOMPARE(capability->path, path);
             QCOMPARE(capability->maxBatch, maxBatch);
+            QCOMPARE(capability->server, QString());
             QCOMPARE(UploadCapability::fromJson(capability->toJson()), capability);
+            // Kept with the server that offered it, and read back with it.
+            UploadCapability kept = *capability;
+            kept.server = QStringLiteral("https://pos.example.com:443");
+            QCOMPARE(UploadCapability::fromJson(kept.toJson()), std::optional<UploadCapability>(kept));
         }
     }
 

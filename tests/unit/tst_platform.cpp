@@ -5,10 +5,13 @@
 #include "platform/method_channel.h"
 #include "platform/online_status.h"
 #include "platform/push_messaging.h"
+#include "startup/startup.h"
+#include "utill/api_base_url.h"
 #include "utill/http_connection_settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -160,10 +163,22 @@ private slots:
         QTest::newRow("http lan") << "http://192.168.1.5" << false;
         QTest::newRow("ftp") << "ftp://127.0.0.1" << false;
     }
+    // The same rule for the command line's address and the environment's.
     void plainHttpOnlyToLoopback() {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
         QCOMPARE(HttpConnectionSettings::isAllowedUrl(url), allowed);
+
+        qputenv("BRIMVALE_API_BASE_URL", url.toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv("BRIMVALE_API_BASE_URL"); });
+        QCOMPARE(ApiBaseUrl::refusedEnvironmentUrl(), allowed ? QString() : url);
+        if (!allowed) {
+            QVERIFY_THROWS_EXCEPTION(StartupError, blockOn(runStartupSteps(StartupOptions{})));
+            // A command line address is the one in force: the environment's is not used.
+            ApiBaseUrl::setOverride(QStringLiteral("https://pos.example.com"));
+            QCOMPARE(ApiBaseUrl::refusedEnvironmentUrl(), QString());
+            ApiBaseUrl::setOverride({});
+        }
     }
 
     // The pages' online state: "online" is any link, "wireless" the

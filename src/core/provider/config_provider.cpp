@@ -88,6 +88,8 @@ QCoro::Task<void> ConfigProvider::rememberUploadCapability(nlohmann::ordered_jso
     QPointer<ConfigProvider> self(this);
     UploadLedger ledger(m_database);
     std::optional<UploadCapability> offered = UploadCapability::fromConfig(config);
+    if (offered)
+        offered->server = m_repo->server();
     try {
         co_await ledger.rememberCapability(std::move(offered));
     } catch (const std::exception &e) {

@@ -159,6 +159,9 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadWaiting() {
     std::optional<UploadCapability> capability = co_await m_ledger.capability();
     if (!self)
         co_return Outcome::Stopped;
+    // Offered by another server than the one in force: not this one's.
+    if (capability && !capability->server.isEmpty() && capability->server != m_repo->server())
+        capability.reset();
     m_capability = capability;
     if (!m_capability) {
         m_lastError.clear();

@@ -25,6 +25,10 @@ namespace {
 } // namespace
 
 QCoro::Task<void> runStartupSteps(StartupOptions options) {
+    // The environment's server obeys the rule of the command line's.
+    if (const QString refused = ApiBaseUrl::refusedEnvironmentUrl(); !refused.isEmpty())
+        throw StartupError("BRIMVALE_API_BASE_URL must be https, or http to a loopback host: " + refused.toStdString());
+
     try {
         initializeSqliteBinding();
     } catch (const std::exception &e) {
@@ -71,12 +75,18 @@ QCoro::Task<void> runStartupSteps(StartupOptions options) {
     }
 
     // The server the settings keep, unless the command line or the
-    // environment chose one; a CA file given on the command line must hold a
-    // certificate, a stored one that no longer does is only logged.
-    ServerSettings::setCaFileOverride(options.caFile);
-    const PreferenceStore serverSettings(ServerSettings::filePath());
-    if (!ServerSettings::load(serverSettings) && !options.caFile.isEmpty())
-        throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());
+    // environment chose one; a CA file given on the command line is read
+    // now, once, and must hold a certificate; kept ones that no longer do
+    // are only logged.
+    QByteArray caOverride;
+    if (!options.caFile.isEmpty()) {
+        caOverride = ServerSettings::readCaFile(options.caFile);
+        if (HttpConnectionSettings::certificatesOf(caOverride).isEmpty())
+            throw StartupError("HTTP settings: no certificate could be read from " + options.caFile.toStdString());
+    }
+    ServerSettings::setCaOverride(caOverride);
+    PreferenceStore serverSettings(ServerSettings::filePath());
+    (void)ServerSettings::load(serverSettings);
 
     static MethodChannel channel(QString::fromLatin1(AppConstants::kMethodChannel));
     channel.setMethodCallHandler(&handleAppChannelCall);
@@ -87,7 +97,8 @@ void releaseStartupSteps() {
     BoxStore::reset();
     DataFolder::setOverride({});
     DataFolder::setPath({});
-    ServerSettings::setCaFileOverride({});
+    ServerSettings::setCaOverride({});
+    HttpConnectionSettings::trustForOrigin({}, {});
     ApiBaseUrl::setStored({});
 }
 

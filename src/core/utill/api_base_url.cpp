@@ -1,5 +1,7 @@
 #include "api_base_url.h"
 
+#include "http_connection_settings.h"
+
 namespace brimvale {
 
 namespace {
@@ -20,6 +22,14 @@ void ApiBaseUrl::setOverride(const QString &url) { g_override = url; }
 void ApiBaseUrl::setStored(const QString &url) { g_stored = withoutTrailingSlashes(url.trimmed()); }
 
 QString ApiBaseUrl::stored() { return g_stored; }
+
+QString ApiBaseUrl::refusedEnvironmentUrl() {
+    const QString url = qEnvironmentVariable("BRIMVALE_API_BASE_URL");
+    // The command line's address, when given, is the one in force.
+    if (!g_override.isEmpty() || url.isEmpty() || HttpConnectionSettings::isAllowedUrl(url))
+        return {};
+    return url;
+}
 
 bool ApiBaseUrl::overridden() {
     return !g_override.isEmpty() || !qEnvironmentVariable("BRIMVALE_API_BASE_URL").isEmpty();

@@ -17,6 +17,10 @@ struct ApiBaseUrl {
     /// stored one is not in force.
     [[nodiscard]] static bool overridden();
     [[nodiscard]] static QString buildSetting();
+    /// The environment's BRIMVALE_API_BASE_URL when it breaks the rule the
+    /// command line's address obeys (https, or http to a loopback host);
+    /// "" when it is unset, allowed, or not in force (the command line chose).
+    [[nodiscard]] static QString refusedEnvironmentUrl();
 };
 
 } // namespace brimvale

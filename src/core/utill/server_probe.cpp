@@ -46,7 +46,7 @@ ServerProbeResult readAnswer(QNetworkReply &reply, const QString &host) {
 
 } // namespace
 
-QCoro::Task<ServerProbeResult> probeServer(QString address, QString caFile, std::chrono::milliseconds timeout) {
+QCoro::Task<ServerProbeResult> probeServer(QString address, QByteArray caPem, std::chrono::milliseconds timeout) {
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     const QUrl url(address + QStringLiteral("/api/v1/config"));
@@ -55,9 +55,11 @@ QCoro::Task<ServerProbeResult> probeServer(QString address, QString caFile, std:
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The chosen authorities are trusted for this address only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(int(timeout.count()));
-    request.setSslConfiguration(HttpConnectionSettings::configurationWith(caFile));
+    request.setSslConfiguration(
+        HttpConnectionSettings::configurationWith(HttpConnectionSettings::certificatesOf(caPem)));
 
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(request));
@@ -81,6 +83,10 @@ QCoro::Task<ServerProbeResult> probeServer(QString address, QString caFile, std:
         co_return finding(QStringLiteral("server_test_no_answer"),
                           {host, QString::number(std::chrono::duration_cast<std::chrono::seconds>(timeout).count())});
     case QNetworkReply::SslHandshakeFailedError:
+        // No certificate came back and none was refused: what answered the
+        // handshake was not TLS (a plain-HTTP server on that port).
+        if (sslErrors.isEmpty() && reply->sslConfiguration().peerCertificate().isNull())
+            co_return finding(QStringLiteral("server_test_not_tls"), {host, QString::number(port)});
         co_return finding(QStringLiteral("server_test_untrusted"),
                           {sslErrors.isEmpty() ? reply->errorString() : certificateProblem(sslErrors)});
     default:

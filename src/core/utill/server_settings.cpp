@@ -2,17 +2,22 @@
 
 #include "api_base_url.h"
 #include "http_connection_settings.h"
+#include "logging.h"
 #include "platform/preference_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSslCertificate>
 #include <QUrl>
 
 namespace brimvale {
 
 namespace {
-QString g_caFileOverride;
+QByteArray g_caOverride;
+
+/// A certificate file is small; anything larger is not one.
+constexpr qint64 kLargestCaFile = 1024 * 1024;
 
 QString normalised(const QString &address) {
     QString url = address.trimmed();
@@ -20,30 +25,61 @@ QString normalised(const QString &address) {
         url.chop(1);
     return url;
 }
+
+/// Trusts the authorities in force for the address in force: those of the
+/// command line for the server of this run, else the kept ones for the kept
+/// server. False when the PEM in force holds no certificate.
+bool putTrustInForce(const QByteArray &storedPem) {
+    const bool fromCommandLine = !g_caOverride.isEmpty();
+    const QByteArray pem = fromCommandLine ? g_caOverride : storedPem;
+    const QString origin = HttpConnectionSettings::originOf(
+        QUrl(fromCommandLine || !ApiBaseUrl::overridden() ? ApiBaseUrl::get() : ApiBaseUrl::stored()));
+    const auto certificates = HttpConnectionSettings::certificatesOf(pem);
+    HttpConnectionSettings::trustForOrigin(origin, certificates);
+    if (!pem.isEmpty() && certificates.isEmpty()) {
+        qCWarning(lcNet) << "the certificate authorities in force hold no certificate";
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 QString ServerSettings::filePath() {
     return QFileInfo(PreferenceStore::defaultFilePath()).dir().filePath(QStringLiteral("server.json"));
 }
 
-void ServerSettings::setCaFileOverride(const QString &caFile) { g_caFileOverride = caFile; }
+void ServerSettings::setCaOverride(const QByteArray &pem) { g_caOverride = pem; }
 
-QString ServerSettings::caFileOverride() { return g_caFileOverride; }
+QByteArray ServerSettings::caOverride() { return g_caOverride; }
 
 QString ServerSettings::storedAddress(const PreferenceStore &preferences) {
     return preferences.getString(kAddressKey).value_or(QString());
 }
 
-QString ServerSettings::storedCaFile(const PreferenceStore &preferences) {
-    return preferences.getString(kCaFileKey).value_or(QString());
+QByteArray ServerSettings::storedCaPem(const PreferenceStore &preferences) {
+    return preferences.getString(kCaPemKey).value_or(QString()).toUtf8();
 }
 
-bool ServerSettings::load(const PreferenceStore &preferences) {
+bool ServerSettings::load(PreferenceStore &preferences) {
+    HttpConnectionSettings::install();
     const QString address = storedAddress(preferences);
     // A stored address that is no longer acceptable is not used.
     ApiBaseUrl::setStored(addressProblem(address).isEmpty() ? address : QString());
-    const QString caFile = g_caFileOverride.isEmpty() ? storedCaFile(preferences) : g_caFileOverride;
-    return HttpConnectionSettings::install(caFile);
+    // An older version kept the path of the file: its text is read this once
+    // and kept instead, so later changes to that file decide nothing.
+    bool moved = true;
+    if (const auto path = preferences.getString(kCaFileKey)) {
+        if (!preferences.containsKey(kCaPemKey) && !path->isEmpty()) {
+            const QByteArray pem = readCaFile(*path);
+            moved = !HttpConnectionSettings::certificatesOf(pem).isEmpty();
+            if (!moved)
+                qCWarning(lcNet) << "the kept certificate file holds no certificate and is no longer used:" << *path;
+            else if (!preferences.setString(kCaPemKey, QString::fromUtf8(pem)))
+                qCWarning(lcNet) << "the kept certificate could not be moved into the server settings";
+        }
+        preferences.remove(kCaFileKey);
+    }
+    return putTrustInForce(storedCaPem(preferences)) && moved;
 }
 
 QString ServerSettings::addressProblem(const QString &address) {
@@ -65,22 +101,42 @@ QString ServerSettings::caFileProblem(const QString &caFile) {
     const QFileInfo info(caFile);
     if (!info.isAbsolute() || !info.isFile())
         return QStringLiteral("server_ca_file_missing");
-    if (QSslCertificate::fromPath(caFile, QSsl::Pem).isEmpty())
+    if (HttpConnectionSettings::certificatesOf(readCaFile(caFile)).isEmpty())
         return QStringLiteral("server_ca_file_unreadable");
     return {};
 }
 
-bool ServerSettings::save(PreferenceStore &preferences, const QString &address, const QString &caFile) {
+QByteArray ServerSettings::readCaFile(const QString &caFile) {
+    // Certificates come from a file only, never from a folder.
+    QFile file(caFile);
+    if (!QFileInfo(caFile).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kLargestCaFile);
+}
+
+QString ServerSettings::describeCa(const QByteArray &pem) {
+    const auto certificates = HttpConnectionSettings::certificatesOf(pem);
+    if (certificates.isEmpty())
+        return {};
+    const QSslCertificate &first = certificates.constFirst();
+    QString name = first.subjectDisplayName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(first.digest(QCryptographicHash::Sha256).toHex().left(16));
+    return certificates.size() == 1 ? name : QStringLiteral("%1 (+%2)").arg(name).arg(certificates.size() - 1);
+}
+
+bool ServerSettings::save(PreferenceStore &preferences, const QString &address, const QByteArray &caPem) {
     const QString url = normalised(address);
-    if (!addressProblem(url).isEmpty() || !caFileProblem(caFile).isEmpty())
+    if (!addressProblem(url).isEmpty() || (!caPem.isEmpty() && HttpConnectionSettings::certificatesOf(caPem).isEmpty()))
         return false;
     const bool kept = preferences.setString(kAddressKey, url)
-                      && (caFile.isEmpty() ? preferences.remove(kCaFileKey) : preferences.setString(kCaFileKey, caFile));
+                      && (caPem.isEmpty() ? preferences.remove(kCaPemKey)
+                                          : preferences.setString(kCaPemKey, QString::fromUtf8(caPem)))
+                      && preferences.remove(kCaFileKey);
     if (!kept)
         return false;
     ApiBaseUrl::setStored(url);
-    if (g_caFileOverride.isEmpty())
-        HttpConnectionSettings::install(caFile);
+    putTrustInForce(caPem);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "picture_fetcher.h"
 
+#include "utill/http_connection_settings.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -28,6 +30,12 @@ struct PictureFetcher::Job {
     QString path;
     qint64 maxBytes = 0;
     bool https = false;
+    /// Authorities trusted besides the system's, for `extraOrigin` only:
+    /// those chosen for the back-end, handed to a picture of its origin.
+    std::string extraAuthorities;
+    QString extraOrigin;
+    int redirects = 0;
+    std::string authorities; ///< what the transfer trusts, while it runs
     QByteArray body;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -41,6 +49,7 @@ constexpr long kConnectionsPerServer = 6;
 /// Transfers handed to libcurl at a time; the others wait in the worker's
 /// queue.
 constexpr long kTransfersAtOnce = 3 * kConnectionsPerServer;
+constexpr int kMostRedirects = 10;
 
 size_t receive(char *data, size_t size, size_t count, void *context) {
     auto *job = static_cast<PictureFetcher::Job *>(context);
@@ -173,7 +182,8 @@ private:
                     continue;
                 CURL *easy = message->easy_handle;
                 running.erase(easy);
-                end(easy, message->data.result);
+                if (std::shared_ptr<Job> again = end(easy, message->data.result))
+                    waiting.push_front(std::move(again));
             }
             // Ended transfers made room: the next ones start at once.
             if (fill())
@@ -198,14 +208,20 @@ private:
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorText);
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job->maxBytes));
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        // With the back-end's own authorities each redirect is followed here,
+        // so that they go to its origin only; otherwise libcurl follows.
+        const bool extra = carriesExtraAuthorities(*job);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, extra ? 0L : 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(kMostRedirects));
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, job->https ? "https" : "http,https");
-        if (job->https) {
+        if (job->url.rfind("https:", 0) == 0) {
             if (m_authorities.empty())
                 m_authorities = trustedAuthorities();
-            curl_blob authorities{m_authorities.data(), m_authorities.size(), CURL_BLOB_NOCOPY};
+            if (extra)
+                job->authorities = m_authorities + job->extraAuthorities;
+            const std::string &trusted = extra ? job->authorities : m_authorities;
+            curl_blob authorities{const_cast<char *>(trusted.data()), trusted.size(), CURL_BLOB_NOCOPY};
             curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -214,15 +230,42 @@ private:
         return easy;
     }
 
-    void end(CURL *easy, CURLcode result) {
+    /// Whether the job's current address is of the origin its extra
+    /// authorities were chosen for.
+    static bool carriesExtraAuthorities(const Job &job) {
+        return !job.extraAuthorities.empty()
+               && HttpConnectionSettings::originOf(QUrl(QString::fromStdString(job.url))) == job.extraOrigin;
+    }
+
+    /// Ends a transfer; returns the job when it is to be fetched again at the
+    /// address it was redirected to.
+    std::shared_ptr<Job> end(CURL *easy, CURLcode result) {
         std::shared_ptr<Job> *owned = nullptr;
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owned);
         const std::shared_ptr<Job> job = *owned;
         delete owned;
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        const char *location = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        const std::string target = location ? location : "";
         curl_multi_remove_handle(m_multi, easy);
         curl_easy_cleanup(easy);
+
+        if (result == CURLE_OK && status >= 300 && status <= 399 && !target.empty() && !job->tooLarge) {
+            const QUrl next(QString::fromStdString(target));
+            if (++job->redirects > kMostRedirects) {
+                fail(job, QStringLiteral("too many redirects"));
+            } else if (job->https && next.scheme() != QLatin1String("https")) {
+                fail(job, QStringLiteral("a redirect from https to %1 was refused").arg(next.scheme()));
+            } else {
+                job->url = target;
+                job->body.clear();
+                job->errorText[0] = '\0';
+                return job;
+            }
+            return nullptr;
+        }
 
         Outcome &outcome = job->outcome;
         if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -241,6 +284,7 @@ private:
         }
         job->body.clear();
         hand(job);
+        return nullptr;
     }
 
     void fail(const std::shared_ptr<Job> &job, const QString &why) {
@@ -314,6 +358,13 @@ QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString 
     const QUrl parsed(url);
     job->url = parsed.toEncoded().toStdString();
     job->https = parsed.scheme() == QLatin1String("https");
+    // Taken here, on the thread that fetches: the back-end's authorities
+    // as they are now, for its origin only.
+    if (HttpConnectionSettings::hasExtraAuthoritiesFor(parsed)) {
+        for (const QSslCertificate &certificate : HttpConnectionSettings::extraAuthoritiesFor(parsed))
+            job->extraAuthorities += certificate.toPem().toStdString();
+        job->extraOrigin = HttpConnectionSettings::originOf(parsed);
+    }
     job->path = std::move(path);
     job->maxBytes = maxBytes;
     co_await Submit{m_worker.get(), &job};

@@ -30,6 +30,8 @@ std::optional<UploadCapability> UploadCapability::fromJson(const Json &json) {
             return std::nullopt;
         out.maxBatch = int(std::clamp<qint64>(batch->get<qint64>(), 1, kLargestBatch));
     }
+    if (const auto server = json.find("server"); server != json.end() && server->is_string())
+        out.server = textOf(*server);
     return out;
 }
 
@@ -37,13 +39,21 @@ std::optional<UploadCapability> UploadCapability::fromConfig(const Json &config)
     if (!config.is_object())
         return std::nullopt;
     const auto member = config.find("pos_order_upload");
-    return member == config.end() ? std::nullopt : fromJson(*member);
+    if (member == config.end())
+        return std::nullopt;
+    // Which server offered it is known here, never taken from the offer.
+    std::optional<UploadCapability> offered = fromJson(*member);
+    if (offered)
+        offered->server.clear();
+    return offered;
 }
 
 Json UploadCapability::toJson() const {
     Json out = Json::object();
     out["path"] = path.toStdString();
     out["max_batch"] = maxBatch;
+    if (!server.isEmpty())
+        out["server"] = server.toStdString();
     return out;
 }
 

@@ -17,12 +17,16 @@ struct UploadCapability {
 
     QString path;
     int maxBatch = kDefaultMaxBatch;
+    /// The origin of the back-end that offered it: orders go to no other
+    /// ("" when an older version kept it).
+    QString server;
 
     /// The capability of a configuration answer; none when it is absent or
     /// unusable (not an object, no path starting with "/", a batch size that
     /// is not a whole number). A batch size out of range is brought into it.
     [[nodiscard]] static std::optional<UploadCapability> fromConfig(const nlohmann::ordered_json &config);
-    /// {"path", "max_batch"}: the stored form, read back by fromConfig's rules.
+    /// {"path", "max_batch"[, "server"]}: the stored form, read back by
+    /// fromConfig's rules.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
     [[nodiscard]] static std::optional<UploadCapability> fromJson(const nlohmann::ordered_json &json);
 

@@ -12,6 +12,8 @@ namespace brimvale {
 namespace {
 constexpr const char *kToken = "token";
 constexpr const char *kUserNumber = "user_number";
+/// The origin of the server that issued the kept token.
+constexpr const char *kTokenServer = "token_server";
 const QString kUserPassword = QStringLiteral("user_password");
 } // namespace
 
@@ -22,6 +24,7 @@ QCoro::Task<ApiResponse> AuthRepo::login(QString email, QString password) {
 
 QCoro::Task<SecretStore::Result> AuthRepo::saveUserToken(QString token) {
     m_apiClient->updateHeader(token);
+    m_preferences->setString(kTokenServer, m_apiClient->origin());
     m_preferences->setString(kToken, QString::fromLatin1(kTokenInSecretStore));
     const SecretStore::Result stored = co_await SecretStore::write(QString::fromLatin1(kToken), token);
     if (!stored.ok)
@@ -33,6 +36,13 @@ QCoro::Task<bool> AuthRepo::loadUserToken() {
     const std::optional<QString> marker = m_preferences->getString(kToken);
     if (!marker)
         co_return false;
+    // A sign-in kept for another server is never sent to this one.
+    const std::optional<QString> issuedBy = m_preferences->getString(kTokenServer);
+    if (issuedBy && *issuedBy != m_apiClient->origin()) {
+        qCInfo(lcApp) << "the kept sign-in belongs to another server; signing in again is needed";
+        clearSharedData();
+        co_return false;
+    }
     if (*marker != QLatin1String(kTokenInSecretStore) && !marker->isEmpty()) {
         // Left in the clear by an older version: use it and move it.
         // saveUserToken replaces it with the marker even when the move fails.
@@ -47,6 +57,9 @@ QCoro::Task<bool> AuthRepo::loadUserToken() {
         co_return false;
     }
     m_apiClient->updateHeader(*read.value);
+    // Kept by an older version without its server: it belongs to this one.
+    if (!issuedBy)
+        m_preferences->setString(kTokenServer, m_apiClient->origin());
     co_return true;
 }
 
@@ -65,7 +78,9 @@ QCoro::Task<ApiResponse> AuthRepo::updateToken() {
 bool AuthRepo::isLoggedIn() const { return m_preferences->containsKey(kToken); }
 
 bool AuthRepo::clearSharedData() {
+    m_apiClient->forgetToken();
     m_preferences->remove(kToken);
+    m_preferences->remove(kTokenServer);
     detach(SecretStore::remove(QString::fromLatin1(kToken)), "removing the kept token");
     return true;
 }

@@ -9,4 +9,6 @@ QCoro::Task<ApiResponse> ConfigRepo::getConfigInfo() {
     return toApiResponse(m_apiClient->get(QStringLiteral("/api/v1/config")));
 }
 
+QString ConfigRepo::server() const { return m_apiClient->origin(); }
+
 } // namespace brimvale

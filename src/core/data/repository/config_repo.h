@@ -15,6 +15,8 @@ class ConfigRepo final {
 public:
     explicit ConfigRepo(std::shared_ptr<ApiClient> apiClient) : m_apiClient(std::move(apiClient)) {}
     [[nodiscard]] QCoro::Task<ApiResponse> getConfigInfo();
+    /// The origin the configuration is asked of.
+    [[nodiscard]] QString server() const;
 
 private:
     std::shared_ptr<ApiClient> m_apiClient;

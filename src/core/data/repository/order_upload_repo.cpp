@@ -22,4 +22,6 @@ QCoro::Task<UploadReply> OrderUploadRepo::upload(QString path, nlohmann::ordered
     co_return reply;
 }
 
+QString OrderUploadRepo::server() const { return m_apiClient->origin(); }
+
 } // namespace brimvale

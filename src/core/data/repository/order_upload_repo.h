@@ -26,6 +26,8 @@ public:
 
     /// POSTs `body` ({"orders": [...]}) to `path` under the back-end's address.
     [[nodiscard]] QCoro::Task<UploadReply> upload(QString path, nlohmann::ordered_json body);
+    /// The origin the orders go to.
+    [[nodiscard]] QString server() const;
 
 private:
     std::shared_ptr<ApiClient> m_apiClient;

@@ -41,9 +41,9 @@ QString translated(const QString &key, const QStringList &arguments = {}) {
     }
 }
 
-QCoro::Task<void> runTest(QPointer<ServerSetup> setup, QString address, QString caFile, int round,
+QCoro::Task<void> runTest(QPointer<ServerSetup> setup, QString address, QByteArray caPem, int round,
                           std::function<void(ServerSetup &, const ServerProbeResult &, int)> done) {
-    const ServerProbeResult found = co_await probeServer(address, caFile);
+    const ServerProbeResult found = co_await probeServer(address, caPem);
     if (setup)
         done(*setup, found, round);
 }
@@ -61,12 +61,13 @@ void ServerSetup::readKept() {
     const PreferenceStore kept(ServerSettings::filePath());
     const QString storedAddress = ServerSettings::storedAddress(kept);
     m_address = ApiBaseUrl::overridden() || storedAddress.isEmpty() ? ApiBaseUrl::get() : storedAddress;
-    m_caFile = ServerSettings::caFileOverride().isEmpty() ? ServerSettings::storedCaFile(kept)
-                                                          : ServerSettings::caFileOverride();
+    m_keptPem = ServerSettings::caOverride().isEmpty() ? ServerSettings::storedCaPem(kept) : ServerSettings::caOverride();
+    const QString name = ServerSettings::describeCa(m_keptPem);
+    m_caFile = name.isEmpty() ? QString() : translated(QStringLiteral("server_ca_kept"), {name});
 }
 
 bool ServerSetup::overridden() const {
-    return ApiBaseUrl::overridden() || !ServerSettings::caFileOverride().isEmpty();
+    return ApiBaseUrl::overridden() || !ServerSettings::caOverride().isEmpty();
 }
 
 QString ServerSetup::hostOf(const QString &address) {
@@ -80,20 +81,29 @@ void ServerSetup::tell(const QString &text, bool isError) {
     emit resultChanged();
 }
 
-QString ServerSetup::problemOf(const QString &address, const QString &caFile) const {
-    const QString addressProblem = ServerSettings::addressProblem(address);
-    return addressProblem.isEmpty() ? ServerSettings::caFileProblem(caFile) : addressProblem;
+QString ServerSetup::problemOf(const QString &address, const QString &caFile, QByteArray &pem) const {
+    if (const QString addressProblem = ServerSettings::addressProblem(address); !addressProblem.isEmpty())
+        return addressProblem;
+    if (!caFile.isEmpty() && caFile == m_caFile) {
+        pem = m_keptPem;
+        return {};
+    }
+    if (const QString caProblem = ServerSettings::caFileProblem(caFile); !caProblem.isEmpty())
+        return caProblem;
+    pem = caFile.isEmpty() ? QByteArray() : ServerSettings::readCaFile(caFile);
+    return {};
 }
 
 void ServerSetup::test(const QString &address, const QString &caFile) {
     const int round = ++m_testRound;
-    if (const QString problem = problemOf(address, caFile); !problem.isEmpty()) {
+    QByteArray pem;
+    if (const QString problem = problemOf(address, caFile, pem); !problem.isEmpty()) {
         tell(translated(problem), true);
         return;
     }
     ++m_testing;
     tell(translated(QStringLiteral("server_testing")), false);
-    detach(runTest(QPointer<ServerSetup>(this), address.trimmed(), caFile, round,
+    detach(runTest(QPointer<ServerSetup>(this), address.trimmed(), pem, round,
             [](ServerSetup &setup, const ServerProbeResult &found, int testRound) {
                 --setup.m_testing;
                 if (testRound == setup.m_testRound)
@@ -106,16 +116,22 @@ void ServerSetup::test(const QString &address, const QString &caFile) {
 
 bool ServerSetup::save(const QString &address, const QString &caFile) {
     ++m_testRound; // a test still under way no longer speaks for the form
-    if (const QString problem = problemOf(address, caFile); !problem.isEmpty()) {
+    QByteArray pem;
+    if (const QString problem = problemOf(address, caFile, pem); !problem.isEmpty()) {
         tell(translated(problem), true);
         return false;
     }
     PreferenceStore kept(ServerSettings::filePath());
-    if (!ServerSettings::save(kept, address, caFile)) {
+    // The command line's authorities are in force for this run; the kept
+    // ones stay what they were unless another file was chosen.
+    if (caFile == m_caFile && !ServerSettings::caOverride().isEmpty())
+        pem = ServerSettings::storedCaPem(kept);
+    if (!ServerSettings::save(kept, address, pem)) {
         tell(translated(QStringLiteral("server_not_saved")), true);
         return false;
     }
-    // Every repository shares the one client: the next request goes there.
+    // Every repository shares the one client: the next request goes there,
+    // and a sign-in of another server is not sent with it.
     if (sl().isRegistered<ApiClient>())
         sl().get<ApiClient>()->setBaseUrl(ApiBaseUrl::get());
     // The sign-in page shows what the new server publishes (its demo sign-in).

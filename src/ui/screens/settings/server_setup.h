@@ -9,8 +9,9 @@ namespace brimvale {
 
 /// The server form of the login page's "Server" dialog and of the settings:
 /// the back-end address and an optional CA file, tried with "Test
-/// connection" and kept with "Save". What the test found, or why a value
-/// cannot be kept, is `result` in the counter's language.
+/// connection" and kept with "Save" (its text is kept, not its path). What
+/// the test found, or why a value cannot be kept, is `result` in the
+/// counter's language.
 class ServerSetup : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +26,8 @@ public:
 
     /// The address in force (the kept one, else the one given at start or built in).
     [[nodiscard]] QString address() const { return m_address; }
+    /// The kept certificate authority as the form shows it ("" for none);
+    /// handed back unchanged to test or save, it stands for the kept one.
     [[nodiscard]] QString caFile() const { return m_caFile; }
     /// The command line or the environment chose the server of this run.
     [[nodiscard]] bool overridden() const;
@@ -32,7 +35,8 @@ public:
     [[nodiscard]] QString result() const { return m_result; }
     [[nodiscard]] bool resultIsError() const { return m_resultIsError; }
 
-    /// Asks `address` for its public configuration, trusting `caFile` too.
+    /// Asks `address` for its public configuration, trusting `caFile` (a
+    /// chosen file, or `caFile` as read for the kept one) for it too.
     Q_INVOKABLE void test(const QString &address, const QString &caFile);
     /// Keeps the address and CA file for every request from now on; false
     /// (and `result` says why) when one of them cannot be used.
@@ -53,11 +57,14 @@ private:
     /// Reads the kept (or given at start) address and CA file.
     void readKept();
     void tell(const QString &text, bool isError);
-    /// The problem key of the address or CA file, "" when both can be used.
-    [[nodiscard]] QString problemOf(const QString &address, const QString &caFile) const;
+    /// The problem key of the address or CA file, "" when both can be used;
+    /// `pem` is then the CA file's text ("" for none).
+    [[nodiscard]] QString problemOf(const QString &address, const QString &caFile, QByteArray &pem) const;
 
     QString m_address;
     QString m_caFile;
+    /// The authorities in force, behind m_caFile.
+    QByteArray m_keptPem;
     int m_testing = 0;
     QString m_result;
     bool m_resultIsError = false;

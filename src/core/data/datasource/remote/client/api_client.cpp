@@ -4,6 +4,7 @@
 #include "logging.h"
 #include "platform/preference_store.h"
 #include "utill/certificate_words.h"
+#include "utill/http_connection_settings.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -52,6 +53,22 @@ HttpError::Kind transportKind(QNetworkReply::NetworkError error, bool requestSen
     }
 }
 
+/// The server's answer that it no longer accepts the sign-in, in either of
+/// its forms: {"message": "Unauthenticated."} or an errors list whose first
+/// entry says it.
+bool saysUnauthenticated(const nlohmann::ordered_json &body) {
+    if (!body.is_object())
+        return false;
+    const auto said = [](const nlohmann::ordered_json &object) {
+        const auto message = object.find("message");
+        return message != object.end() && message->is_string() && message->get<std::string>() == "Unauthenticated.";
+    };
+    const auto errors = body.find("errors");
+    if (errors != body.end() && errors->is_array() && !errors->empty() && errors->front().is_object())
+        return said(errors->front());
+    return said(body);
+}
+
 const char *kindName(HttpError::Kind kind) {
     switch (kind) {
     case HttpError::Kind::ConnectionTimeout:
@@ -91,15 +108,30 @@ void ApiClient::setBaseUrl(QString baseUrl) {
     while (baseUrl.endsWith(QLatin1Char('/')))
         baseUrl.chop(1);
     m_baseUrl = std::move(baseUrl);
+    if (m_token && m_tokenOrigin != origin()) {
+        qCInfo(lcNet) << "the server changed; the sign-in of the previous one is forgotten";
+        forgetToken();
+    }
 }
+
+QString ApiClient::origin() const { return HttpConnectionSettings::originOf(QUrl(m_baseUrl)); }
 
 ApiClient::~ApiClient() = default;
 
-QByteArray ApiClient::authorizationHeader() const {
-    return "Bearer " + (m_token ? m_token->toUtf8() : QByteArray("null"));
+QByteArray ApiClient::authorizationFor(const QUrl &url) const {
+    const bool issuedThere = m_token && !m_tokenOrigin.isEmpty() && m_tokenOrigin == HttpConnectionSettings::originOf(url);
+    return "Bearer " + (issuedThere ? m_token->toUtf8() : QByteArray("null"));
 }
 
-void ApiClient::updateHeader(const QString &token) { m_token = token; }
+void ApiClient::updateHeader(const QString &token) {
+    m_token = token;
+    m_tokenOrigin = origin();
+}
+
+void ApiClient::forgetToken() {
+    m_token.reset();
+    m_tokenOrigin.clear();
+}
 
 void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     m_connectTimeout = connect;
@@ -107,11 +139,18 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
 }
 
 QNetworkRequest ApiClient::request(const QString &uri) const {
-    QNetworkRequest request(QUrl(m_baseUrl + uri));
+    const QUrl url(m_baseUrl + uri);
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=UTF-8"));
     request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", authorizationHeader());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("Authorization", authorizationFor(url));
+    // Qt repeats every header of the request on a redirect, Authorization
+    // included: a redirect is followed only within the same origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // The certificate authorities chosen for the back-end are trusted for
+    // its own origin only.
+    if (HttpConnectionSettings::hasExtraAuthoritiesFor(url))
+        request.setSslConfiguration(HttpConnectionSettings::configurationFor(url));
     return request;
 }
 
@@ -139,6 +178,7 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
     QNetworkRequest outgoing = request(uri);
     if (closing)
         outgoing.setRawHeader("Connection", "close");
+    const QByteArray sentAuthorization = outgoing.rawHeader("Authorization");
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         method == "GET"    ? m_client->get(outgoing)
         : method == "POST" ? m_client->post(outgoing, body)
@@ -238,6 +278,13 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
             response.body = std::move(parsed);
             response.bodyIsJson = true;
         }
+    }
+    // A rejected token is not sent again; a newer one, set while this
+    // request was under way, stays.
+    if (!success && m_token && response.bodyIsJson && saysUnauthenticated(response.body)
+        && sentAuthorization == authorizationHeader()) {
+        qCInfo(lcNet) << "the server no longer accepts this sign-in; its token is forgotten";
+        forgetToken();
     }
     if (!success)
         throw HttpError(HttpError::Kind::BadResponse,

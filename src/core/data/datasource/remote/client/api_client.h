@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -34,15 +35,23 @@ public:
     ~ApiClient() override;
 
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    /// The origin (scheme, host, port) of the base URL.
+    [[nodiscard]] QString origin() const;
     /// Sends every request from now on to `baseUrl` (a new server chosen in
-    /// the settings); requests under way finish where they went.
+    /// the settings); requests under way finish where they went. A token
+    /// issued by another origin is forgotten.
     void setBaseUrl(QString baseUrl);
     [[nodiscard]] std::optional<QString> token() const { return m_token; }
-    /// The value of the Authorization header: "Bearer " + token, or "Bearer null".
-    [[nodiscard]] QByteArray authorizationHeader() const;
+    /// The value of the Authorization header of a request to the base URL:
+    /// "Bearer " + token, or "Bearer null" when there is none for that origin.
+    [[nodiscard]] QByteArray authorizationHeader() const { return authorizationFor(QUrl(m_baseUrl)); }
 
-    /// Sets the token and the headers of every following request.
+    /// Sets the token of every following request; it belongs to the origin
+    /// of the base URL in force now and is sent nowhere else.
     void updateHeader(const QString &token);
+    /// Drops the token from memory (sign-out, a rejected sign-in): the next
+    /// request carries "Bearer null".
+    void forgetToken();
 
     /// Limits of a request: from sending it until the server took it, and
     /// from then on without any byte of the answer arriving.
@@ -68,12 +77,15 @@ private:
     [[nodiscard]] QCoro::Task<HttpResponse> send(QByteArray method, QString uri, QByteArray body,
                                                  bool closing = false);
     [[nodiscard]] QNetworkRequest request(const QString &uri) const;
+    [[nodiscard]] QByteArray authorizationFor(const QUrl &url) const;
 
     std::shared_ptr<QNetworkAccessManager> m_client;
     std::shared_ptr<LoggingInterceptor> m_interceptor;
     std::shared_ptr<PreferenceStore> m_preferences;
     QString m_baseUrl;
     std::optional<QString> m_token;
+    /// The origin that issued m_token.
+    QString m_tokenOrigin;
     std::chrono::milliseconds m_connectTimeout{30000};
     std::chrono::milliseconds m_receiveTimeout{30000};
     qint64 m_maxBodyBytes = kMaxBodyBytes;
