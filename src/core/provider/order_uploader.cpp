@@ -3,6 +3,7 @@
 #include "data/model/order_payment.h"
 #include "data/repository/order_upload_repo.h"
 #include "helper/api_checker.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "platform/online_status.h"
 #include "platform/preference_store.h"
@@ -12,14 +13,6 @@
 #include <algorithm>
 
 namespace brimvale {
-
-namespace {
-
-QString ordersText(qint64 count) {
-    return count == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(count);
-}
-
-} // namespace
 
 OrderUploader::OrderUploader(DatabaseHelper &database, std::shared_ptr<OrderUploadRepo> repo,
                              std::shared_ptr<PreferenceStore> preferences, OnlineStatus *online,
@@ -44,13 +37,18 @@ OrderUploader::~OrderUploader() = default;
 QString OrderUploader::waitingText() const {
     if (!enabled() || m_status.waiting == 0)
         return {};
-    return ordersText(m_status.waiting) + QStringLiteral(" waiting to upload");
+    return m_status.waiting == 1 ? getTranslated(QStringLiteral("upload_waiting_one"))
+                                 : getTranslated(QStringLiteral("upload_waiting_many")).arg(m_status.waiting);
 }
 
 QString OrderUploader::refusedText() const {
     if (m_status.refused == 0)
         return {};
-    return ordersText(m_status.refused) + QStringLiteral(" refused by the server: ") + m_status.firstRefusal;
+    return m_status.refused == 1
+               ? getTranslated(QStringLiteral("upload_refused_one")).arg(m_status.firstRefusal)
+               : getTranslated(QStringLiteral("upload_refused_many"))
+                     .arg(m_status.refused)
+                     .arg(m_status.firstRefusal);
 }
 
 std::optional<std::chrono::milliseconds> OrderUploader::nextTry() const {
@@ -128,7 +126,7 @@ QCoro::Task<void> OrderUploader::round() {
         // was marked, so the same orders go again with the same keys.
         if (!self)
             co_return;
-        fail(QStringLiteral("The local file could not record the upload: %1").arg(QString::fromUtf8(error.what())));
+        fail(getTranslated(QStringLiteral("upload_not_recorded")).arg(QString::fromUtf8(error.what())));
         outcome = Outcome::Failed;
     }
     if (!self)
@@ -181,7 +179,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         if (!self)
             co_return Outcome::Stopped;
         if (ApiChecker::isUnauthenticated(reply.response)) {
-            m_lastError = QStringLiteral("The server no longer accepts this sign-in; orders wait for the next one.");
+            m_lastError = getTranslated(QStringLiteral("upload_sign_in_refused"));
             co_await ApiChecker::checkApi(m_context, reply.response);
             co_return Outcome::Stopped;
         }
@@ -190,7 +188,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
     }
     const auto results = readUploadAnswer(reply.response.response->body);
     if (!results) {
-        fail(QStringLiteral("The server's answer to the upload could not be read."));
+        fail(getTranslated(QStringLiteral("upload_answer_unreadable")));
         co_return Outcome::Failed;
     }
     const int answered = co_await m_ledger.record(batch, *results, nowText());
@@ -198,9 +196,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         co_return Outcome::Stopped;
     qCInfo(lcNet) << "uploaded orders:" << answered << "of" << batch.entries.size() << "answered";
     if (answered < int(batch.entries.size())) {
-        fail(QStringLiteral("The server answered for %1 of %2 orders; the others go again.")
-                 .arg(answered)
-                 .arg(batch.entries.size()));
+        fail(getTranslated(QStringLiteral("upload_partial_answer")).arg(answered).arg(batch.entries.size()));
         co_return Outcome::Failed;
     }
     m_failures = 0;
