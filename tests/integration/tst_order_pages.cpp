@@ -5,6 +5,7 @@
 #include "platform/online_status.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
+#include "../support/language_table.h"
 
 #include "order_details.h"
 #include "order_lists.h"
@@ -85,6 +86,7 @@ private:
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        test::installLanguage();
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();
         QVERIFY(!m_token.isEmpty());

@@ -6,6 +6,7 @@
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 #include "../support/full_disk_vfs.h"
+#include "../support/language_table.h"
 #include "../support/sample_sales.h"
 
 #include "provider/order_uploader.h"
@@ -107,6 +108,7 @@ class TstOrderUploadFlow final : public QObject {
 private slots:
     void initTestCase() {
         FullDiskVfs::install();
+        test::installLanguage();
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();
         QVERIFY(!m_token.isEmpty());

@@ -137,7 +137,9 @@ private slots:
         QVERIFY(list[0].posUser);
         QVERIFY(list[1].posUser);
         QCOMPARE(list[0].reservationTime, lateUtc);
-        QCOMPARE(DateConverter::formatDateTimeCustom(list[0].reservationTime), QStringLiteral("30 Jun / 11 PM"));
+        // The card shows the day it is listed under, on the counter's clock.
+        QCOMPARE(DateConverter::formatDateTimeCustom(list[0].reservationTime),
+                 QStringLiteral("1 Jul / 1 AM"));
 
         reservations.setSelectFilterDate(QDate(2024, 7, 1));
         QVERIFY(reservations.filteredReservationList().empty()); // not refiltered by setting the day alone
@@ -354,7 +356,7 @@ private slots:
         // A failed check: its message, nothing sent.
         m_backend.clearState();
         QVERIFY(!form.save(QStringLiteral("Ann"), QStringLiteral("7700900123"), QStringLiteral("3"), {}));
-        QCOMPARE(client->messenger.lastMessage(), ReservationChecks::kNoDay);
+        QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Please choose the reservation day."));
         QVERIFY(client->messenger.lastIsError());
 
         form.chooseDay(QDate(2025, 3, 5));

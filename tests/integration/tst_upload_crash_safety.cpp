@@ -8,6 +8,7 @@
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
+#include "../support/language_table.h"
 #include "../support/order_file_check.h"
 #include "../support/sample_sales.h"
 
@@ -44,6 +45,7 @@ int runCounter(const QString &folder, const QString &baseUrl, const QString &tok
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    test::installLanguage();
     CounterFiles files(folder);
     CounterClient client(files, baseUrl);
     client.prefs->setString("token", token);

@@ -8,6 +8,12 @@ using namespace brimvale;
 class TstDates final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        // A counter an hour or two ahead of UTC: a zoned time shown in UTC would read wrong.
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+    }
+
     void patterns_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
@@ -47,11 +53,95 @@ private slots:
         QCOMPARE(DateConverter::format(QDateTime(), QStringLiteral("dd MMM yyyy, hh:mm a")), QString());
     }
 
-    void utcValueShowsItsUtcFields() {
-        const auto utc = DateConverter::parseIso8601(QStringLiteral("2024-06-30T23:30:00Z"));
-        QVERIFY(utc);
-        QCOMPARE(utc->timeSpec(), Qt::UTC);
-        QCOMPARE(DateConverter::formatDateTimeCustom(*utc), QStringLiteral("30 Jun / 11 PM"));
+    void zonedTimeShownOnTheCounterClock_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("shortDay");
+        QTest::addColumn<QString>("dayAndHour");
+        QTest::addColumn<QString>("dayAndTime");
+        QTest::newRow("Z, next day in Paris") << "2024-06-30T23:30:00Z"
+                                              << "01 Jul 2024"
+                                              << "01/07/24"
+                                              << "1 Jul / 1 AM"
+                                              << "01 Jul 2024, 01:30 AM";
+        QTest::newRow("Z, winter afternoon") << "2024-03-05T14:07:00.000000Z"
+                                             << "05 Mar 2024"
+                                             << "05/03/24"
+                                             << "5 Mar / 3 PM"
+                                             << "05 Mar 2024, 03:07 PM";
+        QTest::newRow("+02:00 in summer, same clock") << "2024-06-30T23:30:00+02:00"
+                                                      << "30 Jun 2024"
+                                                      << "30/06/24"
+                                                      << "30 Jun / 11 PM"
+                                                      << "30 Jun 2024, 11:30 PM";
+        QTest::newRow("+02:00 in winter, day before") << "2024-01-10T00:30:00+02:00"
+                                                      << "09 Jan 2024"
+                                                      << "09/01/24"
+                                                      << "9 Jan / 11 PM"
+                                                      << "09 Jan 2024, 11:30 PM";
+        QTest::newRow("unzoned stays as written") << "2024-06-30T23:30:00"
+                                                  << "30 Jun 2024"
+                                                  << "30/06/24"
+                                                  << "30 Jun / 11 PM"
+                                                  << "30 Jun 2024, 11:30 PM";
+    }
+    void zonedTimeShownOnTheCounterClock() {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QFETCH(QString, shortDay);
+        QFETCH(QString, dayAndHour);
+        QFETCH(QString, dayAndTime);
+        const auto read = DateConverter::parseIso8601(text);
+        QVERIFY(read);
+        QCOMPARE(DateConverter::estimatedDate(*read), day);
+        QCOMPARE(DateConverter::formatToDayMonthYear(*read), shortDay);
+        QCOMPARE(DateConverter::formatDateTimeCustom(*read), dayAndHour);
+        QCOMPARE(DateConverter::show(*read, DateConverter::Shown::DayAndTime), dayAndTime);
+        QCOMPARE(DateConverter::isoStringToLocalDateOnly(text), day);
+        // The record keeps the moment as read; only the text converts.
+        QCOMPARE(DateConverter::toIso8601(*read).endsWith(QLatin1Char('Z')),
+                 text.contains(QLatin1Char('Z')) || text.contains(QLatin1Char('+')));
+    }
+
+    // English keeps its patterns; German, French and Spanish show their own
+    // month and day names, day before month and a 24-hour clock.
+    void shownInTheCounterLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        using S = DateConverter::Shown;
+        const auto row = [](const char *name, const char *language, S kind, const char *text) {
+            QTest::newRow(name) << QString::fromLatin1(language) << int(kind) << QString::fromUtf8(text);
+        };
+        row("en day", "en", S::Day, "05 Mar 2024");
+        row("en day and time", "en", S::DayAndTime, "05 Mar 2024, 02:07 PM");
+        row("en day and hour", "en", S::DayAndHour, "5 Mar / 2 PM");
+        row("en clock", "en", S::Clock, "14:07:09 05/03/2024");
+        row("en weekday", "en", S::WeekdayDay, "Tuesday, 05 Mar 2024");
+        row("en time", "en", S::Time, "02:07 PM");
+        row("de day", "de", S::Day, "05. März 2024");
+        row("de short day", "de", S::ShortDay, "05.03.24");
+        row("de day and time", "de", S::DayAndTime, "05.03.2024, 14:07");
+        row("de day and hour", "de", S::DayAndHour, "5. März / 14 Uhr");
+        row("de clock", "de", S::Clock, "14:07:09 05.03.2024");
+        row("de weekday", "de", S::WeekdayDay, "Dienstag, 5. März 2024");
+        row("de time", "de", S::Time, "14:07");
+        row("fr day", "fr", S::Day, "05 mars 2024");
+        row("fr day and time", "fr", S::DayAndTime, "05/03/2024 14:07");
+        row("fr day and hour", "fr", S::DayAndHour, "5 mars / 14h");
+        row("fr weekday", "fr", S::WeekdayDay, "mardi 5 mars 2024");
+        row("es day", "es", S::Day, "05 mar 2024");
+        row("es day and time", "es", S::DayAndTime, "05/03/2024, 14:07");
+        row("es day and hour", "es", S::DayAndHour, "5 mar / 14h");
+        row("es weekday", "es", S::WeekdayDay, "martes, 5 de marzo de 2024");
+        row("unknown language is English", "it", S::DayAndTime, "05 Mar 2024, 02:07 PM");
+    }
+    void shownInTheCounterLanguage() {
+        QFETCH(QString, language);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::LocalTime);
+        QCOMPARE(DateConverter::show(at, DateConverter::Shown(kind), language), text);
     }
 
     void parseIso8601_data() {

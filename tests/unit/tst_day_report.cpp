@@ -1,6 +1,7 @@
 // The day report over the local file: its sums against a hand-computed day,
 // the local calendar day at midnight and across a summer-time change, Z
 // reports that close a day, and the CSV read back by another program.
+#include "../support/language_table.h"
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
@@ -105,6 +106,8 @@ void seedDay(DatabaseHelper &db, OrderProvider &orders) {
 class TstDayReport final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installLanguage(); }
+
     void sumsOfAHandComputedDay() {
         QTemporaryDir dir;
         DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));

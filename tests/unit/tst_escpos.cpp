@@ -4,6 +4,7 @@
 // (network against a fake printer on 127.0.0.1, a device path, a CUPS queue).
 #include "../support/escpos_decoder.h"
 #include "../support/fake_escpos_printer.h"
+#include "../support/language_table.h"
 
 #include "escpos_encoder.h"
 #include "roll_document.h"
@@ -75,6 +76,8 @@ class TstEscPos final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::installLanguage(); }
+
     void layout_data() {
         QTest::addColumn<int>("paper");
         QTest::addColumn<QString>("block");

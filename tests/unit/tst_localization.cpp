@@ -4,6 +4,7 @@
 #include "provider/localization_provider.h"
 #include "utill/app_constants.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,112 @@ void writeFile(const QString &path, const QByteArray &content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+/// The keys a source text looks up: every literal key inside the arguments of
+/// `getTranslated(…)` and the server form's `translated(…)` (C++) and
+/// `Translations.get(…)` (QML), ternaries included, and the titles that
+/// CustomAppBar and NoDataFoundView translate.
+QSet<QString> keysLookedUpIn(const QString &text) {
+    static const QRegularExpression call(
+        QStringLiteral(R"((?:\bgetTranslated|\bTranslations\.get|\btranslated)\s*\()"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9_]*)")re"));
+    static const QRegularExpression title(QStringLiteral(R"re(^\s*title\s*:\s*"([a-z][a-z0-9_]*)")re"),
+                                          QRegularExpression::MultilineOption);
+    QSet<QString> keys;
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        const qsizetype start = it.next().capturedEnd();
+        qsizetype end = start;
+        for (int depth = 1; end < text.size() && depth > 0; ++end) {
+            if (text.at(end) == QLatin1Char('('))
+                ++depth;
+            else if (text.at(end) == QLatin1Char(')'))
+                --depth;
+        }
+        const QString arguments = text.mid(start, end - start);
+        for (auto found = literal.globalMatch(arguments); found.hasNext();)
+            keys.insert(found.next().captured(1));
+    }
+    for (auto it = title.globalMatch(text); it.hasNext();)
+        keys.insert(it.next().captured(1));
+    return keys;
+}
+
+/// Every key the program's pages and C++ look up, read from its sources.
+QSet<QString> keysLookedUpBySources() {
+    QSet<QString> keys;
+    QDirIterator files(QStringLiteral(BRIMVALE_SOURCE_DIR "/src"),
+                       {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            keys.unite(keysLookedUpIn(QString::fromUtf8(file.readAll())));
+    }
+    // Keys handed over in data rather than in a call: page lists, detail
+    // rows, shortcut lists and messages chosen by name.
+    for (const char *key : {"home",
+                            "order",
+                            "history",
+                            "bills",
+                            "settings",
+                            "order_amount",
+                            "tax_amount",
+                            "total_variants",
+                            "items_count",
+                            "order_date",
+                            "items_price",
+                            "total_tax",
+                            "extras",
+                            "total_amount",
+                            "id",
+                            "reservation_by_name",
+                            "phone",
+                            "reservation_time",
+                            "capacity",
+                            "shortcut_help",
+                            "shortcut_search",
+                            "shortcut_arrows",
+                            "shortcut_enter",
+                            "shortcut_escape",
+                            "shortcut_customer",
+                            "shortcut_hold",
+                            "shortcut_place_order",
+                            "shortcut_print_last",
+                            "shortcut_fullscreen",
+                            "shortcut_quantity",
+                            "shortcut_remove_line",
+                            "shortcut_undo",
+                            "shortcut_dialog_keys",
+                            "shortcut_dialog_add",
+                            "fetching_data",
+                            "initializing",
+                            "processing",
+                            "finalizing",
+                            "complete",
+                            "pay_cash",
+                            "pay_card",
+                            "pay_other",
+                            "reservation_day_required",
+                            "guests_not_whole",
+                            "name_required",
+                            "phone_required",
+                            "enter_valid_phone_no",
+                            "capacity_field_required",
+                            "capacity_should_more_than_zero",
+                            "selected_date_should_not_be_in_past",
+                            "selected_reservation_time_required",
+                            "selected_time_should_not_be_in_past",
+                            "reservation_status_pending",
+                            "reservation_status_confirmed",
+                            "reservation_status_cancelled",
+                            "reservation_status_completed"})
+        keys.insert(QString::fromLatin1(key));
+    // A print's message: one sentence per document and outcome.
+    for (const char *document : {"receipt", "report", "test_print"})
+        for (const char *outcome : {"sent", "saved", "cancelled", "failed", "no_printer"})
+            keys.insert(QStringLiteral("print_%1_%2").arg(QLatin1String(document), QLatin1String(outcome)));
+    return keys;
 }
 } // namespace
 
@@ -98,6 +205,41 @@ private slots:
         // The table loads as the English one does.
         const auto table = loaded({language, QString()});
         QCOMPARE(table.size(), english.size());
+    }
+
+    void keyScannerFindsLiteralKeys() {
+        const QString source = QStringLiteral(
+            "text: Translations.get(\"welcome_to_brimvale\")\n"
+            "Accessible.name: Translations.get(open ? \"held_line\" : \"held_lines\").arg(n)\n"
+            "    title: \"no_any_bills_yet\"\n"
+            "getTranslated(count == 1 ? QStringLiteral(\"count_order\") : "
+            "QStringLiteral(\"count_orders\")).arg(1);\n"
+            "getTranslated(key); QStringLiteral(\"not_a_lookup\"); Translations.get(\"Not a key\")");
+        const QSet<QString> expected{
+            QStringLiteral("welcome_to_brimvale"), QStringLiteral("held_line"),
+            QStringLiteral("held_lines"),          QStringLiteral("no_any_bills_yet"),
+            QStringLiteral("count_order"),         QStringLiteral("count_orders")};
+        QCOMPARE(keysLookedUpIn(source), expected);
+    }
+
+    // A key that a page or the C++ looks up but a language file lacks would
+    // show an empty text in that language.
+    void everyKeyLookedUpHasTextInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const auto &language : AppConstants::languages())
+            QTest::newRow(qPrintable(language.languageCode)) << language.languageCode;
+    }
+    void everyKeyLookedUpHasTextInEveryLanguage() {
+        QFETCH(QString, language);
+        static const QSet<QString> used = keysLookedUpBySources();
+        QVERIFY2(used.size() > 200, "the sources were not read");
+        const auto table = loaded({language, QString()});
+        QStringList missing;
+        for (const QString &key : used)
+            if (table.translate(key).trimmed().isEmpty())
+                missing << key;
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
     void missingKeyGivesEmptyText() {

@@ -83,8 +83,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("local time") << "2024-03-05T14:07:00" << "05 Mar 2024, 02:07 PM";
         QTest::newRow("local, with fraction") << "2024-03-05 14:07:59.123" << "05 Mar 2024, 02:07 PM";
-        QTest::newRow("UTC") << "2024-03-05T14:07:00Z" << "05 Mar 2024, 02:07 PM";
-        QTest::newRow("offset, shown in UTC") << "2024-03-05T14:07:00+02:00" << "05 Mar 2024, 12:07 PM";
+        // A zoned time is the moment it names, on the counter's clock (13 hours ahead of UTC in March).
+        QTest::newRow("UTC, shown in local time") << "2024-03-05T14:07:00Z"
+                                                  << "06 Mar 2024, 03:07 AM";
+        QTest::newRow("offset, shown in local time") << "2024-03-05T14:07:00+02:00"
+                                                     << "06 Mar 2024, 01:07 AM";
         QTest::newRow("morning") << "2024-12-25T00:05:00" << "25 Dec 2024, 12:05 AM";
         QTest::newRow("unreadable as received") << "yesterday" << "yesterday";
     }
@@ -109,7 +112,9 @@ private slots:
         QTest::addColumn<QString>("items");
         QTest::addColumn<QString>("date");
         QTest::newRow("one line, local time") << 1 << "2024-03-05T14:07:00" << "1 item" << "Order date 05/03/24";
-        QTest::newRow("two lines, zoned in UTC") << 2 << "2024-03-05T23:30:00Z" << "2 items" << "Order date 05/03/24";
+        QTest::newRow("two lines, zoned, next day here") << 2 << "2024-03-05T23:30:00Z"
+                                                         << "2 items"
+                                                         << "Order date 06/03/24";
         QTest::newRow("no lines, unreadable date") << 0 << "soon" << "0 items" << "Order date soon";
     }
     void historyCardTexts() {

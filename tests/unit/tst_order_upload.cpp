@@ -4,6 +4,7 @@
 // orders whose upload may have reached the server.
 
 #include "../support/full_disk_vfs.h"
+#include "../support/language_table.h"
 #include "../support/sample_sales.h"
 
 #include "data/model/order_upload.h"
@@ -41,7 +42,10 @@ UploadResult refused(const QString &key, const QString &reason) { return UploadR
 class TstOrderUpload final : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FullDiskVfs::install(); }
+    void initTestCase() {
+        FullDiskVfs::install();
+        test::installLanguage();
+    }
 
     void capabilityOfConfiguration_data() {
         QTest::addColumn<Json>("config");

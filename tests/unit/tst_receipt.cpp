@@ -1,6 +1,7 @@
 // Receipts: the PDF document a bill prints as (checked with poppler's tools),
 // the print dialog's way to a PDF file, and what the cashier is told when a
 // receipt does not print.
+#include "../support/language_table.h"
 #include "bill_printer.h"
 #include "print_service.h"
 #include "receipt.h"
@@ -153,7 +154,10 @@ class TstReceipt final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()); }
+    void initTestCase() {
+        QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
+        test::installLanguage();
+    }
 
     void saleReceiptIsItemised() {
         QTemporaryDir dir;

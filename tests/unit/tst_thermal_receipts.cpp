@@ -4,6 +4,7 @@
 // checkout finished, and the till's printer settings.
 #include "../support/escpos_decoder.h"
 #include "../support/fake_escpos_printer.h"
+#include "../support/language_table.h"
 
 #include "bill_printer.h"
 #include "checkout_controller.h"
@@ -123,6 +124,8 @@ class TstThermalReceipts final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::installLanguage(); }
+
     void saleReceiptOverTheNetwork_data() {
         QTest::addColumn<int>("paper");
         QTest::newRow("58 mm") << 58;

@@ -1,6 +1,7 @@
 // The counter's own records in the local file: the move of a version-1 file
 // to the current schema, a newer file refused, payments with their receipt
 // numbers, and the rules of a void.
+#include "../support/language_table.h"
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
@@ -173,6 +174,8 @@ const QDateTime kNow(QDate(2026, 12, 16), QTime(15, 0), Qt::UTC);
 class TstTillRecords final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { test::installLanguage(); }
+
     void versionOneFileMovesOnceKeepingEveryRow() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app.db"));

@@ -1,5 +1,8 @@
 #include "date_converter.h"
 
+#include "localization/app_localization.h"
+
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -89,16 +92,108 @@ QString DateConverter::format(const QDateTime &dateTime, const QString &pattern)
     return out;
 }
 
-QString DateConverter::estimatedDate(const QDateTime &dateTime) { return format(dateTime, QStringLiteral("dd MMM yyyy")); }
+namespace {
+
+/// The patterns of one language, in QLocale's pattern letters, one per kind.
+struct LanguagePatterns {
+    QLocale::Language language;
+    const char *day;
+    const char *shortDay;
+    const char *dayAndHour;
+    const char *dayAndTime;
+    const char *clock;
+    const char *time;
+};
+
+// Day before month, 24-hour clock, the language's month names; the weekday
+// form is the language's own long date.
+constexpr std::array<std::pair<const char *, LanguagePatterns>, 3> kLanguagePatterns{{
+    {"de",
+     {QLocale::German, "dd. MMM yyyy", "dd.MM.yy", "d. MMM / H 'Uhr'", "dd.MM.yyyy, HH:mm",
+      "HH:mm:ss dd.MM.yyyy", "HH:mm"}},
+    {"fr",
+     {QLocale::French, "dd MMM yyyy", "dd/MM/yy", "d MMM / H'h'", "dd/MM/yyyy HH:mm", "HH:mm:ss dd/MM/yyyy",
+      "HH:mm"}},
+    {"es",
+     {QLocale::Spanish, "dd MMM yyyy", "dd/MM/yy", "d MMM / H'h'", "dd/MM/yyyy, HH:mm", "HH:mm:ss dd/MM/yyyy",
+      "HH:mm"}},
+}};
+
+QString englishText(const QDateTime &at, DateConverter::Shown kind) {
+    using Shown = DateConverter::Shown;
+    switch (kind) {
+    case Shown::Day:
+        return DateConverter::format(at, QStringLiteral("dd MMM yyyy"));
+    case Shown::ShortDay:
+        return DateConverter::format(at, QStringLiteral("dd/MM/yy"));
+    case Shown::DayAndHour:
+        return DateConverter::format(at, QStringLiteral("d MMM")) + QStringLiteral(" / ") +
+               DateConverter::format(at, QStringLiteral("h a"));
+    case Shown::DayAndTime:
+        return DateConverter::format(at, QStringLiteral("dd MMM yyyy, hh:mm a"));
+    case Shown::Clock:
+        return DateConverter::format(at, QStringLiteral("HH:mm:ss dd/MM/yyyy"));
+    case Shown::WeekdayDay:
+        return QLocale(QLocale::English).toString(at.date(), QStringLiteral("dddd, dd MMM yyyy"));
+    case Shown::Time:
+        return DateConverter::format(at, QStringLiteral("hh:mm a"));
+    }
+    return {};
+}
+
+} // namespace
+
+QString DateConverter::shownLanguage() {
+    const AppLocalization *active = AppLocalization::of();
+    return active ? active->locale().languageCode : QStringLiteral("en");
+}
+
+QString DateConverter::show(const QDateTime &dateTime, Shown kind) {
+    return show(dateTime, kind, shownLanguage());
+}
+
+QString DateConverter::show(const QDateTime &dateTime, Shown kind, const QString &languageCode) {
+    if (!dateTime.isValid())
+        return {};
+    // A time read with its zone is shown as the counter's clock showed it then.
+    const QDateTime at = dateTime.timeSpec() == Qt::LocalTime ? dateTime : dateTime.toLocalTime();
+    for (const auto &[code, patterns] : kLanguagePatterns) {
+        if (languageCode != QLatin1String(code))
+            continue;
+        const QLocale locale(patterns.language);
+        const auto text = [&](const char *pattern) {
+            return locale.toString(at, QString::fromLatin1(pattern));
+        };
+        switch (kind) {
+        case Shown::Day:
+            return text(patterns.day);
+        case Shown::ShortDay:
+            return text(patterns.shortDay);
+        case Shown::DayAndHour:
+            return text(patterns.dayAndHour);
+        case Shown::DayAndTime:
+            return text(patterns.dayAndTime);
+        case Shown::Clock:
+            return text(patterns.clock);
+        case Shown::WeekdayDay:
+            return locale.toString(at.date(), QLocale::LongFormat);
+        case Shown::Time:
+            return text(patterns.time);
+        }
+    }
+    return englishText(at, kind);
+}
+
+QString DateConverter::estimatedDate(const QDateTime &dateTime) {
+    return show(dateTime, Shown::Day);
+}
 
 QString DateConverter::formatToDayMonthYear(const QDateTime &dateTime) {
-    return format(dateTime, QStringLiteral("dd/MM/yy"));
+    return show(dateTime, Shown::ShortDay);
 }
 
 QString DateConverter::formatDateTimeCustom(const QDateTime &dateTime) {
-    if (!dateTime.isValid())
-        return {};
-    return format(dateTime, QStringLiteral("d MMM")) + QStringLiteral(" / ") + format(dateTime, QStringLiteral("h a"));
+    return show(dateTime, Shown::DayAndHour);
 }
 
 namespace {
@@ -126,6 +221,10 @@ QDateTime DateConverter::isoStringToLocalDate(const QString &text) {
     const auto m = head.match(text.trimmed());
     if (!m.hasMatch())
         return {};
+    // A text with its zone ("Z" or an offset) names a moment: the counter's
+    // clock shows it in its own zone.
+    if (const auto zoned = parseIso8601(text); zoned && zoned->timeSpec() == Qt::UTC)
+        return zoned->toLocalTime();
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const int msec = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);

@@ -1,6 +1,8 @@
 #include "day_book.h"
 
 #include "data/model/order_payment.h"
+#include "helper/date_converter.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "sql/database_helper.h"
 
@@ -44,9 +46,9 @@ QCoro::Task<DayReport> DayBook::closeDay(QDate day, QDateTime now) {
     };
     const nlohmann::ordered_json json = co_await m_database.runOnConnection(std::move(work), true);
     if (json.is_null())
-        throw NothingToClose("There is nothing to close: every order of " +
-                             day.toString(QStringLiteral("dd MMM yyyy")).toStdString() +
-                             " is already in a Z report.");
+        throw NothingToClose(getTranslated(QStringLiteral("nothing_to_close"))
+                                 .arg(DateConverter::show(day.startOfDay(), DateConverter::Shown::Day))
+                                 .toStdString());
     DayReport report = DayReport::fromJson(json);
     qCInfo(lcDb) << "Z report" << report.zNumber.value_or(0) << "closed" << day << "with" << report.orderCount
                  << "orders";

@@ -1,5 +1,6 @@
 #include "order_provider.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "sql/database_helper.h"
 
@@ -190,34 +191,32 @@ QCoro::Task<OrderProvider::VoidResult> OrderProvider::voidOrder(qint64 orderId, 
     QPointer<OrderProvider> self(this);
     reason = reason.simplified();
     if (reason.isEmpty())
-        co_return VoidResult{false, QStringLiteral("Give a reason for the void.")};
+        co_return VoidResult{false, getTranslated(QStringLiteral("void_reason_required"))};
     const std::string today = now.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     SqlArgs voidArgs{paymentTimestamp(now).toStdString(), reason.toStdString(), orderId, today};
     const qint64 changed = co_await m_database.execute(kVoidOrder, std::move(voidArgs));
     if (changed > 0) {
         if (self)
             co_await getTodayOrders();
-        co_return VoidResult{true, QStringLiteral("Order #%1 was voided.").arg(orderId)};
+        co_return VoidResult{true, getTranslated(QStringLiteral("void_done")).arg(orderId)};
     }
     // Say why it was refused.
     SqlArgs stateArgs{orderId};
     const std::vector<SqlRow> rows = co_await m_database.select(kVoidState, std::move(stateArgs));
     if (rows.empty())
-        co_return VoidResult{false, QStringLiteral("Order #%1 is not in this till's file.").arg(orderId)};
+        co_return VoidResult{false, getTranslated(QStringLiteral("void_not_found")).arg(orderId)};
     const SqlRow &row = rows.front();
     if (!row["voided_at"].is_null())
-        co_return VoidResult{false, QStringLiteral("Order #%1 is already voided.").arg(orderId)};
+        co_return VoidResult{false, getTranslated(QStringLiteral("void_already")).arg(orderId)};
     if (row["is_synced"].is_number_integer() && row["is_synced"].get<qint64>() != 0)
-        co_return VoidResult{false, QStringLiteral("Order #%1 has reached the server and cannot be voided here.")
-                                        .arg(orderId)};
+        co_return VoidResult{false, getTranslated(QStringLiteral("void_synced")).arg(orderId)};
     if (!row["sent_at"].is_null())
-        co_return VoidResult{false, QStringLiteral("Order #%1 has been sent to the server and cannot be voided here.")
-                                        .arg(orderId)};
+        co_return VoidResult{false, getTranslated(QStringLiteral("void_sent")).arg(orderId)};
     if (!row["closing"].is_null())
-        co_return VoidResult{false, QStringLiteral("Order #%1 is in Z report %2, which closed its day.")
-                                        .arg(orderId)
-                                        .arg(row["closing"].get<qint64>())};
-    co_return VoidResult{false, QStringLiteral("Only orders of today can be voided.")};
+        co_return VoidResult{
+            false,
+            getTranslated(QStringLiteral("void_closed_day")).arg(orderId).arg(row["closing"].get<qint64>())};
+    co_return VoidResult{false, getTranslated(QStringLiteral("void_only_today"))};
 }
 
 QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {

@@ -14,14 +14,6 @@
 
 namespace brimvale {
 
-namespace {
-
-QString ordersText(qint64 count) {
-    return count == 1 ? QStringLiteral("1 order") : QStringLiteral("%1 orders").arg(count);
-}
-
-} // namespace
-
 OrderUploader::OrderUploader(DatabaseHelper &database, std::shared_ptr<OrderUploadRepo> repo,
                              std::shared_ptr<PreferenceStore> preferences, OnlineStatus *online,
                              ScreenContext context, Now now, UploadTimings timings, QObject *parent)
@@ -45,13 +37,18 @@ OrderUploader::~OrderUploader() = default;
 QString OrderUploader::waitingText() const {
     if (!enabled() || m_status.waiting == 0)
         return {};
-    return ordersText(m_status.waiting) + QStringLiteral(" waiting to upload");
+    return m_status.waiting == 1 ? getTranslated(QStringLiteral("upload_waiting_one"))
+                                 : getTranslated(QStringLiteral("upload_waiting_many")).arg(m_status.waiting);
 }
 
 QString OrderUploader::refusedText() const {
     if (m_status.refused == 0)
         return {};
-    return ordersText(m_status.refused) + QStringLiteral(" refused by the server: ") + m_status.firstRefusal;
+    return m_status.refused == 1
+               ? getTranslated(QStringLiteral("upload_refused_one")).arg(m_status.firstRefusal)
+               : getTranslated(QStringLiteral("upload_refused_many"))
+                     .arg(m_status.refused)
+                     .arg(m_status.firstRefusal);
 }
 
 QString OrderUploader::unreadableText() const {
@@ -136,7 +133,7 @@ QCoro::Task<void> OrderUploader::round() {
         // was marked, so the same orders go again with the same keys.
         if (!self)
             co_return;
-        fail(QStringLiteral("The local file could not record the upload: %1").arg(QString::fromUtf8(error.what())));
+        fail(getTranslated(QStringLiteral("upload_not_recorded")).arg(QString::fromUtf8(error.what())));
         outcome = Outcome::Failed;
     }
     if (!self)
@@ -192,7 +189,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         if (!self)
             co_return Outcome::Stopped;
         if (ApiChecker::isUnauthenticated(reply.response)) {
-            m_lastError = QStringLiteral("The server no longer accepts this sign-in; orders wait for the next one.");
+            m_lastError = getTranslated(QStringLiteral("upload_sign_in_refused"));
             co_await ApiChecker::checkApi(m_context, reply.response);
             co_return Outcome::Stopped;
         }
@@ -201,7 +198,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
     }
     const auto results = readUploadAnswer(reply.response.response->body);
     if (!results) {
-        fail(QStringLiteral("The server's answer to the upload could not be read."));
+        fail(getTranslated(QStringLiteral("upload_answer_unreadable")));
         co_return Outcome::Failed;
     }
     const int answered = co_await m_ledger.record(batch, *results, nowText());
@@ -209,9 +206,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         co_return Outcome::Stopped;
     qCInfo(lcNet) << "uploaded orders:" << answered << "of" << batch.entries.size() << "answered";
     if (answered < int(batch.entries.size())) {
-        fail(QStringLiteral("The server answered for %1 of %2 orders; the others go again.")
-                 .arg(answered)
-                 .arg(batch.entries.size()));
+        fail(getTranslated(QStringLiteral("upload_partial_answer")).arg(answered).arg(batch.entries.size()));
         co_return Outcome::Failed;
     }
     m_failures = 0;

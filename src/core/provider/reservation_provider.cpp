@@ -4,6 +4,7 @@
 #include "data/model/record_error.h"
 #include "data/repository/reservation_repo.h"
 #include "helper/api_checker.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 
 #include <QPointer>
@@ -86,7 +87,8 @@ QCoro::Task<ResponseModel> ReservationProvider::getAllReservations(ScreenContext
         } catch (const std::exception &error) {
             // The previous list stays; the cashier is told the new one could not be read.
             qCWarning(lcNet) << "unreadable reservations reply:" << error.what();
-            result.message = QStringLiteral("The reservations could not be read: %1").arg(QString::fromUtf8(error.what()));
+            result.message =
+                getTranslated(QStringLiteral("reservations_unreadable")).arg(QString::fromUtf8(error.what()));
             m_listError = result.message;
             notice(context, result.message);
         }

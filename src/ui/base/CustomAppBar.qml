@@ -22,7 +22,7 @@ Item {
 
         ToolButton {
             objectName: "backButton"
-            Accessible.name: qsTr("Back")
+            Accessible.name: Translations.get("back")
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             onClicked: Navigator.pop()

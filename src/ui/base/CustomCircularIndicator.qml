@@ -12,6 +12,6 @@ Item {
         anchors.centerIn: parent
         running: true
         Material.accent: ColorResources.primaryColor
-        Accessible.name: qsTr("Loading")
+        Accessible.name: Translations.get("loading")
     }
 }

@@ -228,7 +228,7 @@ FocusScope {
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 focusPolicy: Qt.NoFocus
-                Accessible.name: root.obscured ? qsTr("Show password") : qsTr("Hide password")
+                Accessible.name: root.obscured ? Translations.get("show_password") : Translations.get("hide_password")
                 onClicked: root.toggle()
                 contentItem: Item {
                     implicitWidth: 24

@@ -96,7 +96,7 @@ Popup {
             ToolButton {
                 objectName: "datePickerPrevious"
                 text: "‹"
-                Accessible.name: qsTr("Previous month")
+                Accessible.name: Translations.get("previous_month")
                 font.pixelSize: 22
                 enabled: root.shownYear * 12 + root.shownMonth > root.monthIndex(root.firstDate)
                 onClicked: root.step(-1)
@@ -104,7 +104,7 @@ Popup {
             ToolButton {
                 objectName: "datePickerNext"
                 text: "›"
-                Accessible.name: qsTr("Next month")
+                Accessible.name: Translations.get("next_month")
                 font.pixelSize: 22
                 enabled: root.shownYear * 12 + root.shownMonth < root.monthIndex(root.lastDate)
                 onClicked: root.step(1)

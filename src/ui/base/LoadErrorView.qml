@@ -31,7 +31,7 @@ ColumnLayout {
         Layout.preferredWidth: 180
         width: 180
         buttonHeight: 44
-        label: "Try again"
+        label: Translations.get("try_again")
         callback: () => root.retry()
     }
 }

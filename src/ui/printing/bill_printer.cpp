@@ -1,5 +1,6 @@
 #include "bill_printer.h"
 
+#include "localization/app_localization.h"
 #include "receipt.h"
 #include "thermal_job.h"
 
@@ -11,15 +12,15 @@ BillPrinter::BillPrinter(std::shared_ptr<PrintService> service)
 std::pair<QString, bool> BillPrinter::messageFor(const PrintResult &result) {
     switch (result.outcome) {
     case PrintResult::Outcome::Printed:
-        return {QStringLiteral("The receipt was sent to %1.").arg(result.destination), false};
+        return {getTranslated(QStringLiteral("print_receipt_sent")).arg(result.destination), false};
     case PrintResult::Outcome::SavedToFile:
-        return {QStringLiteral("The receipt was saved to %1.").arg(result.destination), false};
+        return {getTranslated(QStringLiteral("print_receipt_saved")).arg(result.destination), false};
     case PrintResult::Outcome::Cancelled:
-        return {QStringLiteral("The receipt was not printed: printing was cancelled."), true};
+        return {getTranslated(QStringLiteral("print_receipt_cancelled")), true};
     case PrintResult::Outcome::Failed:
         break;
     }
-    return {QStringLiteral("The receipt was not printed: %1").arg(result.error), true};
+    return {getTranslated(QStringLiteral("print_receipt_failed")).arg(result.error), true};
 }
 
 QCoro::Task<PrintResult> BillPrinter::_printBill(BillModel bill, ScreenContext context) {
@@ -34,9 +35,8 @@ QCoro::Task<PrintResult> BillPrinter::_printBill(BillModel bill, ScreenContext c
         co_return result;
     }
     if (service->printerNames().isEmpty() && context.messenger)
-        context.messenger->showCustomSnackBar(
-            QStringLiteral("No printer is set up on this computer: the receipt can only be saved as a PDF file."),
-            true);
+        context.messenger->showCustomSnackBar(getTranslated(QStringLiteral("print_receipt_no_printer")),
+                                              true);
 
     const Receipt receipt(bill, Receipt::_loadAssetImage());
     // The proposed page format is not used: a receipt is always the roll page.

@@ -1,5 +1,6 @@
 #include "print_service.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 
 #include <QCoro/QCoroSignal>
@@ -18,13 +19,13 @@ namespace brimvale {
 
 QCoro::Task<PrintResult> PrintService::printTo(QString printer, QString, QByteArray) {
     co_return PrintResult{PrintResult::Outcome::Failed, printer,
-                          QStringLiteral("this print service cannot print without its dialog")};
+                          getTranslated(QStringLiteral("print_needs_dialog"))};
 }
 
 QCoro::Task<PrintResult> DialogPrintService::printTo(QString printer, QString jobName, QByteArray pdf) {
     if (!QPrinterInfo::availablePrinterNames().contains(printer))
         co_return PrintResult{PrintResult::Outcome::Failed, printer,
-                              QStringLiteral("the printer %1 is not set up on this computer").arg(printer)};
+                              getTranslated(QStringLiteral("print_printer_unknown")).arg(printer)};
     co_return submitToCups(printer, jobName, pdf, 1);
 }
 
@@ -39,7 +40,7 @@ QCoro::Task<PrintResult> DialogPrintService::layoutPdf(QString jobName, Layout l
 
     auto dialog = std::make_unique<QPrintDialog>(printer.get());
     dialog->setObjectName(QStringLiteral("receiptPrintDialog"));
-    dialog->setWindowTitle(QStringLiteral("Print receipt"));
+    dialog->setWindowTitle(getTranslated(QStringLiteral("print_receipt")));
     dialog->setWindowModality(Qt::ApplicationModal);
     // Pages, copies collation and colour have no meaning for a one-page receipt.
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -48,11 +49,13 @@ QCoro::Task<PrintResult> DialogPrintService::layoutPdf(QString jobName, Layout l
     dialog->open();
     const int answer = co_await qCoro(dialog.get(), &QDialog::finished);
     if (answer != QDialog::Accepted)
-        co_return PrintResult{PrintResult::Outcome::Cancelled, {}, QStringLiteral("printing was cancelled")};
+        co_return PrintResult{
+            PrintResult::Outcome::Cancelled, {}, getTranslated(QStringLiteral("print_cancelled_reason"))};
 
     const QByteArray pdf = layout(printer->pageLayout());
     if (pdf.isEmpty())
-        co_return PrintResult{PrintResult::Outcome::Failed, {}, QStringLiteral("the document could not be made")};
+        co_return PrintResult{
+            PrintResult::Outcome::Failed, {}, getTranslated(QStringLiteral("print_document_not_made"))};
     if (printer->outputFormat() == QPrinter::PdfFormat)
         co_return saveToFile(printer->outputFileName(), pdf);
     co_return submitToCups(printer->printerName(), jobName, pdf, printer->copyCount());
@@ -61,11 +64,11 @@ QCoro::Task<PrintResult> DialogPrintService::layoutPdf(QString jobName, Layout l
 PrintResult DialogPrintService::submitToCups(const QString &printer, const QString &jobName, const QByteArray &pdf,
                                              int copies) {
     if (printer.isEmpty())
-        return {PrintResult::Outcome::Failed, {}, QStringLiteral("no printer was chosen")};
+        return {PrintResult::Outcome::Failed, {}, getTranslated(QStringLiteral("print_no_printer_chosen"))};
     QTemporaryFile file;
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        return {PrintResult::Outcome::Failed, printer, QStringLiteral("the document could not be written: ") +
-                                                          file.errorString()};
+        return {PrintResult::Outcome::Failed, printer,
+                getTranslated(QStringLiteral("print_document_not_written")).arg(file.errorString())};
     cups_option_t *options = nullptr;
     int count = 0;
     count = cupsAddOption("copies", QByteArray::number(std::max(1, copies)).constData(), count, &options);
@@ -82,7 +85,7 @@ PrintResult DialogPrintService::submitToCups(const QString &printer, const QStri
 
 PrintResult DialogPrintService::saveToFile(const QString &path, const QByteArray &pdf) {
     if (path.isEmpty())
-        return {PrintResult::Outcome::Failed, {}, QStringLiteral("no file was chosen")};
+        return {PrintResult::Outcome::Failed, {}, getTranslated(QStringLiteral("print_no_file_chosen"))};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         return {PrintResult::Outcome::Failed, path, file.errorString()};

@@ -1,6 +1,7 @@
 #include "receipt.h"
 
 #include "helper/price_converter.h"
+#include "localization/app_localization.h"
 #include "order_lists.h"
 #include "roll_document.h"
 
@@ -36,15 +37,18 @@ Receipt::Receipt(const BillModel &bill, std::optional<QByteArray> logo) {
     if (logo)
         m_logo.loadFromData(*logo);
     m_rows = {
-        {QStringLiteral("Order ID:"), bill.orderId ? QStringLiteral("#%1").arg(*bill.orderId) : QString()},
-        {QStringLiteral("Customer Name:"), bill.customerName.value_or(QString())},
-        {QStringLiteral("Phone:"), bill.customerPhone.value_or(QString())},
-        {QStringLiteral("Item count:"), bill.detailsCount ? QString::number(*bill.detailsCount) : QString()},
-        {QStringLiteral("Order Date:"), BillCardTexts::date(bill.createdAt)},
-        {QStringLiteral("Tax:"), PriceConverter::convertPriceText(bill.totalTaxAmount.value_or(QStringLiteral("0")))},
+        {getTranslated(QStringLiteral("receipt_order_id")),
+         bill.orderId ? QStringLiteral("#%1").arg(*bill.orderId) : QString()},
+        {getTranslated(QStringLiteral("receipt_customer_name")), bill.customerName.value_or(QString())},
+        {getTranslated(QStringLiteral("receipt_phone")), bill.customerPhone.value_or(QString())},
+        {getTranslated(QStringLiteral("receipt_item_count")),
+         bill.detailsCount ? QString::number(*bill.detailsCount) : QString()},
+        {getTranslated(QStringLiteral("receipt_order_date")), BillCardTexts::date(bill.createdAt)},
+        {getTranslated(QStringLiteral("receipt_tax")),
+         PriceConverter::convertPriceText(bill.totalTaxAmount.value_or(QStringLiteral("0")))},
         // The extras, then the amount due in bold: the total the customer pays.
-        {QStringLiteral("Extras:"), money(bill.totalVariantAmount)},
-        {QStringLiteral("Total:"), money(bill.orderAmount), true},
+        {getTranslated(QStringLiteral("receipt_extras")), money(bill.totalVariantAmount)},
+        {getTranslated(QStringLiteral("receipt_total")), money(bill.orderAmount), true},
     };
 }
 
@@ -94,12 +98,13 @@ RollDocument Receipt::document() const {
     if (logoHeight() > 0)
         roll.addImage(m_logo, kLogoWidth);
     roll.addGap(kGapAfterLogo);
-    roll.addText(QStringLiteral("Invoice"), kTitleSize, true);
+    roll.addText(getTranslated(QStringLiteral("receipt_invoice")), kTitleSize, true);
     roll.addRule();
     for (const Row &row : m_rows)
         roll.addRow(row.label, row.value, kRowSize, true, row.isBold);
     roll.addGap(kGapBeforeClosing);
-    roll.addText(QStringLiteral("Thank you for your purchase!"), kClosingSize, false, RollDocument::Align::Centre);
+    roll.addText(getTranslated(QStringLiteral("receipt_thanks")), kClosingSize, false,
+                 RollDocument::Align::Centre);
     return roll;
 }
 
@@ -117,7 +122,7 @@ void Receipt::paint(QPainter &painter) const {
     painter.setFont(title);
     const double titleHeight = QFontMetricsF(title).height();
     painter.drawText(QRectF(kInset, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Invoice"));
+                     getTranslated(QStringLiteral("receipt_invoice")));
     y += titleHeight;
 
     painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 0.5));
@@ -144,8 +149,8 @@ void Receipt::paint(QPainter &painter) const {
 
     const QFont closing = receiptFont(kClosingSize, false);
     painter.setFont(closing);
-    painter.drawText(QRectF(kInset, y, width, QFontMetricsF(closing).height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("Thank you for your purchase!"));
+    painter.drawText(QRectF(kInset, y, width, QFontMetricsF(closing).height()),
+                     Qt::AlignHCenter | Qt::AlignVCenter, getTranslated(QStringLiteral("receipt_thanks")));
 }
 
 } // namespace brimvale

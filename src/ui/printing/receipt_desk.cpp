@@ -1,5 +1,6 @@
 #include "receipt_desk.h"
 
+#include "helper/date_converter.h"
 #include "localization/app_localization.h"
 
 #include "logging.h"
@@ -11,9 +12,19 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QLocale>
 
 namespace brimvale {
+
+namespace {
+
+/// The message of a print's `outcome` ("sent", "saved", "cancelled",
+/// "failed", "no_printer") for the document `what` ("receipt", "report",
+/// "test_print"): one whole sentence per document, as languages need.
+QString printedText(const QString &what, const char *outcome) {
+    return getTranslated(QStringLiteral("print_%1_%2").arg(what, QLatin1String(outcome)));
+}
+
+} // namespace
 
 ReceiptDesk::ReceiptDesk(QObject *parent)
     : QObject(parent)
@@ -42,12 +53,14 @@ QCoro::Task<PrintResult> ReceiptDesk::openDrawerAsync() {
     const QPointer<Messenger> messenger = m_messenger;
     const std::optional<ThermalJob> job = ThermalJob::of(m_till, m_thermalTimeouts);
     if (!job)
-        co_return PrintResult{PrintResult::Outcome::Failed, {}, QStringLiteral("no thermal printer is set")};
+        co_return PrintResult{
+            PrintResult::Outcome::Failed, {}, getTranslated(QStringLiteral("thermal_not_set"))};
     std::shared_ptr<const RollDocument> nothing;
     PrintResult result = co_await printOnThermal(*job, std::move(nothing), true);
     // An open drawer speaks for itself; only a drawer that stays shut is told.
     if (result.outcome != PrintResult::Outcome::Printed && messenger)
-        messenger->showCustomSnackBar(QStringLiteral("The cash drawer did not open: %1").arg(result.error), true);
+        messenger->showCustomSnackBar(getTranslated(QStringLiteral("drawer_not_opened")).arg(result.error),
+                                      true);
     co_return result;
 }
 
@@ -59,8 +72,8 @@ RollDocument ReceiptDesk::testPage(const QString &branchName, int columns, const
         roll.addImage(image, 100);
     if (!branchName.isEmpty())
         roll.addText(branchName, 16, true, RollDocument::Align::Centre);
-    roll.addText(QStringLiteral("Test print"), 16, true, RollDocument::Align::Centre);
-    roll.addText(QLocale(QLocale::English).toString(at, QStringLiteral("dd MMM yyyy, hh:mm AP")), 12, false,
+    roll.addText(getTranslated(QStringLiteral("test_print")), 16, true, RollDocument::Align::Centre);
+    roll.addText(DateConverter::show(at, DateConverter::Shown::DayAndTime), 12, false,
                  RollDocument::Align::Centre);
     roll.addRule();
     // A ruler as wide as the paper: each digit is one column.
@@ -68,11 +81,11 @@ RollDocument ReceiptDesk::testPage(const QString &branchName, int columns, const
     for (int column = 1; column <= columns; ++column)
         ruler += QChar(u'0' + column % 10);
     roll.addText(ruler, 12);
-    roll.addText(QStringLiteral("%1 columns").arg(columns), 12);
+    roll.addText(getTranslated(QStringLiteral("test_print_columns")).arg(columns), 12);
     roll.addRule();
     roll.addText(QStringLiteral("Crème brûlée, Größe, Señor, Ça va"), 12);
     roll.addRow(QStringLiteral("Café au lait"), QStringLiteral("3,50 €"), 12);
-    roll.addRow(QStringLiteral("Total:"), QStringLiteral("3,50 €"), 12, true, true);
+    roll.addRow(getTranslated(QStringLiteral("receipt_total")), QStringLiteral("3,50 €"), 12, true, true);
     return roll;
 }
 
@@ -84,8 +97,8 @@ QCoro::Task<PrintResult> ReceiptDesk::testPrintAsync() {
     auto roll = std::make_shared<const RollDocument>(testPage(m_config ? m_config->branchName() : QString(), columns,
                                                               QDateTime::currentDateTime(),
                                                               Receipt::_loadAssetImage()));
-    QString title = QStringLiteral("Test print");
-    QString what = QStringLiteral("test print");
+    QString title = getTranslated(QStringLiteral("test_print"));
+    QString what = QStringLiteral("test_print");
     co_return co_await printDocument(std::move(roll), std::move(title), std::move(what));
 }
 
@@ -106,7 +119,8 @@ bool ReceiptDesk::printLast(double lastOrderId) {
 QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy, bool openDrawer) {
     QPointer<ReceiptDesk> self(this);
     if (!m_orders) {
-        PrintResult result{PrintResult::Outcome::Failed, {}, QStringLiteral("the orders cannot be read")};
+        PrintResult result{
+            PrintResult::Outcome::Failed, {}, getTranslated(QStringLiteral("print_orders_unreadable"))};
         tell(m_messenger, result, QStringLiteral("receipt"));
         co_return result;
     }
@@ -120,9 +134,10 @@ QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy,
     if (!self)
         co_return PrintResult{};
     if (!stored) {
-        PrintResult result{PrintResult::Outcome::Failed, {},
-                           failure.isEmpty() ? QStringLiteral("order #%1 is not in this till's file").arg(orderId)
-                                             : failure};
+        PrintResult result{
+            PrintResult::Outcome::Failed,
+            {},
+            failure.isEmpty() ? getTranslated(QStringLiteral("print_order_missing")).arg(orderId) : failure};
         tell(m_messenger, result, QStringLiteral("receipt"));
         co_return result;
     }
@@ -130,7 +145,7 @@ QCoro::Task<PrintResult> ReceiptDesk::printOrderAsync(qint64 orderId, bool copy,
                     std::move(stored->payment), std::move(stored->notes)};
     const SaleReceipt receipt(sale, copy, Receipt::_loadAssetImage());
     auto roll = std::make_shared<const RollDocument>(receipt.document());
-    QString title = QStringLiteral("Receipt");
+    QString title = getTranslated(QStringLiteral("receipt_heading"));
     QString what = QStringLiteral("receipt");
     co_return co_await printDocument(std::move(roll), std::move(title), std::move(what), openDrawer);
 }
@@ -156,10 +171,7 @@ QCoro::Task<PrintResult> ReceiptDesk::printDocument(std::shared_ptr<const RollDo
         result = co_await service->printTo(printer, std::move(jobName), std::move(bytes));
     } else {
         if (service->printerNames().isEmpty() && m_messenger)
-            m_messenger->showCustomSnackBar(QStringLiteral("No printer is set up on this computer: the %1 can only "
-                                                           "be saved as a PDF file.")
-                                                .arg(what),
-                                            true);
+            m_messenger->showCustomSnackBar(printedText(what, "no_printer"), true);
         PrintService::Layout layout = [pdf](const QPageLayout &) { return pdf(); };
         result = co_await service->layoutPdf(std::move(jobName), std::move(layout));
     }
@@ -177,18 +189,18 @@ void ReceiptDesk::tell(Messenger *messenger, const PrintResult &result, const QS
     bool isError = true;
     switch (result.outcome) {
     case PrintResult::Outcome::Printed:
-        message = QStringLiteral("The %1 was sent to %2.").arg(what, result.destination);
+        message = printedText(what, "sent").arg(result.destination);
         isError = false;
         break;
     case PrintResult::Outcome::SavedToFile:
-        message = QStringLiteral("The %1 was saved to %2.").arg(what, result.destination);
+        message = printedText(what, "saved").arg(result.destination);
         isError = false;
         break;
     case PrintResult::Outcome::Cancelled:
-        message = QStringLiteral("The %1 was not printed: printing was cancelled.").arg(what);
+        message = printedText(what, "cancelled");
         break;
     case PrintResult::Outcome::Failed:
-        message = QStringLiteral("The %1 was not printed: %2").arg(what, result.error);
+        message = printedText(what, "failed").arg(result.error);
         qCWarning(lcApp).noquote() << message;
         break;
     }

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] QCoro::Task<PrintResult> printOrderAsync(qint64 orderId, bool copy, bool openDrawer = false);
 
     /// Prints a finished roll document (`title` names the PDF document,
-    /// `what` names it in the messages).
+    /// `what` names it in the messages: "receipt", "report" or "test_print").
     [[nodiscard]] QCoro::Task<PrintResult> printDocument(std::shared_ptr<const RollDocument> roll, QString title,
                                                          QString what, bool openDrawer = false);
 

@@ -1,10 +1,11 @@
 #include "sale_receipt.h"
 
+#include "helper/date_converter.h"
 #include "helper/price_converter.h"
+#include "localization/app_localization.h"
 
 #include <QDateTime>
 #include <QImage>
-#include <QLocale>
 
 namespace brimvale {
 
@@ -64,7 +65,7 @@ QString SaleReceipt::dateText(const OrderModel &order) {
     const QDateTime at = QDateTime::fromString(order.orderDate.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!at.isValid())
         return order.orderDate.value_or(QString());
-    return QLocale(QLocale::English).toString(at, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    return DateConverter::show(at, DateConverter::Shown::DayAndTime);
 }
 
 SaleReceipt::SaleReceipt(const SaleRecord &sale, bool copy, std::optional<QByteArray> logo) {
@@ -77,22 +78,23 @@ SaleReceipt::SaleReceipt(const SaleRecord &sale, bool copy, std::optional<QByteA
     roll.addGap(8);
     if (!sale.branchName.isEmpty())
         roll.addText(sale.branchName, 16, true, RollDocument::Align::Centre);
-    roll.addText(QStringLiteral("Receipt"), 14, false, RollDocument::Align::Centre);
+    roll.addText(getTranslated(QStringLiteral("receipt_heading")), 14, false, RollDocument::Align::Centre);
     const bool voided = sale.payment && sale.payment->isVoided();
     if (voided)
-        roll.addText(QStringLiteral("VOID"), 22, true, RollDocument::Align::Centre);
+        roll.addText(getTranslated(QStringLiteral("receipt_void")), 22, true, RollDocument::Align::Centre);
     if (copy)
-        roll.addText(QStringLiteral("Copy"), 14, true, RollDocument::Align::Centre);
+        roll.addText(getTranslated(QStringLiteral("receipt_copy")), 14, true, RollDocument::Align::Centre);
     roll.addRule();
 
-    roll.addRow(QStringLiteral("Receipt No:"), numberText(sale), kText, true);
+    roll.addRow(getTranslated(QStringLiteral("receipt_number")), numberText(sale), kText, true);
     if (sale.order.id)
-        roll.addRow(QStringLiteral("Order ID:"), QStringLiteral("#%1").arg(*sale.order.id), kText, true);
-    roll.addRow(QStringLiteral("Date:"), dateText(sale.order), kText, true);
+        roll.addRow(getTranslated(QStringLiteral("receipt_order_id")),
+                    QStringLiteral("#%1").arg(*sale.order.id), kText, true);
+    roll.addRow(getTranslated(QStringLiteral("receipt_date")), dateText(sale.order), kText, true);
     if (const QString name = sale.order.customerName.value_or(QString()); !name.isEmpty())
-        roll.addText(QStringLiteral("Customer: ") + name, kText); // a long name wraps
+        roll.addText(getTranslated(QStringLiteral("receipt_customer")).arg(name), kText); // a long name wraps
     if (const QString phone = sale.order.customerPhone.value_or(QString()); !phone.isEmpty())
-        roll.addRow(QStringLiteral("Phone:"), phone, kText, true);
+        roll.addRow(getTranslated(QStringLiteral("receipt_phone")), phone, kText, true);
     roll.addRule();
 
     double itemsPrice = 0;
@@ -103,44 +105,52 @@ SaleReceipt::SaleReceipt(const SaleRecord &sale, bool copy, std::optional<QByteA
         const double price = product.price.value_or(0);
         itemsPrice += price * double(quantity);
         discount += line.discountOnProduct.value_or(0) * double(quantity);
-        roll.addRow(QStringLiteral("%1 x %2").arg(quantity).arg(product.name.value_or(QStringLiteral("Item"))),
+        roll.addRow(QStringLiteral("%1 x %2").arg(quantity).arg(
+                        product.name.value_or(getTranslated(QStringLiteral("receipt_item")))),
                     money(price * double(quantity)), kText);
         addOptions(roll, line);
         // A long note wraps.
         if (const QString note = sale.notes.lineNote(line.id); !note.isEmpty())
-            roll.addText(QStringLiteral("Note: ") + note, kSmall);
+            roll.addText(getTranslated(QStringLiteral("receipt_line_note")).arg(note), kSmall);
     }
     roll.addRule();
     if (!sale.notes.orderNote.isEmpty()) {
-        roll.addText(QStringLiteral("Order note: ") + sale.notes.orderNote, kText);
+        roll.addText(getTranslated(QStringLiteral("receipt_order_note")).arg(sale.notes.orderNote), kText);
         roll.addRule();
     }
 
-    roll.addRow(QStringLiteral("Items:"), money(itemsPrice), kText);
-    roll.addRow(QStringLiteral("Extras:"), QStringLiteral("(+) ") + money(sale.order.totalVariantAmount.value_or(0)),
+    roll.addRow(getTranslated(QStringLiteral("receipt_items")), money(itemsPrice), kText);
+    roll.addRow(getTranslated(QStringLiteral("receipt_extras")),
+                QStringLiteral("(+) ") + money(sale.order.totalVariantAmount.value_or(0)), kText);
+    roll.addRow(getTranslated(QStringLiteral("receipt_discount")), QStringLiteral("(-) ") + money(discount),
                 kText);
-    roll.addRow(QStringLiteral("Discount:"), QStringLiteral("(-) ") + money(discount), kText);
-    roll.addRow(QStringLiteral("Tax:"),
-                QStringLiteral("(+) ") + money(readNumber(sale.order.totalTaxAmount.value_or(QStringLiteral("0")))),
+    roll.addRow(getTranslated(QStringLiteral("receipt_tax")),
+                QStringLiteral("(+) ") +
+                    money(readNumber(sale.order.totalTaxAmount.value_or(QStringLiteral("0")))),
                 kText);
     roll.addRule();
-    roll.addRow(QStringLiteral("Total:"), money(sale.order.orderAmount), 16, true, true);
+    roll.addRow(getTranslated(QStringLiteral("receipt_total")), money(sale.order.orderAmount), 16, true,
+                true);
 
     if (sale.payment && sale.payment->method) {
         roll.addGap(4);
-        roll.addRow(QStringLiteral("Paid by:"), paymentMethodLabel(sale.payment->method), kText, true);
+        roll.addRow(getTranslated(QStringLiteral("receipt_paid_by")),
+                    paymentMethodLabel(sale.payment->method), kText, true);
         if (paymentMethodOf(*sale.payment->method) == PaymentMethod::Cash) {
-            roll.addRow(QStringLiteral("Tendered:"), money(sale.payment->tendered.value_or(sale.order.orderAmount)),
-                        kText);
-            roll.addRow(QStringLiteral("Change:"), money(sale.payment->changeDue.value_or(0)), kText, false, true);
+            roll.addRow(getTranslated(QStringLiteral("receipt_tendered")),
+                        money(sale.payment->tendered.value_or(sale.order.orderAmount)), kText);
+            roll.addRow(getTranslated(QStringLiteral("receipt_change")),
+                        money(sale.payment->changeDue.value_or(0)), kText, false, true);
         }
     }
     if (voided) {
         roll.addGap(6);
-        roll.addText(QStringLiteral("VOID: ") + sale.payment->voidReason.value_or(QString()), kText, true);
+        roll.addText(getTranslated(QStringLiteral("receipt_void_reason"))
+                         .arg(sale.payment->voidReason.value_or(QString())),
+                     kText, true);
     }
     roll.addGap(16);
-    roll.addText(QStringLiteral("Thank you for your purchase!"), 14, false, RollDocument::Align::Centre);
+    roll.addText(getTranslated(QStringLiteral("receipt_thanks")), 14, false, RollDocument::Align::Centre);
 }
 
 } // namespace brimvale

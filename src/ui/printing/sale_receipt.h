@@ -40,7 +40,7 @@ public:
     /// "000042": the receipt number as printed; the order id ("#17") when
     /// the sale has none.
     [[nodiscard]] static QString numberText(const SaleRecord &sale);
-    /// The local date and time of the sale, "16 Dec 2026, 02:05 PM".
+    /// The local date and time of the sale in the counter's language, "16 Dec 2026, 02:05 PM".
     [[nodiscard]] static QString dateText(const OrderModel &order);
 
 private:

@@ -1,6 +1,7 @@
 #include "thermal_job.h"
 
 #include "escpos_encoder.h"
+#include "localization/app_localization.h"
 #include "provider/till_settings.h"
 
 namespace brimvale {
@@ -16,13 +17,13 @@ QCoro::Task<PrintResult> printOnThermal(ThermalJob job, std::shared_ptr<const Ro
     const auto parsed = ThermalAddress::parse(job.address);
     if (const QString *error = std::get_if<QString>(&parsed))
         co_return PrintResult{PrintResult::Outcome::Failed, job.address,
-                              error->isEmpty() ? QStringLiteral("no thermal printer is set") : *error};
+                              error->isEmpty() ? getTranslated(QStringLiteral("thermal_not_set")) : *error};
     const ThermalAddress address = std::get<ThermalAddress>(parsed);
     const std::optional<ThermalPaper> paper = ThermalPaper::ofWidth(job.paperWidth);
     if (!paper)
         co_return PrintResult{
             PrintResult::Outcome::Failed, address.name(),
-            QStringLiteral("the paper width %1 mm is not one of 58 mm and 80 mm").arg(job.paperWidth)};
+            getTranslated(QStringLiteral("thermal_paper_width_invalid")).arg(job.paperWidth)};
     QByteArray bytes;
     if (roll)
         bytes = EscPosEncoder(*paper).encode(*roll, openDrawer);

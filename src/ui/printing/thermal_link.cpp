@@ -1,5 +1,6 @@
 #include "thermal_link.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "thermal_wake.h"
 
@@ -46,27 +47,25 @@ std::variant<ThermalAddress, QString> ThermalAddress::parse(const QString &text)
         if (rest.startsWith(QLatin1Char('['))) { // [IPv6]:port
             const qsizetype close = rest.indexOf(QLatin1Char(']'));
             if (close < 0)
-                return QStringLiteral("The printer address \"%1\" has an unclosed \"[\".").arg(text);
+                return getTranslated(QStringLiteral("thermal_address_unclosed")).arg(text);
             host = rest.mid(1, close - 1);
             const QString after = rest.mid(close + 1);
             if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
-                return QStringLiteral("The printer address \"%1\" is not host:port.").arg(text);
+                return getTranslated(QStringLiteral("thermal_address_not_host_port")).arg(text);
             port = after.mid(1);
         } else if (rest.count(QLatin1Char(':')) == 1) {
             host = rest.section(QLatin1Char(':'), 0, 0);
             port = rest.section(QLatin1Char(':'), 1);
         } else if (rest.count(QLatin1Char(':')) > 1) {
-            return QStringLiteral(
-                       "The printer address \"%1\": write an IPv6 address in brackets, as [::1]:9100.")
-                .arg(text);
+            return getTranslated(QStringLiteral("thermal_address_ipv6")).arg(text);
         }
         if (host.isEmpty() || host.contains(QLatin1Char(' ')) || host.contains(QLatin1Char('/')))
-            return QStringLiteral("The printer address \"%1\" names no host.").arg(text);
+            return getTranslated(QStringLiteral("thermal_address_no_host")).arg(text);
         if (rest.endsWith(QLatin1Char(':')) || !port.isEmpty()) {
             bool ok = false;
             const uint number = port.toUInt(&ok);
             if (!ok || number == 0 || number > 65535)
-                return QStringLiteral("The printer address \"%1\" has no port from 1 to 65535.").arg(text);
+                return getTranslated(QStringLiteral("thermal_address_no_port")).arg(text);
             address.port = quint16(number);
         }
         address.target = host;
@@ -77,16 +76,16 @@ std::variant<ThermalAddress, QString> ThermalAddress::parse(const QString &text)
         // CUPS queue names have no blanks, slashes or '#'.
         if (rest.isEmpty() || rest.contains(QLatin1Char(' ')) || rest.contains(QLatin1Char('/')) ||
             rest.contains(QLatin1Char('#')))
-            return QStringLiteral("\"%1\" is not a print queue name (no blanks, \"/\" or \"#\").").arg(rest);
+            return getTranslated(QStringLiteral("thermal_queue_name_invalid")).arg(rest);
         return address;
     }
     if (scheme == QLatin1String("usb")) {
         address.kind = Kind::Usb;
         if (!rest.startsWith(QLatin1Char('/')))
-            return QStringLiteral("The printer device needs its full path, such as /dev/usb/lp0.");
+            return getTranslated(QStringLiteral("thermal_device_needs_path"));
         return address;
     }
-    return QStringLiteral("The printer address \"%1\" should start with tcp:, cups: or usb:.").arg(text);
+    return getTranslated(QStringLiteral("thermal_address_no_kind")).arg(text);
 }
 
 QString ThermalAddress::text() const {
@@ -124,7 +123,7 @@ QCoro::Task<PrintResult> sendToThermalPrinter(ThermalAddress address, QByteArray
 namespace thermal {
 
 QCoro::Task<PrintResult> sendOverNetwork(ThermalAddress address, QByteArray bytes, ThermalTimeouts timeouts) {
-    const QString at = QStringLiteral("the receipt printer at ") + address.name();
+    const QString at = address.name();
     auto socket = std::make_unique<QTcpSocket>();
     auto wake = std::make_unique<Wake>();
     QObject::connect(socket.get(), &QAbstractSocket::connected, wake.get(), &Wake::poke);
@@ -138,22 +137,21 @@ QCoro::Task<PrintResult> sendOverNetwork(ThermalAddress address, QByteArray byte
         if (socket->state() == QAbstractSocket::UnconnectedState) {
             switch (socket->error()) {
             case QAbstractSocket::ConnectionRefusedError:
-                co_return failed(address, at + QStringLiteral(" refused the connection"));
+                co_return failed(address, getTranslated(QStringLiteral("thermal_refused")).arg(at));
             case QAbstractSocket::HostNotFoundError:
-                co_return failed(
-                    address,
-                    QStringLiteral("the receipt printer's address %1 cannot be found").arg(address.target));
+                co_return failed(address,
+                                 getTranslated(QStringLiteral("thermal_host_not_found")).arg(address.target));
             case QAbstractSocket::NetworkError:
             case QAbstractSocket::SocketTimeoutError:
-                co_return failed(address, at + QStringLiteral(" cannot be reached"));
+                co_return failed(address, getTranslated(QStringLiteral("thermal_unreachable")).arg(at));
             default:
-                co_return failed(address,
-                                 at + QStringLiteral(" cannot be reached: ") + socket->errorString());
+                co_return failed(address, getTranslated(QStringLiteral("thermal_unreachable_because"))
+                                              .arg(at, socket->errorString()));
             }
         }
         if (connectDeadline.hasExpired()) {
             socket->abort();
-            co_return failed(address, at + QStringLiteral(" did not answer"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_no_answer")).arg(at));
         }
         wake->arm(remaining(connectDeadline));
         co_await qCoro(wake.get(), &Wake::woke);
@@ -169,12 +167,10 @@ QCoro::Task<PrintResult> sendOverNetwork(ThermalAddress address, QByteArray byte
     QDeadlineTimer stall(timeouts.stall);
     while (written < bytes.size()) {
         if (socket->state() != QAbstractSocket::ConnectedState)
-            co_return failed(address,
-                             at + QStringLiteral(" closed the connection before the receipt was sent"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_closed_early")).arg(at));
         if (stall.hasExpired()) {
             socket->abort();
-            co_return failed(address, at + QStringLiteral(" stopped taking the receipt (out of paper, cover "
-                                                          "open or busy?)"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_stalled")).arg(at));
         }
         wake->arm(remaining(stall));
         co_await qCoro(wake.get(), &Wake::woke);
@@ -196,9 +192,9 @@ QCoro::Task<PrintResult> sendOverNetwork(ThermalAddress address, QByteArray byte
 }
 
 QCoro::Task<PrintResult> sendToDevice(ThermalAddress address, QByteArray bytes, ThermalTimeouts timeouts) {
-    const QString device = QStringLiteral("the receipt printer device ") + address.target;
+    const QString &device = address.target;
     if (!address.target.startsWith(QLatin1Char('/')))
-        co_return failed(address, device + QStringLiteral(" is not a full path"));
+        co_return failed(address, getTranslated(QStringLiteral("thermal_device_not_full_path")).arg(device));
     // Write only; never create or truncate anything, and never block the
     // counter on a printer that does not take data.
     const int fd =
@@ -207,20 +203,19 @@ QCoro::Task<PrintResult> sendToDevice(ThermalAddress address, QByteArray bytes, 
         const int error = errno;
         switch (error) {
         case ENOENT:
-            co_return failed(address, device + QStringLiteral(" does not exist"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_missing")).arg(device));
         case EACCES:
         case EPERM:
-            co_return failed(
-                address,
-                device + QStringLiteral(" is not writable by this user (add the user to the lp group)"));
+            co_return failed(address,
+                             getTranslated(QStringLiteral("thermal_device_not_writable")).arg(device));
         case ENXIO:
         case ENODEV:
-            co_return failed(address, device + QStringLiteral(" is not connected or switched off"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_off")).arg(device));
         case EISDIR:
-            co_return failed(address, device + QStringLiteral(" is a folder, not a printer"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_folder")).arg(device));
         default:
-            co_return failed(address, device + QStringLiteral(" cannot be opened: ") +
-                                          QString::fromLocal8Bit(std::strerror(error)));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_cannot_open"))
+                                          .arg(device, QString::fromLocal8Bit(std::strerror(error))));
         }
     }
     const auto closeFd = std::unique_ptr<int, void (*)(int *)>(new int(fd), [](int *f) {
@@ -244,12 +239,10 @@ QCoro::Task<PrintResult> sendToDevice(ThermalAddress address, QByteArray bytes, 
         if (error == EINTR)
             continue;
         if (error != EAGAIN && error != EWOULDBLOCK)
-            co_return failed(address, device + QStringLiteral(" stopped taking the receipt: ") +
-                                          QString::fromLocal8Bit(std::strerror(error)));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_write_failed"))
+                                          .arg(device, QString::fromLocal8Bit(std::strerror(error))));
         if (stall.hasExpired())
-            co_return failed(address,
-                             device + QStringLiteral(" stopped taking the receipt (out of paper, cover "
-                                                     "open or busy?)"));
+            co_return failed(address, getTranslated(QStringLiteral("thermal_device_stalled")).arg(device));
         notifier->setEnabled(true);
         wake->arm(remaining(stall));
         co_await qCoro(wake.get(), &Wake::woke);

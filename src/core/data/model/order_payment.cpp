@@ -2,6 +2,7 @@
 
 #include "data/model/json_fields.h"
 #include "helper/price_converter.h"
+#include "localization/app_localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,16 +33,16 @@ std::optional<PaymentMethod> paymentMethodOf(const QString &key) {
 
 QString paymentMethodLabel(const std::optional<QString> &key) {
     if (!key)
-        return QStringLiteral("Not recorded");
+        return getTranslated(QStringLiteral("payment_not_recorded"));
     switch (paymentMethodOf(*key).value_or(PaymentMethod::Other)) {
     case PaymentMethod::Cash:
-        return QStringLiteral("Cash");
+        return getTranslated(QStringLiteral("pay_cash"));
     case PaymentMethod::Card:
-        return QStringLiteral("Card");
+        return getTranslated(QStringLiteral("pay_card"));
     case PaymentMethod::Other:
         break;
     }
-    return QStringLiteral("Other");
+    return getTranslated(QStringLiteral("pay_other"));
 }
 
 OrderPayment OrderPayment::fromJson(const nlohmann::ordered_json &row) {
@@ -103,7 +104,7 @@ Tender::Settlement Tender::settle(PaymentMethod method, double total, std::optio
     const qint64 given = cents(*tendered);
     if (!std::isfinite(*tendered) || given < due) {
         return {false, *tendered, 0,
-                QStringLiteral("The cash tendered (%1) is less than the total (%2).")
+                getTranslated(QStringLiteral("tender_too_little"))
                     .arg(PriceConverter::convertPrice(std::isfinite(*tendered) ? double(given) / 100.0 : 0),
                          PriceConverter::convertPrice(double(due) / 100.0))};
     }

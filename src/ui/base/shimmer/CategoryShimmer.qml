@@ -14,7 +14,7 @@ ListView {
     spacing: 16
     clip: true
     boundsBehavior: Flickable.DragAndOvershootBounds
-    Accessible.name: qsTr("Loading categories")
+    Accessible.name: Translations.get("loading_categories")
 
     NumberAnimation on sweep {
         from: 0

@@ -13,7 +13,7 @@ Grid {
     columns: 4
     columnSpacing: 15
     rowSpacing: 15
-    Accessible.name: qsTr("Loading products")
+    Accessible.name: Translations.get("loading_products")
 
     NumberAnimation on sweep {
         from: 0

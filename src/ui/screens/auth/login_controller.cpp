@@ -1,5 +1,6 @@
 #include "login_controller.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "platform/box_store.h"
 #include "provider/custom_auth_provider.h"
@@ -51,10 +52,11 @@ QCoro::Task<bool> LoginController::loginAsync(QString email, QString password) {
     if (!self)
         co_return false;
     if (!stored.ok && m_links.messenger)
-        m_links.messenger->showCustomSnackBar(QStringLiteral("The password could not be remembered: ") + stored.error);
+        m_links.messenger->showCustomSnackBar(
+            getTranslated(QStringLiteral("password_not_remembered")).arg(stored.error));
     if (!m_links.auth->tokenStoreError().isEmpty() && m_links.messenger)
-        m_links.messenger->showCustomSnackBar(QStringLiteral("You will need to sign in again after a restart: ") +
-                                              m_links.auth->tokenStoreError());
+        m_links.messenger->showCustomSnackBar(
+            getTranslated(QStringLiteral("sign_in_not_kept")).arg(m_links.auth->tokenStoreError()));
     const bool opened = co_await performLogin();
     if (self)
         emit loginFinished(opened);

@@ -52,9 +52,9 @@ Rectangle {
             }
             ToolButton {
                 objectName: "printButton"
-                Accessible.name: qsTr("Print receipt")
+                Accessible.name: Translations.get("print_receipt")
                 ToolTip.visible: hovered
-                ToolTip.text: qsTr("Print receipt")
+                ToolTip.text: Translations.get("print_receipt")
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 onClicked: cell.printRequested()

@@ -42,7 +42,7 @@ QString BillCardTexts::date(const std::optional<QString> &createdAt) {
     const auto parsed = DateConverter::parseIso8601(*createdAt);
     if (!parsed)
         return *createdAt;
-    return DateConverter::format(*parsed, QStringLiteral("dd MMM yyyy, hh:mm a"));
+    return DateConverter::show(*parsed, DateConverter::Shown::DayAndTime);
 }
 
 QString HistoryCardTexts::items(const OrderModel &order) {

@@ -20,7 +20,7 @@ struct BillModel;
 struct OrderModel;
 
 /// A bill card's texts: amounts as money text (PriceConverter::convertPrice), the date as
-/// "dd MMM yyyy, hh:mm a" (a zoned time in UTC, an unzoned one as local).
+/// DateConverter's DayAndTime ("dd MMM yyyy, hh:mm a" in English), in local time.
 struct BillCardTexts {
     [[nodiscard]] static QString amount(double value);
     [[nodiscard]] static QString date(const std::optional<QString> &createdAt);
@@ -32,8 +32,7 @@ struct HistoryCardTexts {
     [[nodiscard]] static QString items(const OrderModel &order);
     /// "Total: " + the amount as money text.
     [[nodiscard]] static QString total(const OrderModel &order);
-    /// "Order date dd/MM/yy" (a zoned time in UTC, an unzoned one as local;
-    /// unreadable text as received).
+    /// "Order date dd/MM/yy" (in local time; unreadable text as received).
     [[nodiscard]] static QString date(const OrderModel &order);
 };
 

@@ -205,7 +205,7 @@ Page {
                 implicitHeight: 40
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: ThemeProvider.darkTheme ? "Light mode" : "Dark mode"
+                Accessible.name: Translations.get(ThemeProvider.darkTheme ? "light_mode" : "dark_mode")
                 onClicked: ThemeProvider.toggleTheme()
 
                 background: Rectangle {

@@ -1,6 +1,7 @@
 #include "dashboard_controller.h"
 
 #include "relink.h"
+#include "helper/date_converter.h"
 #include "logging.h"
 #include "platform/clock.h"
 
@@ -37,7 +38,7 @@ void DashboardController::setClock(brimvale::Clock *clock) {
 }
 
 QString DashboardController::formatClock(const QDateTime &time) {
-    return time.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"));
+    return brimvale::DateConverter::show(time, brimvale::DateConverter::Shown::Clock);
 }
 
 void DashboardController::tick() {

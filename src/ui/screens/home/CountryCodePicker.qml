@@ -66,7 +66,7 @@ Item {
         leftPadding: 12
         rightPadding: 12
         focusPolicy: Qt.StrongFocus
-        Accessible.name: "Country code " + root.dialCode
+        Accessible.name: Translations.get("country_code").arg(root.dialCode)
         onClicked: dialog.open()
 
         background: Rectangle {
@@ -129,7 +129,7 @@ Item {
                 Label {
                     objectName: "countryDialogTitle"
                     Layout.fillWidth: true
-                    text: "Select County"
+                    text: Translations.get("select_country")
                     color: ColorResources.textColor
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
@@ -141,7 +141,7 @@ Item {
                     Layout.preferredWidth: 40
                     Layout.preferredHeight: 40
                     focusPolicy: Qt.NoFocus
-                    Accessible.name: qsTr("Close")
+                    Accessible.name: Translations.get("close")
                     onClicked: dialog.close()
                     contentItem: Item {
                         PathIcon {

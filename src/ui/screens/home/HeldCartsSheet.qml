@@ -37,7 +37,7 @@ RoutePopup {
             RoundButton {
                 objectName: "closeHeldButton"
                 flat: true
-                Accessible.name: "Close"
+                Accessible.name: Translations.get("close")
                 onClicked: Navigator.pop()
                 contentItem: PathIcon { path: Icons.close; color: ColorResources.textColor }
             }

@@ -381,7 +381,7 @@ FocusScope {
                             Layout.preferredHeight: 32
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.Button
-                            Accessible.name: "Clear search"
+                            Accessible.name: Translations.get("clear_search")
                             onClicked: {
                                 search.editor.text = ""
                                 search.forceActiveFocus()

@@ -114,10 +114,10 @@ RoutePopup {
                 width: 36
                 height: 36
                 flat: true
-                Accessible.name: "Close"
+                Accessible.name: Translations.get("close")
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Close (Esc)"
+                ToolTip.text: Translations.get("close_esc")
                 onClicked: Navigator.pop()
                 contentItem: PathIcon { path: Icons.close; color: ColorResources.textColor }
             }

@@ -18,7 +18,7 @@ Row {
         objectName: "minusButton"
         glyph: "−"
         enabled: root.canDecrease
-        Accessible.name: "Less"
+        Accessible.name: Translations.get("less")
         onClicked: root.decreased()
     }
     Label {
@@ -41,7 +41,7 @@ Row {
     StepButton {
         objectName: "plusButton"
         glyph: "+"
-        Accessible.name: "More"
+        Accessible.name: Translations.get("more")
         onClicked: root.increased()
     }
 }

@@ -3,6 +3,7 @@
 #include "data/helper/number_text.h"
 #include "data/model/order_model.h"
 #include "helper/price_converter.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "platform/clock.h"
 #include "provider/order_provider.h"
@@ -107,7 +108,7 @@ std::optional<double> CheckoutController::tendered() const {
 Tender::Settlement CheckoutController::settlement() const {
     const std::optional<double> given = tendered();
     if (isCash() && given && std::isnan(*given))
-        return {false, 0, 0, QStringLiteral("The cash tendered is not an amount.")};
+        return {false, 0, 0, getTranslated(QStringLiteral("tender_not_an_amount"))};
     return Tender::settle(m_method, currentTotals().amountToPay(), isCash() ? given : std::nullopt);
 }
 
@@ -227,7 +228,7 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
         qCWarning(lcDb) << "order not saved:" << failure;
         m_placing = false;
         emit changed();
-        const QString message = QStringLiteral("The order was not saved: ") + failure;
+        const QString message = getTranslated(QStringLiteral("order_not_saved")).arg(failure);
         if (m_links.messenger)
             m_links.messenger->showCustomSnackBar(message, true);
         emit orderFailed(message);

@@ -160,7 +160,7 @@ Page {
                 CustomButton {
                     objectName: "retryLoadingButton"
                     Layout.preferredWidth: 1
-                    label: "Try again"
+                    label: Translations.get("try_again")
                     backgroundColor: root.onPrimary
                     textColor: ColorResources.primaryColor
                     callback: () => controller.retry()
@@ -168,7 +168,7 @@ Page {
                 CustomButton {
                     objectName: "signOutLoadingButton"
                     Layout.preferredWidth: 1
-                    label: "Sign out"
+                    label: Translations.get("sign_out")
                     backgroundColor: "transparent"
                     borderColor: root.onPrimary
                     textColor: root.onPrimary

@@ -111,7 +111,8 @@ QVariantList OrderDetailsTexts::variants(const OrderDetailsModel &line) {
 QString OrderDetailsTexts::productName(const OrderDetailsModel &line) {
     if (line.productDetails && line.productDetails->name)
         return *line.productDetails->name;
-    return line.productId ? QStringLiteral("Product %1").arg(*line.productId) : QStringLiteral("Unknown product");
+    return line.productId ? getTranslated(QStringLiteral("product_number")).arg(*line.productId)
+                          : getTranslated(QStringLiteral("unknown_product"));
 }
 
 QString OrderDetailsTexts::itemCount(size_t lines) {
@@ -313,7 +314,7 @@ QCoro::Task<bool> OrderDetailsController::voidOrderAsync(QString reason) {
     try {
         result = co_await m_orders->voidOrder(*m_input.order.id, reason, now);
     } catch (const std::exception &e) {
-        result = {false, QStringLiteral("The order was not voided: ") + QString::fromUtf8(e.what())};
+        result = {false, getTranslated(QStringLiteral("void_failed")).arg(QString::fromUtf8(e.what()))};
     }
     if (messenger)
         messenger->showCustomSnackBar(result.message, !result.voided);

@@ -1,13 +1,12 @@
 #include "day_report_controller.h"
 
 #include "data/model/order_payment.h"
+#include "helper/date_converter.h"
 #include "helper/price_converter.h"
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "printing/report_receipt.h"
 #include "utill/detach.h"
-
-#include <QLocale>
 
 namespace brimvale {
 
@@ -24,7 +23,7 @@ DayReportController::DayReportController(QObject *parent)
 QDate DayReportController::today() const { return m_clock ? m_clock->today() : QDate::currentDate(); }
 
 QString DayReportController::dayText() const {
-    return QLocale(QLocale::English).toString(m_day, QStringLiteral("dddd, dd MMM yyyy"));
+    return DateConverter::show(m_day.startOfDay(), DateConverter::Shown::WeekdayDay);
 }
 
 bool DayReportController::canGoForward() const { return m_day.isValid() && m_day < today(); }
@@ -82,7 +81,7 @@ QCoro::Task<void> DayReportController::load() {
         m_report = DayReport{};
         m_report.day = day;
         m_closings.clear();
-        tell(QStringLiteral("The day report could not be read: ") + failure, true);
+        tell(getTranslated(QStringLiteral("day_report_unreadable")).arg(failure), true);
     }
     emit changed();
 }
@@ -123,31 +122,32 @@ QVariantList DayReportController::products() const {
 
 QVariantList DayReportController::closings() const {
     QVariantList out;
-    const QLocale english(QLocale::English);
     for (const DayReport &closing : m_closings) {
         const QDateTime closed = QDateTime::fromString(closing.closedAt.value_or(QString()), Qt::ISODate);
-        out.append(QVariantMap{
-            {QStringLiteral("number"), closing.zNumber.value_or(0)},
-            {QStringLiteral("text"),
-             QStringLiteral("Z %1 · %2 · %3 · %4")
-                 .arg(closing.zNumber.value_or(0))
-                 .arg(english.toString(closed, QStringLiteral("hh:mm AP")),
-                      getTranslated(closing.orderCount == 1 ? QStringLiteral("count_order") : QStringLiteral("count_orders"))
-                          .arg(closing.orderCount),
-                      money(closing.total))}});
+        out.append(
+            QVariantMap{{QStringLiteral("number"), closing.zNumber.value_or(0)},
+                        {QStringLiteral("text"),
+                         QStringLiteral("Z %1 · %2 · %3 · %4")
+                             .arg(closing.zNumber.value_or(0))
+                             .arg(DateConverter::show(closed, DateConverter::Shown::Time),
+                                  getTranslated(closing.orderCount == 1 ? QStringLiteral("count_order")
+                                                                        : QStringLiteral("count_orders"))
+                                      .arg(closing.orderCount),
+                                  money(closing.total))}});
     }
     return out;
 }
 
 void DayReportController::print(const DayReport &report, bool copy) {
     if (!m_receipts) {
-        tell(QStringLiteral("The report was not printed: no printer desk."), true);
+        tell(getTranslated(QStringLiteral("print_report_no_desk")), true);
         return;
     }
     const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTime();
     auto document = std::make_shared<const RollDocument>(
         ReportReceipt::document(report, m_config ? m_config->branchName() : QString(), copy, now));
-    detach(m_receipts->printDocument(std::move(document), QStringLiteral("Day report"), QStringLiteral("report")),
+    detach(m_receipts->printDocument(std::move(document), getTranslated(QStringLiteral("day_report")),
+                                     QStringLiteral("report")),
            "printing a day report");
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<std::optional<DayReport>> DayReportController::closeDayAsync() {
         co_return closed;
     m_busy = false;
     if (closed) {
-        tell(QStringLiteral("Z report %1 closed the day.").arg(closed->zNumber.value_or(0)), false);
+        tell(getTranslated(QStringLiteral("z_report_closed")).arg(closed->zNumber.value_or(0)), false);
         print(*closed, false);
     } else {
         tell(failure, true);
@@ -203,10 +203,10 @@ bool DayReportController::exportCsv(const QUrl &file) {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     const QString error = m_report.saveCsv(path);
     if (!error.isEmpty()) {
-        tell(QStringLiteral("The report was not exported: ") + error, true);
+        tell(getTranslated(QStringLiteral("report_not_exported")).arg(error), true);
         return false;
     }
-    tell(QStringLiteral("The report was saved to %1.").arg(path), false);
+    tell(getTranslated(QStringLiteral("report_exported")).arg(path), false);
     return true;
 }
 

@@ -53,7 +53,7 @@ Page {
             ToolButton {
                 objectName: "reloadReservationsButton"
                 visible: controller.hasControls
-                Accessible.name: qsTr("Reload")
+                Accessible.name: Translations.get("reload")
                 onClicked: controller.reload()
                 contentItem: Item {
                     PathIcon {
@@ -69,7 +69,7 @@ Page {
                 visible: controller.hasControls
                 text: "⋮"
                 font.pixelSize: 22
-                Accessible.name: qsTr("Filter")
+                Accessible.name: Translations.get("filter")
                 onClicked: filterMenu.open()
 
                 Menu {

@@ -82,7 +82,7 @@ Popup {
             Tumbler {
                 id: wheel
                 objectName: "hourWheel"
-                Accessible.name: qsTr("Hour")
+                Accessible.name: Translations.get("hour")
                 Layout.preferredWidth: 100
                 Layout.preferredHeight: 150
                 model: picker.openingHoursList
@@ -126,8 +126,8 @@ Popup {
             ColumnLayout {
                 spacing: 10
 
-                Chip { objectName: "amChip"; label: "AM"; value: true }
-                Chip { objectName: "pmChip"; label: "PM"; value: false }
+                Chip { objectName: "amChip"; label: Translations.get("hour_am"); value: true }
+                Chip { objectName: "pmChip"; label: Translations.get("hour_pm"); value: false }
             }
         }
 

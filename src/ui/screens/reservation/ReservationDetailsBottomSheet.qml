@@ -91,7 +91,7 @@ RoutePopup {
                 }
                 ToolButton {
                     objectName: "closeSheetButton"
-                    Accessible.name: qsTr("Close")
+                    Accessible.name: Translations.get("close")
                     onClicked: Navigator.pop()
                     contentItem: Item {
                         PathIcon {

@@ -137,7 +137,7 @@ Item {
                 visible: nameField.limitReached
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: qsTr("A customer name can be at most %1 characters long.").arg(100)
+                text: Translations.get("customer_name_too_long").arg(100)
                 color: ColorResources.dark ? "#FF8A80" : "#C62828"
                 font.pixelSize: 13
                 Accessible.role: Accessible.AlertMessage
@@ -209,7 +209,7 @@ Item {
                 ToolButton {
                     objectName: "changeTimeButton"
                     visible: form.hasHour
-                    Accessible.name: qsTr("Change the time")
+                    Accessible.name: Translations.get("change_the_time")
                     onClicked: hourPicker.openNow()
                     contentItem: Item {
                         PathIcon {

@@ -236,10 +236,8 @@ bool ReservationFormController::save(const QString &name, const QString &phone, 
                                              m_links.reservations->reservationHour()};
     const QString problem = ReservationChecks::firstProblem(entries, now());
     if (!problem.isEmpty()) {
-        // Message keys are translated; the two texts without a key are shown as they are.
-        const bool isKey = problem != ReservationChecks::kNoDay && problem != ReservationChecks::kGuestsNotWhole;
         if (m_links.messenger)
-            m_links.messenger->showCustomSnackBar(isKey ? getTranslated(problem) : problem, true);
+            m_links.messenger->showCustomSnackBar(getTranslated(problem), true);
         return false;
     }
     const qint64 count = guests.toLongLong();

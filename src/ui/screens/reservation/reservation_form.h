@@ -33,12 +33,11 @@ struct ReservationChecks {
     };
 
     /// Shown when Save is pressed before a day was chosen.
-    static inline const QString kNoDay = QStringLiteral("Please choose the reservation day.");
+    static inline const QString kNoDay = QStringLiteral("reservation_day_required");
     /// Shown for a guest count such as "2.5" or "two".
-    static inline const QString kGuestsNotWhole = QStringLiteral("The number of guests must be a whole number.");
+    static inline const QString kGuestsNotWhole = QStringLiteral("guests_not_whole");
 
-    /// The first failed check's message key (or one of the two texts above),
-    /// empty when every check passes.
+    /// The first failed check's message key, empty when every check passes.
     [[nodiscard]] static QString firstProblem(const Entries &entries, const QDateTime &now);
 };
 

@@ -38,8 +38,12 @@ QString ReservationTexts::idText(const ReservationModel &reservation) {
 }
 
 QString ReservationTexts::statusLabel(const ReservationModel &reservation) {
-    // A reservation the server sent without a status is shown as such.
-    return reservation.status ? Helpers::formatTextStatus(*reservation.status) : QStringLiteral("Unknown");
+    // A reservation the server sent without a status is shown as such; a
+    // status the language table does not know is shown as the server wrote it.
+    if (!reservation.status)
+        return getTranslated(QStringLiteral("status_unknown"));
+    const QString known = getTranslated(QStringLiteral("reservation_status_%1").arg(*reservation.status));
+    return known.isEmpty() ? Helpers::formatTextStatus(*reservation.status) : known;
 }
 
 QColor ReservationTexts::statusColor(const ReservationModel &reservation, bool darkTheme) {

@@ -183,12 +183,12 @@ Item {
             CustomDivider { Layout.fillWidth: true }
             CustomButton {
                 objectName: "updateAppInfoButton"
-                label: "Update App Info"
+                label: Translations.get("update_app_info")
                 callback: () => Navigator.replace("LoadingScreen")
             }
             CustomButton {
                 objectName: "logoutButton"
-                label: "Logout"
+                label: Translations.get("logout")
                 isSignOutIcon: true
                 callback: () => Navigator.showDialog("SignOutConfirmationDialog")
             }

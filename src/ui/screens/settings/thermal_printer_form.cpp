@@ -1,5 +1,6 @@
 #include "thermal_printer_form.h"
 
+#include "localization/app_localization.h"
 #include "printing/thermal_link.h"
 
 namespace brimvale {
@@ -38,16 +39,16 @@ QString ThermalPrinterForm::target() const {
 
 QString ThermalPrinterForm::save(int kind, const QString &target) {
     if (!m_till)
-        return QStringLiteral("There are no till settings to save to.");
+        return getTranslated(QStringLiteral("thermal_no_till_settings"));
     if (kind == Off) {
         m_till->setThermalPrinter(QString());
         return {};
     }
     if (kind < Network || kind > Usb)
-        return QStringLiteral("Choose how the printer is connected.");
+        return getTranslated(QStringLiteral("thermal_choose_connection"));
     const auto parsed = ThermalAddress::parse(QLatin1String(kSchemes[kind]) + target.trimmed());
     if (const QString *error = std::get_if<QString>(&parsed))
-        return error->isEmpty() ? QStringLiteral("Type the printer's address.") : *error;
+        return error->isEmpty() ? getTranslated(QStringLiteral("thermal_type_address")) : *error;
     m_till->setThermalPrinter(std::get<ThermalAddress>(parsed).text());
     return {};
 }

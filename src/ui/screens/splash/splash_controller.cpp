@@ -1,5 +1,6 @@
 #include "splash_controller.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "provider/config_provider.h"
 #include "provider/custom_auth_provider.h"
@@ -59,7 +60,7 @@ void SplashController::_onConnectivity(const ConnectionKinds &kinds) {
 void SplashController::_handleConnectivityChange(ConnectionKind kind) {
     // Only wireless links count here; a wired-only machine reads as offline.
     const bool connected = Connectivity::isWirelessKind(kind);
-    m_noticeText = connected ? QStringLiteral("Connected") : QStringLiteral("No connection");
+    m_noticeText = getTranslated(connected ? QStringLiteral("connected") : QStringLiteral("no_connection"));
     m_noticeConnected = connected;
     emit noticeShown(m_noticeText, connected, connected ? 3000 : 6000 * 1000);
     if (connected)
