@@ -78,7 +78,7 @@ QCoro::Task<void> CartKeeper::saveNow() {
         co_return;
     if (!failure.isEmpty()) {
         // m_lastSaved stays, so the next change tries again.
-        fail(QStringLiteral("The cart could not be kept on disk: ") + failure);
+        fail(getTranslated(QStringLiteral("cart_not_kept")).arg(failure));
         co_return;
     }
     ++m_saveCount;
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<qint64>> CartKeeper::holdAsync() {
     if (!self)
         co_return id;
     if (!id) {
-        fail(QStringLiteral("The cart could not be put on hold: ") + failure);
+        fail(getTranslated(QStringLiteral("cart_not_held")).arg(failure));
         setBusy(false);
         co_return std::nullopt;
     }
@@ -269,14 +269,14 @@ QCoro::Task<bool> CartKeeper::restoreHeldAsync(qint64 id) {
         // Taking it would lose those lines: it stays on hold as it is.
         failure = countedText("held_cart_lines_unreadable", e.lines());
     } catch (const std::exception &e) {
-        failure = QStringLiteral("The held cart could not be taken back: ") + reasonOf(e);
+        failure = getTranslated(QStringLiteral("held_cart_not_taken")).arg(reasonOf(e));
     }
     if (!self)
         co_return false;
     if (!failure.isEmpty())
         fail(failure);
     else if (!taken)
-        fail(QStringLiteral("That held cart is no longer there."));
+        fail(getTranslated(QStringLiteral("held_cart_gone")));
     if (taken) {
         succeeded();
         if (m_cart)
@@ -305,7 +305,7 @@ QCoro::Task<bool> CartKeeper::deleteHeldAsync(qint64 id) {
     if (!self)
         co_return deleted;
     if (!failure.isEmpty())
-        fail(QStringLiteral("The held cart could not be deleted: ") + failure);
+        fail(getTranslated(QStringLiteral("held_cart_not_deleted")).arg(failure));
     else
         succeeded();
     co_await refreshHeldAsync();
@@ -323,7 +323,7 @@ QCoro::Task<void> CartKeeper::refreshHeldAsync() {
         held = co_await m_database.heldCarts();
     } catch (const std::exception &e) {
         if (self)
-            fail(QStringLiteral("The held carts could not be read: ") + reasonOf(e));
+            fail(getTranslated(QStringLiteral("held_carts_unreadable")).arg(reasonOf(e)));
         co_return;
     }
     if (!self)
