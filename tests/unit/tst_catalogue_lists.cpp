@@ -225,9 +225,9 @@ private slots:
         const QString url = server.url(QStringLiteral("product-1.png"));
         // The picture store's own name for the picture, or the name an
         // earlier version kept it under: the server's, beside the database.
-        const QString path = throughPictureStore
-                                 ? catalogue.images.folder() + QLatin1Char('/') + ImageStore::fileStem(url) + ".png"
-                                 : catalogue.dir.filePath(QStringLiteral("product-1.png"));
+        const QString stored = catalogue.images.folder() + QLatin1Char('/') + ImageStore::fileStem(url);
+        const QString path = throughPictureStore ? stored + QStringLiteral(".png")
+                                                 : catalogue.dir.filePath(QStringLiteral("product-1.png"));
         ProductModel margherita = product(1, "Margherita Pizza", {5});
         margherita.imageLocalPath = path;
         ProductModel pizza = product(3, "Pepperoni PIZZA", {5, 9});
