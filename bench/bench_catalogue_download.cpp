@@ -178,7 +178,8 @@ public:
         QByteArray config;
         for (const QString &name : names) {
             config += "url = " + curlValue(base + QLatin1Char('/') + name) + "\n";
-            config += "output = " + curlValue(m_folder + QLatin1Char('/') + ImageStore::localFileName(name)) + "\n";
+            const QString output = m_folder + QLatin1Char('/') + ImageStore::fileStem(name) + QStringLiteral(".img");
+            config += "output = " + curlValue(output) + "\n";
         }
         m_batches.push_back(config);
         startNext();
@@ -271,7 +272,7 @@ std::optional<double> measureFloor(const Backend &backend, const QString &folder
     const auto localPicture = [pictures](const std::optional<QString> &name) -> std::optional<QString> {
         if (!name || name->isEmpty())
             return std::nullopt;
-        const QString path = pictures + QLatin1Char('/') + ImageStore::localFileName(*name);
+        const QString path = pictures + QLatin1Char('/') + ImageStore::fileStem(*name) + QStringLiteral(".img");
         return QFileInfo::exists(path) ? path : QString::fromLatin1(ImageStore::kPlaceholder);
     };
     auto products = std::make_shared<Json>();

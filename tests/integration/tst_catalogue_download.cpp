@@ -7,6 +7,7 @@
 #include "../support/counter_client.h"
 #include "../support/recording_server.h"
 
+#include "platform/data_folder.h"
 #include "utill/http_connection_settings.h"
 
 #include <QDir>
@@ -26,6 +27,11 @@ namespace {
 
 QString pictureUrl(const BackendProcess &backend, const QString &file) {
     return backend.baseUrl().toString() + QStringLiteral("/storage/product/") + file;
+}
+
+/// Where the picture store keeps the PNG picture at `url` for `dataFolder`.
+QString storedPng(const QString &dataFolder, const QString &url) {
+    return DataFolder::picturesFolder(dataFolder) + QLatin1Char('/') + ImageStore::fileStem(url) + QStringLiteral(".png");
 }
 
 QStringList filesUnder(const QString &folder) {
@@ -84,11 +90,13 @@ private slots:
         QCOMPARE(client.main.loadError(), QString());
         QVERIFY(!client.main.isLoading());
 
-        // Pictures: under their server names in the data folder, or the
-        // placeholder text for the ones the server does not have.
+        // Pictures: in the pictures folder under names made from their
+        // addresses, or the placeholder text for the ones the server does
+        // not have.
+        const QString productPictures = *client.config.configModel()->baseUrls->productImageUrl;
         int missing = 0;
         for (const ProductModel &product : client.products.productList()) {
-            const QString expected = files.dataFolder() + QLatin1Char('/') + *product.image;
+            const QString expected = storedPng(files.dataFolder(), productPictures + QLatin1Char('/') + *product.image);
             if (product.id && *product.id % 13 == 0) {
                 ++missing;
                 QCOMPARE(product.imageLocalPath, QString::fromLatin1(ImageStore::kPlaceholder));
@@ -104,14 +112,18 @@ private slots:
                 QVERIFY(!category.icon); // no icon, nothing fetched
             } else {
                 QVERIFY(QFile::exists(*category.icon));
-                QVERIFY(category.icon->startsWith(files.dataFolder() + QLatin1Char('/')));
+                QCOMPARE(QFileInfo(*category.icon).absolutePath(), DataFolder::picturesFolder(files.dataFolder()));
             }
         }
-        QVERIFY(!QFile::exists(files.dataFolder() + QStringLiteral("/category-8.png")));
-        // No temporary picture file is left behind.
-        for (const QString &file : filesUnder(files.dataFolder()))
-            QVERIFY2(file.endsWith(QLatin1String(".png")) || QFileInfo(file).fileName().startsWith(QLatin1String("app.db")),
+        // No temporary picture file is left behind, and no picture lands
+        // beside the database.
+        for (const QString &file : filesUnder(files.dataFolder())) {
+            const QFileInfo info(file);
+            QVERIFY2(info.absolutePath() == DataFolder::picturesFolder(files.dataFolder())
+                         ? info.suffix() == QLatin1String("png")
+                         : info.fileName().startsWith(QLatin1String("app.db")) || info.suffix() == QLatin1String("box"),
                      qPrintable(file));
+        }
 
         // The first category is selected and its products are shown.
         QCOMPARE(client.selling.selectedCategoryId(), std::optional<qint64>(1));
@@ -227,46 +239,10 @@ private slots:
         QFile::remove(served);
         const auto found = std::find_if(client.products.productList().begin(), client.products.productList().end(),
                                         [](const ProductModel &p) { return *p.id == 13; });
-        QCOMPARE(found->imageLocalPath, files.dataFolder() + QLatin1Char('/') + name);
+        QCOMPARE(found->imageLocalPath,
+                 storedPng(files.dataFolder(),
+                           *client.config.configModel()->baseUrls->productImageUrl + QLatin1Char('/') + name));
         QVERIFY(QFile::exists(*found->imageLocalPath));
-    }
-
-    void hostilePictureNamesStayInsideTheFolder_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("parent") << QStringLiteral("../escaped.png");
-        QTest::newRow("deep parent") << QStringLiteral("../../../../tmp/escaped.png");
-        QTest::newRow("sub folder") << QStringLiteral("sub/escaped.png");
-        QTest::newRow("absolute") << QStringLiteral("/tmp/escaped.png");
-        QTest::newRow("backslash") << QStringLiteral("..\\escaped.png");
-        QTest::newRow("dot dot") << QStringLiteral("..");
-        QTest::newRow("nul") << QStringLiteral("a") + QChar(0) + QStringLiteral(".png");
-        QTest::newRow("refused characters") << QStringLiteral("a:b*c?.png");
-        QTest::newRow("hidden") << QStringLiteral(".hidden.png");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("very long") << QString(300, QLatin1Char('x')) + QStringLiteral(".png");
-    }
-    void hostilePictureNamesStayInsideTheFolder() {
-        QFETCH(QString, name);
-        QTemporaryDir outer;
-        const QString folder = outer.filePath(QStringLiteral("a/b/c/data"));
-        QVERIFY(QDir().mkpath(folder));
-        ImageStore images(QCoreApplication::instance(), folder);
-        const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-1.png")), name));
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
-        QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("img-")));
-        QVERIFY(QFile::exists(path));
-        // Nothing else was written, anywhere under the outer folder.
-        QCOMPARE(filesUnder(outer.path()), QStringList{path});
-        // The same name maps to the same file: it is fetched once.
-        QCOMPARE(blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-1.png")), name)), path);
-        QCOMPARE(images.fetchCount(), 1);
-    }
-
-    void plainPictureNamesAreKept() {
-        QCOMPARE(ImageStore::localFileName(QStringLiteral("product-1.png")), QStringLiteral("product-1.png"));
-        QCOMPARE(ImageStore::localFileName(QStringLiteral("2024-05-01-6633a1.jpg")), QStringLiteral("2024-05-01-6633a1.jpg"));
-        QCOMPARE(ImageStore::localFileName(QStringLiteral("a/b.png")).right(4), QStringLiteral(".png"));
-        QVERIFY(ImageStore::localFileName(QStringLiteral("a/b.png")) != ImageStore::localFileName(QStringLiteral("a/c.png")));
     }
 
     void concurrentRequestsForOnePictureShareOneFetch() {
@@ -274,8 +250,8 @@ private slots:
         ImageStore images(QCoreApplication::instance(), folder.path());
         const QString url = pictureUrl(m_backend, QStringLiteral("product-2.png"));
         auto both = [](ImageStore &store, QString u) -> QCoro::Task<QStringList> {
-            auto first = store.saveImageLocally(u, QStringLiteral("product-2.png"));
-            auto second = store.saveImageLocally(u, QStringLiteral("product-2.png"));
+            auto first = store.saveImageLocally(u);
+            auto second = store.saveImageLocally(u);
             QStringList out;
             out << co_await std::move(first) << co_await std::move(second);
             co_return out;
@@ -291,13 +267,11 @@ private slots:
         ImageStore images(QCoreApplication::instance(), folder.path());
         QVERIFY(m_backend.addFault({{"path", "/storage/product/product-3.png"}, {"kind", "truncate"}}));
         QVERIFY_THROWS_EXCEPTION(ImageDownloadError,
-                                 blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")),
-                                                                 QStringLiteral("product-3.png"))));
+                                 blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")))));
         QCOMPARE(filesUnder(folder.path()), QStringList());
         // The next download tries again and succeeds.
         QVERIFY(m_backend.clearFaults());
-        const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png")),
-                                                             QStringLiteral("product-3.png")));
+        const QString path = blockOn(images.saveImageLocally(pictureUrl(m_backend, QStringLiteral("product-3.png"))));
         QVERIFY(QFile::exists(path));
     }
 
@@ -376,7 +350,7 @@ private slots:
         QCOMPARE(tls.baseUrl().scheme(), QStringLiteral("https"));
         const QString url = pictureUrl(tls, QStringLiteral("product-1.png"));
         QTemporaryDir folder;
-        const QString stored = folder.filePath(QStringLiteral("product-1.png"));
+        const QString stored = storedPng(folder.path(), url);
 
         HttpConnectionSettings::install();
         const auto authority = QSslCertificate::fromPath(cert);
@@ -387,7 +361,7 @@ private slots:
             ImageStore images(QCoreApplication::instance(), folder.path());
             QString why;
             try {
-                (void)blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png")));
+                (void)blockOn(images.saveImageLocally(url));
             } catch (const ImageDownloadError &e) {
                 why = QString::fromUtf8(e.what());
             }
@@ -400,7 +374,7 @@ private slots:
         HttpConnectionSettings::trustForOrigin(HttpConnectionSettings::originOf(tls.baseUrl()), authority);
         {
             ImageStore images(QCoreApplication::instance(), folder.path());
-            QCOMPARE(blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png"))), stored);
+            QCOMPARE(blockOn(images.saveImageLocally(url)), stored);
             QVERIFY(QFileInfo(stored).size() > 0);
         }
         HttpConnectionSettings::trustForOrigin({}, {});

@@ -424,7 +424,7 @@ private:
 
     qint64 cachedBytes(bool databaseOnly = false) const {
         qint64 total = 0;
-        QDirIterator it(m_cached.dataFolder(), QDir::Files);
+        QDirIterator it(m_cached.dataFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo file(it.next());
             if (!databaseOnly || file.fileName() == QLatin1String("app.db"))
@@ -435,10 +435,12 @@ private:
 
     bool copyCached(const QString &to) {
         QDir().mkpath(to);
-        QDirIterator it(m_cached.dataFolder(), QDir::Files);
+        const QDir cached(m_cached.dataFolder());
+        QDirIterator it(cached.path(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString from = it.next();
-            if (!QFile::copy(from, to + QLatin1Char('/') + QFileInfo(from).fileName()))
+            const QString copy = to + QLatin1Char('/') + cached.relativeFilePath(from);
+            if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(from, copy))
                 return false;
         }
         return true;
@@ -489,7 +491,7 @@ private slots:
         bool refused = false;
         QString why;
         try {
-            (void)blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png")));
+            (void)blockOn(images.saveImageLocally(url));
         } catch (const std::exception &error) {
             refused = true;
             why = QString::fromUtf8(error.what());
@@ -500,7 +502,7 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 
         images.setMaxPictureBytes(ImageStore::kMaxPictureBytes);
-        const QString path = blockOn(images.saveImageLocally(url, QStringLiteral("product-1.png")));
+        const QString path = blockOn(images.saveImageLocally(url));
         QVERIFY(QFileInfo(path).size() > 100);
     }
 
@@ -567,6 +569,41 @@ private slots:
         QVERIFY(blockOn(c.run(*again)));
     }
 
+    // A product that cannot be read is left out and named, as far as its
+    // element tells: in the message after the load and in the log.
+    void unreadableProductIsNamed_data() {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("id and name") << QStringLiteral(R"({"id": 9001, "name": "Broken\nPizza", "price": "abc"})")
+                                     << QStringLiteral(" (#9001 “Broken Pizza”)");
+        QTest::newRow("id as text, name of a wrong type")
+            << QStringLiteral(R"({"id": "9002", "name": 12, "price": 3})") << QStringLiteral(" (#9002)");
+        QTest::newRow("name only") << QStringLiteral(R"({"id": {"n": 1}, "name": "Nameless soup"})")
+                                   << QStringLiteral(" (“Nameless soup”)");
+        QTest::newRow("not an object") << QStringLiteral("17") << QString();
+    }
+    void unreadableProductIsNamed() {
+        QFETCH(QString, element);
+        QFETCH(QString, named);
+        CounterFiles files;
+        auto client = signedIn(files);
+        QVERIFY(client);
+        const Json products = m_backend.get(QStringLiteral("/api/v1/products?branch_id=1"), m_token).json();
+        Json answer = Json::array({products.at(0), Json::parse(element.toStdString())});
+        QVERIFY(m_backend.addFault({{"path", "=/api/v1/products"}, {"kind", "body"}, {"message", answer.dump()}}));
+        if (!named.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("not stored: products ") + named.mid(2).chopped(1)));
+        blockOn(client->main.loadAndCacheData(client->context(), client->profile.branchName()));
+        QVERIFY(client->waitUntilSettled());
+        QCOMPARE(client->main.progress(), 100);
+        const QString reason =
+            QStringLiteral("The catalogue is incomplete: 1 product could not be stored%1; see the log for the cause.")
+                .arg(named);
+        QTRY_COMPARE(client->main.incompleteReason(), reason);
+        QCOMPARE(client->messenger.lastMessage(), reason);
+        QCOMPARE(client->rowCount("products"), qint64(1));
+    }
+
     // A failing status on each call around the first-run download: the load
     // ends where the row says, with the reason the cashier reads (the
     // loading page's, or the message after a load that reached 100 % without
@@ -587,10 +624,11 @@ private slots:
         QTest::newRow("attributes") << QStringLiteral("/api/v1/products/all-product-attributes") << 100
                                     << QStringLiteral("The catalogue is incomplete: the product options could not be "
                                                       "downloaded (Internal Server Error); see the log for the cause.");
-        // One product's picture cannot be fetched: the rest is stored.
+        // One product's picture cannot be fetched: the rest is stored, and
+        // the product left out is named.
         QTest::newRow("one picture") << QStringLiteral("/storage/product/product-1.png") << 100
-                                     << QStringLiteral("The catalogue is incomplete: 1 product could not be stored; "
-                                                       "see the log for the cause.");
+                                     << QStringLiteral("The catalogue is incomplete: 1 product could not be stored "
+                                                       "(#1 “{product 1}”); see the log for the cause.");
         QTest::newRow("variants") << QStringLiteral("/api/v1/products/all-product-attributes-variants") << 100
                                   << QStringLiteral("The catalogue is incomplete: the option choices could not be "
                                                     "downloaded (Internal Server Error); see the log for the cause.");
@@ -599,6 +637,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, progress);
         QFETCH(QString, reason);
+        for (const Json &product : m_backend.get(QStringLiteral("/api/v1/products?branch_id=1"), m_token).json())
+            if (product["id"] == 1)
+                reason.replace(QStringLiteral("{product 1}"), QString::fromStdString(product["name"].get<std::string>()));
         CounterFiles files;
         auto client = signedIn(files);
         QVERIFY(client);

@@ -117,6 +117,8 @@ struct Shop {
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<brimvale::SelectionEntry>)
+Q_DECLARE_METATYPE(std::vector<brimvale::CartModel>)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TstCart : public QObject {
     Q_OBJECT
@@ -662,6 +664,121 @@ private slots:
         QVERIFY(home.tapProduct(1));
         QCOMPARE(shop.navigator.topRoute(), QStringLiteral("ProductDetailsDialog"));
         QCOMPARE(shop.cart.cartList().size(), size_t(2));
+    }
+
+    // A product sells only with a usable price: a negative or missing one
+    // makes it "not available" on its tile, and no way of selling it (a tap,
+    // Enter in the search, the details dialog, a line) puts it in the cart.
+    // A free product (0) is sold.
+    void productWithoutAUsablePriceIsNotSold_data() {
+        QTest::addColumn<std::optional<double>>("price");
+        QTest::addColumn<bool>("sellable");
+        QTest::newRow("negative") << std::optional<double>(-5) << false;
+        QTest::newRow("missing") << std::optional<double>() << false;
+        QTest::newRow("free") << std::optional<double>(0) << true;
+        QTest::newRow("priced") << std::optional<double>(8.5) << true;
+    }
+    void productWithoutAUsablePriceIsNotSold() {
+        QFETCH(std::optional<double>, price);
+        QFETCH(bool, sellable);
+        Shop shop;
+        // 7 without attributes, 8 with one.
+        for (qint64 id : {7, 8}) {
+            ProductModel p = product(id, 0, {}, {});
+            p.price = price;
+            blockOn(shop.database.insertProduct(p));
+        }
+        Attribute size;
+        size.id = 20;
+        size.productId = 8;
+        size.name = QStringLiteral("Size");
+        size.selectionType = QStringLiteral("single");
+        blockOn(shop.database.insertAttribute(size));
+        (void)blockOn(shop.products.getProductsSQL());
+        (void)blockOn(shop.products.getAllProductAttributesSQL());
+        shop.selling.saveCategoryId(1);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+
+        ProductGridModel grid(&shop.selling, &shop.products);
+        QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        int row7 = -1;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            const QModelIndex index = grid.index(row);
+            const qint64 id = index.data(ProductGridModel::ProductIdRole).toLongLong();
+            if (id == 7)
+                row7 = row;
+            if (id != 7 && id != 8)
+                continue;
+            QCOMPARE(index.data(ProductGridModel::AvailableRole).toBool(), sellable);
+            // A product that is not available shows no price ("£-5" was sold).
+            QCOMPARE(index.data(ProductGridModel::PriceTextRole).toString().isEmpty(), !sellable);
+            QCOMPARE(index.data(ProductGridModel::OldPriceTextRole).toString(), QString());
+        }
+        QVERIFY(row7 >= 0);
+
+        HomeController home({&shop.selling, &shop.products, &shop.cart, &shop.navigator});
+        QVERIFY(!home.tapProduct(7));
+        QCOMPARE(shop.cart.cartList().size(), size_t(sellable ? 1 : 0));
+        QVERIFY(!home.sellShown(row7)); // Enter in the search field
+        QCOMPARE(shop.cart.cartList().size(), size_t(sellable ? 2 : 0));
+        QCOMPARE(shop.cart.saveToCartList(lineOf(*shop.products.productById(7), 77, 1)), sellable);
+        QCOMPARE(shop.cart.cartList().size(), size_t(sellable ? 3 : 0));
+
+        QCOMPARE(home.tapProduct(8), sellable);
+        QCOMPARE(shop.navigator.topRoute(),
+                 sellable ? QStringLiteral("ProductDetailsDialog") : QStringLiteral("DashboardScreen"));
+        ProductDetailsController details({&shop.products, &shop.selling, &shop.cart, &shop.navigator});
+        details.setProductId(8);
+        details.open();
+        QCOMPARE(details.available(), sellable);
+        details.add();
+        QCOMPARE(shop.cart.cartList().size(), size_t(sellable ? 4 : 0));
+    }
+
+    // An order whose amount would be below 0, or that holds a line of a
+    // product without a usable price (a cart kept from before), is never
+    // stored: the cashier is told why and the cart stays.
+    void orderThatCannotBeSoldIsNotStored_data() {
+        QTest::addColumn<std::vector<CartModel>>("lines");
+        QTest::addColumn<QString>("key");
+        ProductModel negative = product(9, -5, {}, {});
+        QTest::newRow("a kept line priced below 0")
+            << std::vector<CartModel>{lineOf(product(2, 2, {}, {}), 1, 1), lineOf(negative, 2, 1)}
+            << QStringLiteral("order_has_unavailable_product");
+        ProductModel noPrice = product(9, 0, {}, {});
+        noPrice.price.reset();
+        QTest::newRow("a kept line without a price")
+            << std::vector<CartModel>{lineOf(product(2, 2, {}, {}), 1, 1), lineOf(noPrice, 2, 1)}
+            << QStringLiteral("order_has_unavailable_product");
+        QTest::newRow("extras below 0")
+            << std::vector<CartModel>{lineOf(product(2, 2, {}, {}), 1, 1,
+                                             {{QStringLiteral("Size"), {{QStringLiteral("Small"), -5}}}})}
+            << QStringLiteral("order_amount_below_zero");
+    }
+    void orderThatCannotBeSoldIsNotStored() {
+        QFETCH(std::vector<CartModel>, lines);
+        QFETCH(QString, key);
+        Shop shop;
+        CartSnapshot kept;
+        kept.lines = lines;
+        shop.cart.restore(kept);
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QSignalSpy failed(&checkout, &CheckoutController::orderFailed);
+        QVERIFY(!blockOn(checkout.placeOrderAsync(QString(), QString())));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(shop.messenger.lastMessage(), getTranslated(key));
+        QVERIFY(!shop.messenger.lastMessage().isEmpty());
+        QVERIFY(shop.messenger.lastIsError());
+        QCOMPARE(shop.cart.cartList().size(), lines.size());
+        QCOMPARE(shop.navigator.topRoute(), QStringLiteral("DashboardScreen"));
+        QVERIFY(blockOn(shop.database.select("SELECT * FROM orders")).empty());
+
+        // The order writer refuses such an order whoever asks.
+        OrderModel order;
+        order.orderAmount = -3;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)blockOn(shop.database.insertOrder(order, lines)));
+        QVERIFY(blockOn(shop.database.select("SELECT * FROM orders")).empty());
     }
 
     void placingAnOrderWritesTheOrderAndItsLines() {

@@ -3,6 +3,8 @@
 // product grid shows, attributes and variants of one product, and the
 // coalesced re-reads.
 
+#include "../support/picture_server.h"
+
 #include "data/helper/image_store.h"
 #include "provider/category_provider.h"
 #include "provider/product_provider.h"
@@ -17,14 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace brimvale;
+using namespace brimvale::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -45,35 +46,6 @@ QList<qint64> idsOf(const std::vector<ProductModel> &products) {
         out << *p.id;
     return out;
 }
-
-/// A picture server on the loopback: answers every request with one small
-/// body and closes the connection.
-class PictureServer : public QTcpServer {
-public:
-    static inline const QByteArray kBody = QByteArrayLiteral("\x89PNG\r\n\x1a\n picture");
-
-    PictureServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-                    socket->setProperty("request", request);
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(kBody.size()) + "\r\n\r\n" + kBody);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-
-    [[nodiscard]] QString url(const QString &name) const {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(name);
-    }
-};
 
 /// Two holders over one database file with a small catalogue.
 struct Catalogue {
@@ -243,14 +215,19 @@ private slots:
     void tilePictureFollowsTheStoredFile_data() {
         QTest::addColumn<bool>("throughPictureStore");
         QTest::newRow("fetched by the picture store") << true;
-        QTest::newRow("file present at the next table read") << false;
+        QTest::newRow("an earlier version's file present at the next table read") << false;
     }
     void tilePictureFollowsTheStoredFile() {
         QFETCH(bool, throughPictureStore);
         Catalogue catalogue;
         PictureServer server;
         QVERIFY(server.isListening());
-        const QString path = catalogue.images.folder() + QStringLiteral("/product-1.png");
+        const QString url = server.url(QStringLiteral("product-1.png"));
+        // The picture store's own name for the picture, or the name an
+        // earlier version kept it under: the server's, beside the database.
+        const QString stored = catalogue.images.folder() + QLatin1Char('/') + ImageStore::fileStem(url);
+        const QString path = throughPictureStore ? stored + QStringLiteral(".png")
+                                                 : catalogue.dir.filePath(QStringLiteral("product-1.png"));
         ProductModel margherita = product(1, "Margherita Pizza", {5});
         margherita.imageLocalPath = path;
         ProductModel pizza = product(3, "Pepperoni PIZZA", {5, 9});
@@ -274,13 +251,11 @@ private slots:
         QCOMPARE(tilePicture(4), QUrl()); // no local picture at all
 
         if (throughPictureStore) {
-            QCOMPARE(blockOn(catalogue.images.saveImageLocally(server.url(QStringLiteral("product-1.png")),
-                                                               QStringLiteral("product-1.png"))),
-                     path);
+            QCOMPARE(blockOn(catalogue.images.saveImageLocally(url)), path);
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(PictureServer::kBody);
+            file.write(server.picture());
             file.close();
             (void)blockOn(catalogue.products.getProductsSQL());
         }

@@ -25,6 +25,8 @@ QString DataFolder::forDocuments(const QString &documentsDirectory) {
     return documentsDirectory + QStringLiteral("/Brimvale");
 }
 
+QString DataFolder::picturesFolder(const QString &dataFolder) { return dataFolder + QStringLiteral("/pictures"); }
+
 QString DataFolder::path() { return g_path; }
 
 void DataFolder::setPath(const QString &path) { g_path = path; }

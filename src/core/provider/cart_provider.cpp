@@ -34,7 +34,12 @@ CartProvider::CartProvider(std::shared_ptr<CartRepo> repo, QObject *parent)
     : QObject(parent)
     , m_repo(std::move(repo)) {}
 
-void CartProvider::saveToCartList(CartModel line) {
+bool CartProvider::saveToCartList(CartModel line) {
+    if (!line.product.hasUsablePrice()) {
+        // A negative or missing price is never sold, whichever way the line came.
+        qCWarning(lcApp) << "a line of product" << line.productId << "was refused: the product has no usable price";
+        return false;
+    }
     qCDebug(lcApp).noquote() << "cart --> " << QString::fromStdString(line.toJson().dump());
     const auto existing =
         std::find_if(m_cartList.begin(), m_cartList.end(), [&](const CartModel &l) { return l.id == line.id; });
@@ -43,6 +48,7 @@ void CartProvider::saveToCartList(CartModel line) {
     else
         m_cartList.push_back(std::move(line));
     emit changed();
+    return true;
 }
 
 void CartProvider::deleteFromCartList(qint64 id) {

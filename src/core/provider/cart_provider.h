@@ -57,7 +57,9 @@ public:
     [[nodiscard]] CartTotals totals() const { return CartTotals::of(m_cartList); }
 
     /// Replaces the line with the same id in place, or appends `line`.
-    void saveToCartList(CartModel line);
+    /// A line whose product has no usable price (ProductModel::hasUsablePrice)
+    /// is refused: false, and the cart stays as it was.
+    bool saveToCartList(CartModel line);
     /// Removes every line with `id`.
     Q_INVOKABLE void deleteFromCartList(qint64 id);
     /// Empties the lines; the customer fields and the order note stay.

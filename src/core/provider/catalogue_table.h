@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,14 @@ public:
     [[nodiscard]] int pendingSteps() const { return m_pending; }
     /// Steps of downloads that ended without storing their record.
     [[nodiscard]] int failedSteps() const { return m_failed; }
+    /// The record of each failed step, in the order they failed, as
+    /// recordLabel() names it (empty for a record with neither id nor name).
+    [[nodiscard]] const QStringList &failedRecords() const { return m_failedRecords; }
+    /// A record as the cashier and the log name it: "#7 “Margherita”", or
+    /// whichever of the two it has. Read leniently from an element of the
+    /// server's answer that may not be a readable record: an id that is a
+    /// number or a text, a name that is a text.
+    [[nodiscard]] static QString recordLabel(const nlohmann::ordered_json &element);
     /// No step is running and no re-read is in flight or pending.
     [[nodiscard]] bool isSettled() const { return m_pending == 0 && m_reads.isIdle(); }
     /// Re-reads run since creation.
@@ -49,7 +58,23 @@ protected:
     CatalogueTableBase(DatabaseHelper &database, WriteWindow *writes, CoalescedRun::Operation reread, QObject *parent);
 
     void stepStarted() { ++m_pending; }
-    void stepEnded(bool stored);
+    /// "(record …)" for the log, or nothing for a record without a label.
+    [[nodiscard]] static QString recordNote(const QString &label) {
+        return label.isEmpty() ? QString() : QStringLiteral("(record %1)").arg(label);
+    }
+    /// `label` names the record when it was not stored.
+    void stepEnded(bool stored, const QString &label = {});
+    /// recordLabel() of a record that was read.
+    template <class Record> [[nodiscard]] static QString labelOf(const Record &record) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::object();
+        if (record.id)
+            json["id"] = *record.id;
+        if constexpr (requires { record.name; }) {
+            if (record.name)
+                json["name"] = record.name->toStdString();
+        }
+        return recordLabel(json);
+    }
 
     DatabaseHelper &m_database;
     QPointer<WriteWindow> m_writes;
@@ -60,6 +85,7 @@ private:
     CoalescedRun m_reads;
     int m_pending = 0;
     int m_failed = 0;
+    QStringList m_failedRecords;
 };
 
 /// One catalogue table: each element of a download's answer is read as a
@@ -83,13 +109,13 @@ public:
     void store(const nlohmann::ordered_json &elements, const Prepare &prepare = {}) {
         std::vector<Record> records;
         records.reserve(elements.size());
-        int unreadable = 0;
+        QStringList unreadable;
         for (const auto &element : elements) {
             try {
                 records.push_back(Record::fromJson(element));
             } catch (const std::exception &e) {
-                qCWarning(lcApp) << "unhandled error:" << e.what();
-                ++unreadable;
+                unreadable << recordLabel(element);
+                qCWarning(lcApp).noquote() << "unhandled error:" << e.what() << recordNote(unreadable.back());
             }
         }
         if (!records.empty() && !prepare) {
@@ -106,15 +132,16 @@ public:
         }
         // Counted once the others are under way, so that the table does
         // not look settled in between.
-        for (int i = 0; i < unreadable; ++i) {
+        for (const QString &label : unreadable) {
             stepStarted();
-            stepEnded(false);
+            stepEnded(false, label);
         }
     }
 
 private:
     QCoro::Task<void> step(Record record, std::shared_ptr<const Prepare> prepare) {
         QPointer<CatalogueTableBase> self(this);
+        const QString label = labelOf(record);
         bool stored = false;
         try {
             record = co_await (*prepare)(std::move(record));
@@ -131,18 +158,22 @@ private:
             if (self)
                 requestRead();
         } catch (const std::exception &e) {
-            qCWarning(lcApp) << "unhandled error:" << e.what();
+            qCWarning(lcApp).noquote() << "unhandled error:" << e.what() << recordNote(label);
         }
         if (self)
-            stepEnded(stored);
+            stepEnded(stored, label);
     }
 
     QCoro::Task<void> storeAll(std::vector<Record> records) {
         QPointer<CatalogueTableBase> self(this);
         std::vector<SqlRow> rows;
         rows.reserve(records.size());
-        for (const Record &record : records)
+        std::vector<QString> labels;
+        labels.reserve(records.size());
+        for (const Record &record : records) {
             rows.push_back(record.toJson());
+            labels.push_back(labelOf(record));
+        }
         records = {};
         const size_t count = rows.size();
         std::vector<std::string> errors;
@@ -155,15 +186,15 @@ private:
         if (!self)
             co_return;
         bool anyStored = false;
-        for (const std::string &error : errors) {
-            if (!error.empty())
-                qCWarning(lcApp) << "unhandled error:" << error.c_str();
-            anyStored = anyStored || error.empty();
+        for (size_t i = 0; i < errors.size(); ++i) {
+            if (!errors[i].empty())
+                qCWarning(lcApp).noquote() << "unhandled error:" << errors[i].c_str() << recordNote(labels.at(i));
+            anyStored = anyStored || errors[i].empty();
         }
         if (anyStored)
             requestRead();
-        for (const std::string &error : errors)
-            stepEnded(error.empty());
+        for (size_t i = 0; i < errors.size(); ++i)
+            stepEnded(errors[i].empty(), labels.at(i));
     }
 
     std::string m_table;

@@ -20,7 +20,7 @@ QCoro::Task<CategoryModel> withIcon(ImageStore *images, QString baseUrl, Categor
     if (category.icon) {
         if (baseUrl.isEmpty())
             throw ImageDownloadError("Failed to download image: the configuration holds no category picture address");
-        category.icon = co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon, *category.icon);
+        category.icon = co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *category.icon);
     }
     co_return category;
 }

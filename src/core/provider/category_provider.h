@@ -39,6 +39,8 @@ public:
 
     [[nodiscard]] int pendingCategorySteps() const { return m_categories->pendingSteps(); }
     [[nodiscard]] int failedCategorySteps() const { return m_categories->failedSteps(); }
+    /// The categories of those steps, named (CatalogueTableBase::failedRecords).
+    [[nodiscard]] const QStringList &failedCategories() const { return m_categories->failedRecords(); }
     [[nodiscard]] bool isSettled() const { return m_categories->isSettled(); }
 
 signals:

@@ -179,14 +179,27 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
     malloc_trim(0);
 #endif
     const ProductProvider *holder = m_links.products;
-    const auto count = [&missing](int failed, const char *one, const char *many) {
-        if (failed > 0)
-            missing << QStringLiteral("%1 %2 could not be stored")
-                           .arg(failed)
-                           .arg(QLatin1String(failed == 1 ? one : many));
+    // `named`: the records of this load's failed steps, when the table names them.
+    const auto count = [&missing](int failed, const char *one, const char *many, const QStringList &named = {}) {
+        if (failed <= 0)
+            return;
+        QString line = QStringLiteral("%1 %2 could not be stored").arg(failed).arg(QLatin1String(failed == 1 ? one : many));
+        QStringList names;
+        for (const QString &name : named)
+            if (!name.isEmpty())
+                names << name;
+        if (!names.isEmpty()) {
+            qCWarning(lcApp).noquote() << "not stored:" << QLatin1String(many) << names.join(QStringLiteral(", "));
+            constexpr qsizetype kShown = 5; // the rest is in the log
+            line += QStringLiteral(" (%1%2)").arg(names.mid(0, kShown).join(QStringLiteral(", ")),
+                                                  names.size() > kShown ? QStringLiteral(", …") : QString());
+        }
+        missing << line;
     };
-    count(holder->failedProductSteps() - before.products, "product", "products");
-    count(m_links.categories->failedCategorySteps() - before.categories, "category", "categories");
+    count(holder->failedProductSteps() - before.products, "product", "products",
+          holder->failedProducts().mid(before.products));
+    count(m_links.categories->failedCategorySteps() - before.categories, "category", "categories",
+          m_links.categories->failedCategories().mid(before.categories));
     count(holder->failedAttributeSteps() - before.attributes, "product option", "product options");
     count(holder->failedVariantSteps() - before.variants, "option choice", "option choices");
     if (missing.isEmpty()) {

@@ -38,7 +38,7 @@ QCoro::Task<ProductModel> withPicture(ImageStore *images, QString baseUrl, Produ
         if (baseUrl.isEmpty())
             throw ImageDownloadError("Failed to download image: the configuration holds no product picture address");
         product.imageLocalPath =
-            co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image, *product.image);
+            co_await images->saveImageLocally(baseUrl + QLatin1Char('/') + *product.image);
     }
     co_return product;
 }
@@ -77,7 +77,9 @@ ProductProvider::ProductProvider(std::shared_ptr<ProductRepo> repo, CatalogueLin
         });
     // A picture stored after the products were read shows from then on.
     if (m_links.images)
-        connect(m_links.images, &ImageStore::fetchEnded, this, [this](const QString &path, const QString &, bool) {
+        connect(m_links.images, &ImageStore::fetchEnded, this, [this](const QString &, const QString &path, bool failed) {
+            if (failed)
+                return;
             const auto known = m_pictureUrls.find(path);
             if (known == m_pictureUrls.end() || !known->isEmpty())
                 return;

@@ -66,6 +66,8 @@ public:
     [[nodiscard]] bool productStepsSettled() const { return m_products->isSettled(); }
     /// Product steps of downloads that ended without storing their record.
     [[nodiscard]] int failedProductSteps() const { return m_products->failedSteps(); }
+    /// The products of those steps, named (CatalogueTableBase::failedRecords).
+    [[nodiscard]] const QStringList &failedProducts() const { return m_products->failedRecords(); }
     /// Attributes and variants of a download that could not be read or stored.
     [[nodiscard]] int failedAttributeSteps() const { return m_attributes->failedSteps(); }
     [[nodiscard]] int failedVariantSteps() const { return m_variants->failedSteps(); }

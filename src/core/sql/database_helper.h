@@ -88,7 +88,8 @@ public:
     /// order, in one transaction: either all of it is stored or nothing is.
     /// `orderNote` and each line's note (trimmed; an empty one writes
     /// nothing) go into order_notes in the same transaction. Returns the new
-    /// order's id.
+    /// order's id. An order whose amount is below 0 (or not a number) is
+    /// never stored: std::invalid_argument, and nothing is written.
     [[nodiscard]] QCoro::Task<qint64> insertOrder(OrderModel order, std::vector<CartModel> lines,
                                                   QString orderNote = {});
     /// The same with how it was paid: the payment row (its order id filled

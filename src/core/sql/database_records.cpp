@@ -15,6 +15,9 @@
 
 #include <QUuid>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace brimvale {
 
 namespace {
@@ -119,6 +122,8 @@ QCoro::Task<qint64> DatabaseHelper::insertOrder(OrderModel order, std::vector<Ca
 
 QCoro::Task<qint64> DatabaseHelper::insertOrderWith(OrderModel order, std::vector<CartModel> lines,
                                                     std::optional<OrderPayment> payment, QString orderNote) {
+    if (!std::isfinite(order.orderAmount) || order.orderAmount < 0)
+        throw std::invalid_argument("an order's amount cannot be below 0");
     SqlArgs orderArgs{order.orderAmount,
                       text(order.totalTaxAmount),
                       text(order.customerName),

@@ -11,40 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace brimvale {
 
-namespace {
-
-bool isPlainFileName(const QString &name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1String("..")))
-        return false;
-    if (name.toUtf8().size() > 200 || name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')) ||
-        name.endsWith(QLatin1Char('.')))
-        return false;
-    for (const QChar c : name) {
-        // Separators, NUL and control characters, and what Windows file systems refuse.
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-        switch (c.unicode()) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-ImageStore::ImageStore(QCoreApplication *application, QString folder, QObject *parent)
+ImageStore::ImageStore(QCoreApplication *application, QString dataFolder, QObject *parent)
     : QObject(parent)
-    , m_folder(std::move(folder))
+    , m_dataFolder(std::move(dataFolder))
     , m_application(application) {
     // A store kept to the end of the process: its client must not outlive the application.
     if (m_application)
@@ -59,38 +34,51 @@ QUrl ImageStore::pictureUrl(const std::optional<QString> &path) {
     return QUrl::fromLocalFile(*path);
 }
 
-QString ImageStore::folder() const { return m_folder.isEmpty() ? DataFolder::path() : m_folder; }
-
-QString ImageStore::localFileName(const QString &fileName) {
-    if (isPlainFileName(fileName))
-        return fileName;
-    const QByteArray digest =
-        QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    QString out = QStringLiteral("img-") + QString::fromLatin1(digest);
-    static const QRegularExpression plainExtension(QStringLiteral("\\.([A-Za-z0-9]{1,8})$"));
-    const auto match = plainExtension.match(fileName);
-    if (match.hasMatch())
-        out += QLatin1Char('.') + match.captured(1);
-    return out;
+QString ImageStore::folder() const {
+    return DataFolder::picturesFolder(m_dataFolder.isEmpty() ? DataFolder::path() : m_dataFolder);
 }
 
-QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName) {
-    const QString localName = localFileName(fileName);
-    if (localName != fileName)
-        qCWarning(lcNet) << "picture name from the server is not a plain file name; stored as" << localName;
-    const QString path = folder() + QLatin1Char('/') + localName;
-    if (QFileInfo::exists(path))
-        co_return path;
+QString ImageStore::fileStem(const QString &url) {
+    return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
-    if (m_inFlight.contains(path)) {
+QString ImageStore::storedPicture(const QString &url) const {
+    const QString pictures = folder();
+    if (pictures != m_listedFolder) {
+        // The folder is read once; from then on the store knows what it
+        // wrote, and a picture it does not know needs no look at the disk
+        // (a download of ten thousand new pictures would otherwise look for
+        // each under every extension).
+        m_listedFolder = pictures;
+        m_known.clear();
+        const QStringList extensions = PictureFetcher::pictureExtensions();
+        for (const QFileInfo &file : QDir(pictures).entryInfoList(QDir::Files)) {
+            if (extensions.contains(file.suffix()))
+                m_known.insert(file.completeBaseName(), file.absoluteFilePath());
+        }
+    }
+    const auto known = m_known.constFind(fileStem(url));
+    if (known == m_known.constEnd())
+        return {};
+    if (QFileInfo::exists(*known))
+        return *known;
+    m_known.erase(known); // removed since: fetched again
+    return {};
+}
+
+QCoro::Task<QString> ImageStore::saveImageLocally(QString url) {
+    if (QString stored = storedPicture(url); !stored.isEmpty())
+        co_return stored;
+
+    if (m_inFlight.contains(url)) {
         // Another record fetches the same picture: share its outcome.
         QPointer<ImageStore> self(this);
         while (true) {
             const auto ended = co_await qCoro(this, &ImageStore::fetchEnded);
             if (!self)
                 throw ImageDownloadError("Failed to download image: the picture store closed");
-            const auto &[endedPath, result, failed] = ended;
-            if (endedPath != path)
+            const auto &[endedUrl, result, failed] = ended;
+            if (endedUrl != url)
                 continue;
             if (failed)
                 throw ImageDownloadError((QStringLiteral("Failed to download image: ") + result).toStdString());
@@ -98,25 +86,25 @@ QCoro::Task<QString> ImageStore::saveImageLocally(QString url, QString fileName)
         }
     }
 
-    m_inFlight.insert(path, true);
+    m_inFlight.insert(url, true);
     QPointer<ImageStore> self(this);
     QString result;
     QString error;
     try {
-        result = co_await fetch(url, path);
+        result = co_await fetch(url, folder() + QLatin1Char('/') + fileStem(url));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
     if (!self)
         throw ImageDownloadError("Failed to download image: the picture store closed");
-    m_inFlight.remove(path);
-    emit fetchEnded(path, error.isEmpty() ? result : error, !error.isEmpty());
+    m_inFlight.remove(url);
+    emit fetchEnded(url, error.isEmpty() ? result : error, !error.isEmpty());
     if (!error.isEmpty())
         throw ImageDownloadError((QStringLiteral("Failed to download image: ") + error).toStdString());
     co_return result;
 }
 
-QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
+QCoro::Task<QString> ImageStore::fetch(QString url, QString stem) {
     if (!m_application)
         throw ImageDownloadError("no event loop to fetch pictures in");
     if (!m_client)
@@ -128,13 +116,15 @@ QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
     ++m_fetchCount;
     // The fetch may end after the store closed: nothing of it is touched then.
     QPointer<ImageStore> self(this);
-    const PictureFetcher::Outcome outcome = co_await m_client->fetch(url, path, m_maxPictureBytes);
+    const PictureFetcher::Outcome outcome = co_await m_client->fetch(url, stem, m_maxPictureBytes);
     if (!self)
         throw ImageDownloadError("the picture store closed");
     m_gate.release();
     switch (outcome.kind) {
     case PictureFetcher::Outcome::Kind::Stored:
-        co_return path;
+        if (QFileInfo(outcome.path).absolutePath() == QFileInfo(m_listedFolder).absoluteFilePath())
+            m_known.insert(QFileInfo(outcome.path).completeBaseName(), outcome.path);
+        co_return outcome.path;
     case PictureFetcher::Outcome::Kind::NotFound:
         qCDebug(lcNet) << "Image not found: " << url;
         co_return QString::fromLatin1(kPlaceholder);
@@ -142,6 +132,10 @@ QCoro::Task<QString> ImageStore::fetch(QString url, QString path) {
         throw ImageDownloadError(QStringLiteral("the picture is larger than %1 and was refused")
                                      .arg(sizeText(m_maxPictureBytes))
                                      .toStdString());
+    case PictureFetcher::Outcome::Kind::NotAPicture:
+        // Nothing was written: the next download asks again.
+        qCWarning(lcNet) << "the answer for" << url << "is not a picture and was not kept";
+        throw ImageDownloadError("the answer is not a picture");
     case PictureFetcher::Outcome::Kind::Failed:
         break;
     }

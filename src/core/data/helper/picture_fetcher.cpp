@@ -2,9 +2,11 @@
 
 #include "utill/http_connection_settings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QImageReader>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
@@ -27,7 +29,7 @@ namespace brimvale {
 /// awaited it.
 struct PictureFetcher::Job {
     std::string url;
-    QString path;
+    QString stem;
     qint64 maxBytes = 0;
     bool https = false;
     /// Authorities trusted besides the system's, for `extraOrigin` only:
@@ -269,18 +271,24 @@ private:
 
         Outcome &outcome = job->outcome;
         if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            outcome = {Outcome::Kind::TooLarge, {}};
+            outcome = {Outcome::Kind::TooLarge, {}, {}};
         } else if (result != CURLE_OK) {
             const char *detail = job->errorText[0] ? job->errorText : curl_easy_strerror(result);
-            outcome = {Outcome::Kind::Failed, QString::fromUtf8(detail)};
+            outcome = {Outcome::Kind::Failed, QString::fromUtf8(detail), {}};
         } else if (status == 404) {
-            outcome = {Outcome::Kind::NotFound, {}};
+            outcome = {Outcome::Kind::NotFound, {}, {}};
         } else if (status < 200 || status > 299) {
-            outcome = {Outcome::Kind::Failed, QStringLiteral("status %1").arg(status)};
-        } else if (const QString why = writeWhole(job->path, job->body); !why.isEmpty()) {
-            outcome = {Outcome::Kind::Failed, why};
+            outcome = {Outcome::Kind::Failed, QStringLiteral("status %1").arg(status), {}};
+        } else if (const QString extension = pictureExtension(job->body); extension.isEmpty()) {
+            // Only a picture is kept: an error page or any other body the
+            // picture address answered with never reaches the disk.
+            outcome = {Outcome::Kind::NotAPicture, {}, {}};
         } else {
-            outcome = {Outcome::Kind::Stored, {}};
+            const QString path = job->stem + QLatin1Char('.') + extension;
+            if (const QString why = writeWhole(path, job->body); !why.isEmpty())
+                outcome = {Outcome::Kind::Failed, why, {}};
+            else
+                outcome = {Outcome::Kind::Stored, {}, path};
         }
         job->body.clear();
         hand(job);
@@ -288,7 +296,7 @@ private:
     }
 
     void fail(const std::shared_ptr<Job> &job, const QString &why) {
-        job->outcome = {Outcome::Kind::Failed, why};
+        job->outcome = {Outcome::Kind::Failed, why, {}};
         hand(job);
     }
 
@@ -353,7 +361,37 @@ PictureFetcher::PictureFetcher(QObject *resumeIn)
 
 PictureFetcher::~PictureFetcher() = default;
 
-QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString path, qint64 maxBytes) {
+QString PictureFetcher::pictureExtension(const QByteArray &body) {
+    if (body.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    // The format and the size come from the header: cheap enough for every
+    // picture of a large catalogue, on this thread, while the transfers run.
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return {};
+    const QByteArray format = reader.format().toLower();
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    if (format == "jpeg" || format == "jpg")
+        return QStringLiteral("jpg");
+    if (format == "svgz")
+        return QStringLiteral("svg");
+    const QString named = QString::fromLatin1(format);
+    return pictureExtensions().contains(named) ? named : QStringLiteral("img");
+}
+
+const QStringList &PictureFetcher::pictureExtensions() {
+    static const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("webp"),
+                                        QStringLiteral("gif"), QStringLiteral("svg"), QStringLiteral("bmp"),
+                                        QStringLiteral("ico"), QStringLiteral("img")};
+    return extensions;
+}
+
+QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString stem, qint64 maxBytes) {
     auto job = std::make_shared<Job>();
     const QUrl parsed(url);
     job->url = parsed.toEncoded().toStdString();
@@ -365,7 +403,7 @@ QCoro::Task<PictureFetcher::Outcome> PictureFetcher::fetch(QString url, QString 
             job->extraAuthorities += certificate.toPem().toStdString();
         job->extraOrigin = HttpConnectionSettings::originOf(parsed);
     }
-    job->path = std::move(path);
+    job->stem = std::move(stem);
     job->maxBytes = maxBytes;
     co_await Submit{m_worker.get(), &job};
     co_return job->outcome;

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <coroutine>
 #include <memory>
@@ -19,9 +20,10 @@ namespace brimvale {
 class PictureFetcher final {
 public:
     struct Outcome {
-        enum class Kind { Stored, NotFound, TooLarge, Failed };
+        enum class Kind { Stored, NotFound, TooLarge, NotAPicture, Failed };
         Kind kind = Kind::Failed;
         QString error; ///< why, for Failed
+        QString path;  ///< the file written, for Stored
     };
 
     /// Fetches resume in the thread of `resumeIn` (the application object
@@ -32,9 +34,19 @@ public:
     PictureFetcher(const PictureFetcher &) = delete;
     PictureFetcher &operator=(const PictureFetcher &) = delete;
 
-    /// Fetches `url` into `path`; a body above `maxBytes` is abandoned as it
-    /// arrives. Resumes in the event loop of `resumeIn`'s thread.
-    [[nodiscard]] QCoro::Task<Outcome> fetch(QString url, QString path, qint64 maxBytes);
+    /// Fetches `url` into the file `stem` + "." + the extension of the
+    /// picture's format (pictureExtension). A body above `maxBytes` is
+    /// abandoned as it arrives; a body that is not a picture is never
+    /// written (NotAPicture). Resumes in the event loop of `resumeIn`'s thread.
+    [[nodiscard]] QCoro::Task<Outcome> fetch(QString url, QString stem, qint64 maxBytes);
+
+    /// The file extension a picture is kept under, from what its bytes are
+    /// (read from its header: a known format whose size can be read), or an
+    /// empty text when the bytes are not a picture. "jpg", "png", "gif",
+    /// "webp", "bmp", "svg", "ico", or "img" for the other formats Qt reads.
+    [[nodiscard]] static QString pictureExtension(const QByteArray &body);
+    /// Every extension pictureExtension can give, the usual ones first.
+    [[nodiscard]] static const QStringList &pictureExtensions();
 
     struct Job;
     class Worker;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ProductModel {
     std::optional<QString> discountType; ///< "discount_type": "amount" or "percent"
     std::optional<double> tax;
     std::vector<qint64> categoryIds; ///< "category_ids": never absent after reading
+
+    /// Whether the product can be sold: it has a price, and the price is a
+    /// number not below 0 (a free product, priced 0, is sold).
+    [[nodiscard]] bool hasUsablePrice() const { return price && std::isfinite(*price) && *price >= 0; }
 
     /// Reads a server object or a table row. Throws RecordError.
     [[nodiscard]] static ProductModel fromJson(const nlohmann::ordered_json &json);

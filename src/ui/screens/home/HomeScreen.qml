@@ -430,6 +430,7 @@ FocusScope {
                     required property string priceText
                     required property string oldPriceText
                     required property string categoryName
+                    required property bool available
                     required property int index
 
                     width: grid.cellWidth
@@ -444,6 +445,7 @@ FocusScope {
                         priceText: cell.priceText
                         oldPriceText: cell.oldPriceText
                         categoryName: cell.categoryName
+                        available: cell.available
                         current: cell.index === root.highlight
                         onClicked: {
                             tabs.currentIndex = 0

@@ -255,7 +255,10 @@ RoutePopup {
                 Layout.preferredHeight: 50
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: Translations.get("add_item") + ", " + details.totalText
+                enabled: details.available
+                opacity: enabled ? 1 : 0.55
+                Accessible.name: details.available ? Translations.get("add_item") + ", " + details.totalText
+                                                   : Translations.get("product_not_available")
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: Translations.get("add_item") + " (Ctrl+Enter)"
@@ -273,7 +276,7 @@ RoutePopup {
                     Label {
                         Layout.leftMargin: 16
                         Layout.fillWidth: true
-                        text: Translations.get("add_item")
+                        text: details.available ? Translations.get("add_item") : Translations.get("product_not_available")
                         color: ColorResources.onPrimaryTextColor
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
@@ -281,6 +284,7 @@ RoutePopup {
                     Label {
                         objectName: "dialogTotalText"
                         Layout.rightMargin: 16
+                        visible: details.available
                         text: Translations.get("total_price") + ": " + details.totalText
                         color: ColorResources.onPrimaryTextColor
                         font.pixelSize: 16

@@ -5,7 +5,9 @@ import Brimvale.Ui
 
 // One product tile: picture, name, and the price (the undiscounted one
 // struck through when the product has a discount). A search's result also
-// names its category; the tile Enter would sell is marked.
+// names its category; the tile Enter would sell is marked. A product that
+// cannot be sold (no usable price) is dimmed, says so in place of the price
+// and takes no tap.
 AbstractButton {
     id: root
 
@@ -15,13 +17,18 @@ AbstractButton {
     required property string priceText
     required property string oldPriceText
     property string categoryName: ""
+    // False for a product without a usable price: it is not sold.
+    property bool available: true
+    readonly property string shownPrice: available ? priceText : Translations.get("product_not_available")
     // The search's highlight: Enter sells this product.
     property bool current: false
 
     objectName: "productTile_" + productId
+    enabled: available
+    opacity: available ? 1 : 0.55
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: name + (categoryName.length > 0 ? ", " + categoryName : "") + ", " + priceText
+    Accessible.name: name + (categoryName.length > 0 ? ", " + categoryName : "") + ", " + shownPrice
     Accessible.selected: current
 
     background: Rectangle {
@@ -84,8 +91,8 @@ AbstractButton {
             Label {
                 objectName: "priceText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.priceText
-                color: ColorResources.primaryTextColor
+                text: root.shownPrice
+                color: root.available ? ColorResources.primaryTextColor : ColorResources.greyTextColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <QTimer>
@@ -198,13 +199,24 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
     const OrderModel order = buildOrder(m_links.cart->customerName(), m_links.cart->customerPhone(), now);
     const PaymentMethod method = m_method;
     const Tender::Settlement paid = settlement();
-    if (!paid.accepted) {
-        // Nothing is stored: the cashier takes the right amount first.
+    // Nothing is stored for a sale that cannot be made (a line of a product
+    // without a usable price, kept from before, or an amount below 0), nor
+    // before the cashier took the right amount.
+    const bool unavailableLine = std::any_of(lines.begin(), lines.end(),
+                                             [](const CartModel &line) { return !line.product.hasUsablePrice(); });
+    QString refusal;
+    if (unavailableLine)
+        refusal = getTranslated(QStringLiteral("order_has_unavailable_product"));
+    else if (!std::isfinite(order.orderAmount) || order.orderAmount < 0)
+        refusal = getTranslated(QStringLiteral("order_amount_below_zero"));
+    else if (!paid.accepted)
+        refusal = paid.error;
+    if (!refusal.isEmpty()) {
         m_placing = false;
         emit changed();
         if (m_links.messenger)
-            m_links.messenger->showCustomSnackBar(paid.error, true);
-        emit orderFailed(paid.error);
+            m_links.messenger->showCustomSnackBar(refusal, true);
+        emit orderFailed(refusal);
         co_return std::nullopt;
     }
     OrderPayment payment;

@@ -18,7 +18,8 @@ void HomeController::search(const QString &text) { m_links.selling->filterProduc
 
 bool HomeController::tapProduct(qint64 productId) {
     const ProductModel *product = m_links.products->productById(productId);
-    if (!product)
+    // A product without a usable price is shown as not available: no dialog, no line.
+    if (!product || !product->hasUsablePrice())
         return false;
     m_links.selling->getProductsAttributes(productId);
     if (!m_links.selling->productAttributeList().empty()) {

@@ -43,6 +43,7 @@ public:
     /// Filters the selected category's products by `text` as typed.
     Q_INVOKABLE void search(const QString &text);
     /// A tap on a product tile. Returns true when the details dialog opened.
+    /// A product that is not available (no usable price) is not sold.
     Q_INVOKABLE bool tapProduct(qint64 productId);
     /// A tap on a cart line: the details dialog edits it when its product
     /// has attributes. Returns true when the dialog opened.

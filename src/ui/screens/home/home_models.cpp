@@ -142,20 +142,26 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
     case ProductIdRole: return product.id.value_or(0);
     case NameRole: return product.name.value_or(QString());
     case ImageRole: return m_products ? QVariant(m_products->pictureUrl(product)) : QVariant(QUrl());
-    case PriceTextRole: return PriceConverter::convertPrice(discountedUnitPrice(product));
+    case PriceTextRole:
+        // A product that is not available shows no price at all.
+        return product.hasUsablePrice() ? PriceConverter::convertPrice(discountedUnitPrice(product)) : QString();
     case OldPriceTextRole: {
-        const double price = product.price.value_or(0);
+        if (!product.hasUsablePrice())
+            return QString();
+        const double price = *product.price;
         return price > discountedUnitPrice(product) ? PriceConverter::convertPrice(price) : QString();
     }
     case CategoryNameRole:
         return m_selling && !m_viewSearch.isEmpty() ? m_selling->categoryNameOf(product) : QString();
+    case AvailableRole: return product.hasUsablePrice();
     default: return {};
     }
 }
 
 QHash<int, QByteArray> ProductGridModel::roleNames() const {
     return {{ProductIdRole, "productId"}, {NameRole, "name"}, {ImageRole, "image"},
-            {PriceTextRole, "priceText"}, {OldPriceTextRole, "oldPriceText"}, {CategoryNameRole, "categoryName"}};
+            {PriceTextRole, "priceText"}, {OldPriceTextRole, "oldPriceText"}, {CategoryNameRole, "categoryName"},
+            {AvailableRole, "available"}};
 }
 
 // Categories

@@ -31,7 +31,15 @@ class ProductGridModel : public brimvale::SnapshotListModel {
     Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling NOTIFY linksChanged REQUIRED)
     Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts NOTIFY linksChanged REQUIRED)
 public:
-    enum Role { ProductIdRole = Qt::UserRole + 1, NameRole, ImageRole, PriceTextRole, OldPriceTextRole, CategoryNameRole };
+    enum Role {
+        ProductIdRole = Qt::UserRole + 1,
+        NameRole,
+        ImageRole,
+        PriceTextRole,
+        OldPriceTextRole,
+        CategoryNameRole,
+        AvailableRole ///< the product can be sold (ProductModel::hasUsablePrice)
+    };
 
     /// Empty until the page sets the links.
     explicit ProductGridModel(QObject *parent = nullptr);

@@ -61,6 +61,11 @@ QString ProductDetailsController::productName() const {
     return product ? product->name.value_or(QString()) : QString();
 }
 
+bool ProductDetailsController::available() const {
+    const ProductModel *product = m_links.products ? m_links.products->productById(m_productId) : nullptr;
+    return product && product->hasUsablePrice();
+}
+
 bool ProductDetailsController::isChosen(int attributeIndex, int variantIndex) const {
     const auto attributes = productAttributes();
     if (!m_links.cart || attributeIndex < 0 || size_t(attributeIndex) >= attributes.size())
@@ -177,7 +182,7 @@ void ProductDetailsController::decrease() {
 
 void ProductDetailsController::add() {
     const ProductModel *product = m_links.products->productById(m_productId);
-    if (!product)
+    if (!product || !product->hasUsablePrice())
         return;
     const bool editing = m_lineId != 0 && std::any_of(m_links.cart->cartList().begin(), m_links.cart->cartList().end(),
                                                       [this](const CartModel &l) { return l.id == m_lineId; });

@@ -32,6 +32,9 @@ class ProductDetailsController : public QObject {
     Q_PROPERTY(QString productName READ productName NOTIFY attributesChanged)
     Q_PROPERTY(int quantity READ quantity NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    /// Whether the product can be sold (it has a usable price); the add bar
+    /// is disabled and says "not available" otherwise.
+    Q_PROPERTY(bool available READ available NOTIFY attributesChanged)
     /// What the dialog works with, passed down by it.
     Q_PROPERTY(brimvale::ProductProvider *products READ products WRITE setProducts REQUIRED)
     Q_PROPERTY(brimvale::SellingState *selling READ selling WRITE setSelling REQUIRED)
@@ -70,6 +73,7 @@ public:
     [[nodiscard]] QVariantList attributes() const;
     [[nodiscard]] int selectionRevision() const { return m_selectionRevision; }
     [[nodiscard]] QString productName() const;
+    [[nodiscard]] bool available() const;
     /// Whether the variant at `variantIndex` of the attribute at
     /// `attributeIndex` is in the working selection.
     Q_INVOKABLE bool isChosen(int attributeIndex, int variantIndex) const;
@@ -86,7 +90,8 @@ public:
     Q_INVOKABLE bool increase();
     /// Lowers the quantity, never below 1.
     Q_INVOKABLE void decrease();
-    /// Puts the line into the cart (in place of the edited one) and closes.
+    /// Puts the line into the cart (in place of the edited one) and closes;
+    /// does nothing for a product that is not available.
     Q_INVOKABLE void add();
 
 signals:
