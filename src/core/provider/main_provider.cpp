@@ -1,5 +1,6 @@
 #include "main_provider.h"
 
+#include "localization/app_localization.h"
 #include "logging.h"
 #include "navigation/messenger.h"
 #include "provider/category_provider.h"
@@ -104,7 +105,7 @@ QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString 
                 co_return;
             }
             if (std::chrono::milliseconds(waited.elapsed()) >= m_limit) {
-                _fail(QStringLiteral("The catalogue did not arrive within %1 seconds.")
+                _fail(getTranslated(QStringLiteral("catalogue_late"))
                           .arg(std::chrono::duration_cast<std::chrono::seconds>(m_limit).count()));
                 co_return;
             }
@@ -125,9 +126,9 @@ QCoro::Task<void> MainProvider::loadAndCacheData(ScreenContext context, QString 
         // The counter can sell what arrived, but the cashier learns what did not.
         QStringList missing;
         if (!attributeResult.isSuccess)
-            missing << QStringLiteral("the product options could not be downloaded (%1)").arg(attributeResult.message);
+            missing << getTranslated(QStringLiteral("options_not_downloaded")).arg(attributeResult.message);
         if (!variantResult.isSuccess)
-            missing << QStringLiteral("the option choices could not be downloaded (%1)").arg(variantResult.message);
+            missing << getTranslated(QStringLiteral("choices_not_downloaded")).arg(variantResult.message);
         m_checkingCatalogue = true;
         (void)_reportIncomplete(context, std::move(missing), failedBefore);
     } catch (const std::exception &e) {
@@ -145,17 +146,17 @@ QString MainProvider::_catalogueBlocker(const ResponseModel &productResult,
     const CategoryProvider *categories = m_links.categories;
     if (products->productList().empty() && products->productStepsSettled()) {
         if (!productResult.isSuccess)
-            return QStringLiteral("The products could not be downloaded: %1").arg(productResult.message);
+            return getTranslated(QStringLiteral("products_not_downloaded")).arg(productResult.message);
         if (products->failedProductSteps() > 0)
-            return QStringLiteral("No product could be stored; see the log for the cause.");
-        return QStringLiteral("The back-end has no products for this branch.");
+            return getTranslated(QStringLiteral("no_product_stored"));
+        return getTranslated(QStringLiteral("no_products_for_branch"));
     }
     if (categories->categoryList().empty() && categories->isSettled()) {
         if (!categoryResult.isSuccess)
-            return QStringLiteral("The categories could not be downloaded: %1").arg(categoryResult.message);
+            return getTranslated(QStringLiteral("categories_not_downloaded")).arg(categoryResult.message);
         if (categories->failedCategorySteps() > 0)
-            return QStringLiteral("No category could be stored; see the log for the cause.");
-        return QStringLiteral("The back-end has no categories for this branch.");
+            return getTranslated(QStringLiteral("no_category_stored"));
+        return getTranslated(QStringLiteral("no_categories_for_branch"));
     }
     return {};
 }
@@ -180,10 +181,12 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
 #endif
     const ProductProvider *holder = m_links.products;
     // `named`: the records of this load's failed steps, when the table names them.
-    const auto count = [&missing](int failed, const char *one, const char *many, const QStringList &named = {}) {
+    const auto count = [&missing](int failed, const char *many, const QStringList &named = {}) {
         if (failed <= 0)
             return;
-        QString line = QStringLiteral("%1 %2 could not be stored").arg(failed).arg(QLatin1String(failed == 1 ? one : many));
+        // "not_stored_products_one", "not_stored_products", …
+        const QString key = QStringLiteral("not_stored_") + QLatin1String(many).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QString line = failed == 1 ? getTranslated(key + QStringLiteral("_one")) : getTranslated(key).arg(failed);
         QStringList names;
         for (const QString &name : named)
             if (!name.isEmpty())
@@ -196,17 +199,17 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
         }
         missing << line;
     };
-    count(holder->failedProductSteps() - before.products, "product", "products",
+    count(holder->failedProductSteps() - before.products, "products",
           holder->failedProducts().mid(before.products));
-    count(m_links.categories->failedCategorySteps() - before.categories, "category", "categories",
+    count(m_links.categories->failedCategorySteps() - before.categories, "categories",
           m_links.categories->failedCategories().mid(before.categories));
-    count(holder->failedAttributeSteps() - before.attributes, "product option", "product options");
-    count(holder->failedVariantSteps() - before.variants, "option choice", "option choices");
+    count(holder->failedAttributeSteps() - before.attributes, "product options");
+    count(holder->failedVariantSteps() - before.variants, "option choices");
     if (missing.isEmpty()) {
         emit changed();
         co_return;
     }
-    m_incomplete = QStringLiteral("The catalogue is incomplete: %1; see the log for the cause.")
+    m_incomplete = getTranslated(QStringLiteral("catalogue_incomplete"))
                        .arg(missing.join(QStringLiteral("; ")));
     qCWarning(lcApp).noquote() << m_incomplete;
     if (context.messenger)
