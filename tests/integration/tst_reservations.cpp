@@ -264,8 +264,9 @@ private slots:
             question.confirmCancel();
             QTRY_VERIFY(!client->reservations.isCancelLoading());
         }
-        QTRY_VERIFY(!client->prefs->containsKey("token"));
-        QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
+        // The end comes once the wipe (the secret store's too) is done.
+        QTRY_COMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
+        QVERIFY(!client->prefs->containsKey("token"));
         QCOMPARE(homes.size(), 1);
     }
 
