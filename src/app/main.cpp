@@ -5,6 +5,7 @@
 #include "engine_root.h"
 #include "localization/app_localization.h"
 #include "logging.h"
+#include "logging_setup.h"
 #include "platform/preference_store.h"
 #include "service_locator.h"
 #include "startup/startup.h"
@@ -36,6 +37,7 @@ struct Options {
     StartupOptions startup;
     QString screenshot;
     bool fullScreen = false;
+    bool verbose = false;
 };
 
 Options parseOptions(const QCoreApplication &app) {
@@ -61,7 +63,10 @@ Options parseOptions(const QCoreApplication &app) {
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                         QStringLiteral("Fill the whole screen (F11 leaves it; the \"Full screen\" "
                                                        "setting keeps it for every start)."));
-    parser.addOptions({baseUrl, caFile, dataDir, screenshot, fullScreen});
+    const QCommandLineOption verbose(QStringList{QStringLiteral("verbose"), QStringLiteral("debug")},
+                                     QStringLiteral("Log debugging detail too (a release build logs information "
+                                                    "and above; QT_LOGGING_RULES overrides either)."));
+    parser.addOptions({baseUrl, caFile, dataDir, screenshot, fullScreen, verbose});
     parser.process(app);
 
     Options options;
@@ -69,6 +74,7 @@ Options parseOptions(const QCoreApplication &app) {
     options.startup.dataDir = parser.value(dataDir);
     options.screenshot = parser.value(screenshot);
     options.fullScreen = parser.isSet(fullScreen);
+    options.verbose = parser.isSet(verbose);
     if (parser.isSet(baseUrl)) {
         const QString url = parser.value(baseUrl);
         if (!HttpConnectionSettings::isAllowedUrl(url)) {
@@ -162,6 +168,7 @@ int main(int argc, char *argv[]) {
     describeApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("brimvale-pos"));
     const Options options = parseOptions(app);
+    setUpLogging(options.verbose);
 
     try {
         blockOn(runStartupSteps(options.startup));

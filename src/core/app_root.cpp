@@ -2,6 +2,7 @@
 
 #include "localization/app_localization.h"
 #include "logging.h"
+#include "platform/box_store.h"
 #include "platform/clock.h"
 #include "platform/online_status.h"
 #include "provider/cart_keeper.h"
@@ -30,7 +31,31 @@ namespace brimvale {
 
 AppRoot::AppRoot(ServiceLocator &locator)
     : m_locator(locator)
-    , m_providers(locator) {}
+    , m_providers(locator) {
+    // The one place that answers the end of a sign-in, wherever it was met.
+    QObject::connect(m_providers.get<SplashProvider>(), &SplashProvider::sessionEnded, &m_navigator,
+                     [this](SplashProvider::SessionEnd reason) { showSessionEnded(reason); });
+}
+
+void AppRoot::showSessionEnded(SplashProvider::SessionEnd reason) {
+    // The login page already stands alone: nobody was signed in to tell.
+    if (m_navigator.routes() == QStringList{QStringLiteral("LoginScreen")})
+        return;
+    // As "Logout" ends: the box emptied, and the login page the only page;
+    // every page, dialog and sheet of the old session closes, once.
+    if (auto box = BoxStore::box(QStringLiteral("myBox")))
+        box->clear();
+    m_navigator.setHome(QStringLiteral("LoginScreen"));
+    // (A root run without a window may have no texts loaded: nothing to tell then.)
+    const AppLocalization *texts = AppLocalization::of();
+    switch (reason) {
+    case SplashProvider::SessionEnd::Rejected:
+        if (texts)
+            m_messenger.showCustomSnackBar(texts->translate(QStringLiteral("sign_in_ended")), true);
+        break;
+    }
+    qCInfo(lcApp) << "the sign-in ended:" << reason;
+}
 
 AppRoot::~AppRoot() {
     m_cartKeeper.reset();
@@ -60,9 +85,9 @@ OrderUploader &AppRoot::uploader() {
     if (!m_uploader) {
         auto *orders = m_providers.get<OrderProvider>();
         auto *config = m_providers.get<ConfigProvider>();
-        const ScreenContext context{&m_navigator, &m_messenger, m_providers.get<SplashProvider>()};
         m_uploader = std::make_unique<OrderUploader>(*m_locator.get<DatabaseHelper>(), m_locator.get<OrderUploadRepo>(),
-                                                     m_locator.get<PreferenceStore>(), &onlineStatus(), context,
+                                                     m_locator.get<PreferenceStore>(), &onlineStatus(),
+                                                     m_providers.get<SplashProvider>(),
                                                      Clock::nowOf(m_locator.get<Clock>()));
         QObject::connect(orders, &OrderProvider::orderSaved, m_uploader.get(), &OrderUploader::uploadNow);
         QObject::connect(config, &ConfigProvider::uploadCapabilityRead, m_uploader.get(), &OrderUploader::uploadNow);

@@ -3,6 +3,7 @@
 #include "navigation/messenger.h"
 #include "navigation/navigator.h"
 #include "provider/root_providers.h"
+#include "provider/splash_provider.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,7 +23,9 @@ class OrderUploader;
 class CartKeeper;
 
 /// Everything above the app's window: the mounted state holders, the one
-/// navigator, the messenger and the translation sources.
+/// navigator, the messenger and the translation sources. It answers the end
+/// of a sign-in that the session holder reports, from any page, dialog or
+/// background task.
 class AppRoot final {
 public:
     explicit AppRoot(ServiceLocator &locator);
@@ -65,6 +68,10 @@ public:
     [[nodiscard]] QCoro::Task<bool> chooseLanguage(QString languageCode);
 
 private:
+    /// The sign-in ended (the session holder reports it): every page and
+    /// dialog closes and the login page shows alone, with the reason told.
+    void showSessionEnded(SplashProvider::SessionEnd reason);
+
     ServiceLocator &m_locator;
     RootProviders m_providers;
     std::unique_ptr<SellingState> m_selling; // goes before the holders it follows

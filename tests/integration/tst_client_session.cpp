@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(!client.auth.isLoading());
     }
 
-    void rejectedTokenWipesTheSessionAndClosesTheScreen() {
+    void rejectedTokenWipesTheSessionAndReportsTheEnd() {
         if (!secretServiceAvailable())
             QSKIP("no secret service in this session");
         Client client(baseUrl());
@@ -170,13 +171,16 @@ private slots:
         Navigator navigator;
         navigator.setHome(QStringLiteral("DashboardScreen"));
         navigator.push(QStringLiteral("HistoryOrdersScreen"));
+        QSignalSpy ended(&client.splash, &SplashProvider::sessionEnded);
         blockOn(ApiChecker::checkApi({&navigator, nullptr, &client.splash}, answer));
 
         QVERIFY(!client.prefs->containsKey("token"));
         QVERIFY(!client.prefs->containsKey("theme"));
         QVERIFY(!client.prefs->containsKey("user_number"));
         QCOMPARE(blockOn(client.auth.getUserPassword()), QString());
-        QCOMPARE(navigator.currentPage(), QStringLiteral("DashboardScreen"));
+        // The end is reported once, after the wipe; the screens are the root's to close.
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(navigator.depth(), 2);
         // The rejected token is not sent again.
         QCOMPARE(client.api->authorizationHeader(), QByteArrayLiteral("Bearer null"));
     }

@@ -709,8 +709,9 @@ private slots:
         QCOMPARE(client.rowCount("products"), qint64(0));
     }
 
-    // "Unauthenticated." on the calls of each page: the session is wiped and
-    // the page closes, whatever the call.
+    // "Unauthenticated." on the calls of each page: the session is wiped and,
+    // whatever the call, the sign-in ends as "Logout" ends it: the login
+    // page alone.
     void unauthenticatedOnEachPage_data() {
         QTest::addColumn<int>("call");
         for (int i = 0; i < int(calls().size()); ++i) {
@@ -735,12 +736,14 @@ private slots:
         QVERIFY(!blockOn(c.run(*client)));
         QVERIFY(!client->prefs->containsKey("token"));
         QVERIFY(!client->prefs->containsKey("theme"));
-        QCOMPARE(client->navigator.currentPage(), QStringLiteral("DashboardScreen"));
+        QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
     }
 
     // The loading page: a rejected user record sends the cashier back to the
     // login page with nothing stored; a rejected configuration call wipes the
-    // session as every checked call does. Neither leaves the load running.
+    // session as every checked call does, and ends on the login page too
+    // (the rest of the load never opens a dashboard over it). Neither leaves
+    // the load running.
     void unauthenticatedWhileLoading_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("wiped");
@@ -763,10 +766,9 @@ private slots:
         QVERIFY(!client.main.isLoading());
         QVERIFY(!loading.property("running").toBool());
         QCOMPARE(client.prefs->containsKey("token"), !wiped);
-        if (!wiped) {
-            QCOMPARE(client.navigator.currentPage(), QStringLiteral("LoginScreen"));
+        QCOMPARE(client.navigator.currentPage(), QStringLiteral("LoginScreen"));
+        if (!wiped)
             QCOMPARE(client.rowCount("products"), qint64(0));
-        }
     }
 
     // The data folder cannot be written: the download ends with its reason,

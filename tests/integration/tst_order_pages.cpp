@@ -252,7 +252,7 @@ private slots:
         QVERIFY(m_backend.addFault({{"path", kBills.toStdString()}, {"kind", "unauthenticated"}}));
         QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QVERIFY(!client->prefs->containsKey("token"));
-        QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
+        QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Unauthenticated."));
     }
 

@@ -323,19 +323,24 @@ private slots:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
-    // "Unauthenticated." ends the stored sign-in as every call does; the
-    // orders wait for the next sign-in and then go.
+    // "Unauthenticated." ends the stored sign-in as every call does, and as
+    // "Logout" does: the question open on the dashboard closes with it and
+    // the login page stands alone. The orders wait for the next sign-in and
+    // then go.
     void aRejectedSignInStopsUntilTheNext() {
         CounterFiles files;
         auto client = counter(files);
         for (int n = 0; n < 3; ++n)
             storeSale(client->database, n);
+        client->navigator.setHome(QStringLiteral("DashboardScreen"));
+        client->navigator.showDialog(QStringLiteral("SignOutConfirmationDialog"));
         QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "unauthenticated"}, {"times", 1}}));
         OrderUploader &uploader = client->root().uploader();
         QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
         uploader.start();
         QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && m_backend.requestCount(kUploadPath) == 1; }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return !client->prefs->getString("token"); }, 5000));
+        QTRY_COMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QCOMPARE(uploader.waitingCount(), 3);
         QVERIFY(!uploader.nextTry());
         QTest::qWait(500);

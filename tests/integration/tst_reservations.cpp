@@ -12,6 +12,8 @@
 #include "localization/app_localization.h"
 
 #include <QAbstractItemModelTester>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -26,6 +28,7 @@ namespace {
 
 const std::string kAll = "/api/v1/pos-system/customer/restaurant_table/get-all-reservations";
 const std::string kAdd = "/api/v1/pos-system/customer/restaurant_table/add-reservation";
+const std::string kCancel = "/api/v1/customer/restaurant_table/cancel-reservation";
 
 ReservationModel booking(const QString &name, const QDateTime &when, qint64 guests) {
     ReservationModel reservation;
@@ -225,18 +228,48 @@ private slots:
         QCOMPARE(again->status, std::optional<QString>(QStringLiteral("cancelled")));
     }
 
+    // A rejected sign-in ends as "Logout" does, wherever it was met: every
+    // page, sheet and dialog closes and the login page stands alone.
+    void rejectedSessionSignsOut_data() {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::newRow("new reservation, from the page") << false;
+        QTest::newRow("cancellation, from its question over the sheet") << true;
+    }
     void rejectedSessionSignsOut() {
+        QFETCH(bool, fromDialog);
         CounterFiles files;
         auto client = signedIn(files);
         client->navigator.setHome(QStringLiteral("DashboardScreen"));
         client->navigator.push(QStringLiteral("AllReservationScreen"));
-        QVERIFY(m_backend.addFault({{"path", kAdd}, {"kind", "unauthenticated"}}));
-        const ResponseModel result = blockOn(client->reservations.addNewReservation(
-            client->context(), booking(QStringLiteral("Ann"), QDateTime::currentDateTime().addDays(1), 2)));
-        QVERIFY(!result.isSuccess);
-        QVERIFY(!client->reservations.isLoading());
+        QSignalSpy homes(&client->navigator, &Navigator::homeSet);
+        if (!fromDialog) {
+            QVERIFY(m_backend.addFault({{"path", kAdd}, {"kind", "unauthenticated"}}));
+            const ResponseModel result = blockOn(client->reservations.addNewReservation(
+                client->context(), booking(QStringLiteral("Ann"), QDateTime::currentDateTime().addDays(1), 2)));
+            QVERIFY(!result.isSuccess);
+            QVERIFY(!client->reservations.isLoading());
+        } else {
+            const ReservationLinks links{&client->reservations, &client->navigator, &client->messenger, nullptr,
+                                         nullptr, [this] { return m_seedDay; }, &client->splash};
+            QVERIFY(blockOn(client->reservations.getAllReservations(client->context())).isSuccess);
+            const auto &list = *client->reservations.reservationList();
+            const auto pending = std::find_if(list.begin(), list.end(), [](const ReservationModel &r) {
+                return r.status == std::optional<QString>(QStringLiteral("pending"));
+            });
+            QVERIFY(pending != list.end());
+            client->navigator.showBottomSheet(QStringLiteral("ReservationDetailsBottomSheet"));
+            client->navigator.showDialog(QStringLiteral("CancelReservationConfirmationDialog"));
+            ReservationController question(links);
+            question.setReservation(QVariant::fromValue(*pending));
+            QVERIFY(question.isPending());
+            QVERIFY(m_backend.addFault({{"path", kCancel}, {"kind", "unauthenticated"}}));
+            question.confirmCancel();
+            QTRY_VERIFY(!client->reservations.isCancelLoading());
+        }
+        // The end comes once the wipe (the secret store's too) is done.
+        QTRY_COMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QVERIFY(!client->prefs->containsKey("token"));
-        QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
+        QCOMPARE(homes.size(), 1);
     }
 
     void checksInOrder_data() {
@@ -397,6 +430,46 @@ private slots:
         QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Table taken"));
         QCOMPARE(cleared.size(), 1);
         QVERIFY(form.hasDay() && form.hasHour());
+    }
+
+    // A booking's name, phone and requests are the customer's: they never
+    // reach the log, even with every debugging line on.
+    void bookingKeepsTheCustomerOutOfTheLog() {
+        CounterFiles files;
+        auto client = signedIn(files);
+        FakeConnectivity connectivity({ConnectionKind::Wifi});
+        OnlineStatus status(connectivity);
+        const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));
+        ReservationFormController form(
+            {&status, &client->reservations, &client->messenger, &client->navigator, &client->splash},
+            [now] { return now; });
+        form.start();
+        QTRY_VERIFY(form.online());
+        form.chooseDay(QDate(2025, 3, 5));
+        form.chooseHour(19);
+
+        static QStringList *sink = nullptr;
+        QStringList lines;
+        sink = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            static QMutex guard; // the database thread logs too
+            const QMutexLocker lock(&guard);
+            sink->append(text);
+        });
+        QSignalSpy cleared(&form, &ReservationFormController::fieldsCleared);
+        const bool sent = form.save(QStringLiteral("Zelda Quist"), QStringLiteral("7700900999"), QStringLiteral("4"),
+                                    QStringLiteral("Allergic to walnuts"));
+        const bool booked = cleared.wait(10000);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules({});
+        QVERIFY(sent);
+        QVERIFY(booked);
+        QVERIFY(!lines.isEmpty()); // the booking was logged
+        for (const QString &line : lines)
+            for (const QString &personal : {QStringLiteral("Zelda"), QStringLiteral("Quist"),
+                                            QStringLiteral("7700900999"), QStringLiteral("walnuts")})
+                QVERIFY2(!line.contains(personal), qPrintable(line));
     }
 
     void listStatesAndCancelFromCardOrSheet() {

@@ -1,5 +1,6 @@
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
+#include "helper/api_checker.h"
 #include "navigation/navigator.h"
 #include "provider/home_provider.h"
 #include "provider/language_provider.h"
@@ -8,12 +9,15 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
 #include "engine_root.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
@@ -81,6 +85,58 @@ private slots:
         // The old dashboard is gone, and with it its timers and requests.
         QTRY_VERIFY(dashboard.isNull());
         QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
+    }
+
+    // A rejected sign-in ends as "Logout" does, from whatever is open and
+    // wherever it was met (here as the background uploader meets it, with no
+    // screen of its own): every page and dialog closes once and the login
+    // page shows alone, with the reason told.
+    void rejectedSignInLeavesOnlyTheLoginPage_data() {
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("a dialog over the dashboard") << true << 1;
+        QTest::newRow("the dashboard, two answers at once") << false << 2;
+    }
+    void rejectedSignInLeavesOnlyTheLoginPage() {
+        QFETCH(bool, dialogOpen);
+        QFETCH(int, answers);
+        test::MountedRoot mounted;
+        QQmlApplicationEngine engine;
+        ui::attachRoot(engine, mounted.root(), *QCoreApplication::instance());
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Brimvale/Ui/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        test::WindowDriver ui(window);
+        Navigator &navigator = mounted.root().navigator();
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        navigator.setHome(QStringLiteral("DashboardScreen"));
+        const QPointer<QQuickItem> dashboard = ui.waitForPage(QStringLiteral("dashboardScreen"));
+        QVERIFY(dashboard);
+        if (dialogOpen) {
+            navigator.showDialog(QStringLiteral("SignOutConfirmationDialog"));
+            QVERIFY(ui.waitFor(QStringLiteral("signOutConfirmationDialog")));
+        }
+        QSignalSpy homes(&navigator, &Navigator::homeSet);
+        QSignalSpy messages(&mounted.root().messenger(), &Messenger::messageShown);
+        const ApiResponse rejected = ApiResponse::withError(
+            ErrorResponse{QList<Errors>{{QStringLiteral("auth-001"), QStringLiteral("Unauthenticated.")}}});
+        ScreenContext background;
+        background.splash = mounted.root().providers().get<SplashProvider>();
+        for (int i = 0; i < answers; ++i)
+            blockOn(ApiChecker::checkApi(background, rejected));
+
+        QVERIFY(ui.waitForPage(QStringLiteral("loginScreen")));
+        QCOMPARE(navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
+        QCOMPARE(homes.size(), 1);
+        QCOMPARE(ui.find(QStringLiteral("pageStack"))->property("depth").toInt(), 1);
+        QTRY_VERIFY(dashboard.isNull());
+        QTRY_VERIFY(!ui.find(QStringLiteral("signOutConfirmationDialog")));
+        const QString told = QStringLiteral("Your sign-in has ended. Please sign in again.");
+        QCOMPARE(std::count_if(messages.cbegin(), messages.cend(),
+                               [&](const QList<QVariant> &message) { return message.at(0).toString() == told; }),
+                 1);
+        QCOMPARE(mounted.root().messenger().lastMessage(), told);
     }
 };
 

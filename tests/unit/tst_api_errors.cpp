@@ -6,6 +6,7 @@
 #include "provider/splash_provider.h"
 #include "utill/block_on.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brimvale;
@@ -85,6 +86,14 @@ private slots:
                                                << "Failed to load data - status code: 400";
         QTest::newRow("401 no body") << badResponse(401, QStringLiteral("Unauthorized"))
                                      << "Failed to load data - status code: 401";
+        // The bare form of the end of a sign-in reads as the error-list form;
+        // any other bare message keeps the status text.
+        QTest::newRow("401 bare Unauthenticated.") << badResponse(401, QStringLiteral("Unauthorized"), R"({"message":"Unauthenticated."})")
+                                                   << "ErrorResponse: Unauthenticated.";
+        QTest::newRow("401 bare other message") << badResponse(401, QStringLiteral("Unauthorized"), R"({"message":"Token expired."})")
+                                                << "Failed to load data - status code: 401";
+        QTest::newRow("403 bare Unauthenticated.") << badResponse(403, QStringLiteral("Forbidden"), R"({"message":"Unauthenticated."})")
+                                                   << "Failed to load data - status code: 403";
         QTest::newRow("unreadable success body") << std::make_exception_ptr(FormatError("Unable to process the data"))
                                                  << "Unable to process the data";
     }
@@ -122,33 +131,51 @@ private slots:
         QCOMPARE(response.message(), QStringLiteral("Receive timeout in connection with API server"));
     }
 
-    void unauthenticatedWipesTheSessionAndClosesTheScreen_data() {
-        QTest::addColumn<QStringList>("before");
-        QTest::addColumn<QStringList>("after");
-        QTest::newRow("a page above the dashboard closes")
-            << QStringList{QStringLiteral("DashboardScreen"), QStringLiteral("OrderDetailsScreen")}
-            << QStringList{QStringLiteral("DashboardScreen")};
-        // Nothing beneath to go back to: the signed-out dashboard gives way to the login page.
-        QTest::newRow("the dashboard alone gives way to the login page")
-            << QStringList{QStringLiteral("DashboardScreen")} << QStringList{QStringLiteral("LoginScreen")};
+    // Both forms of a 401 "Unauthenticated." answer end the sign-in; the
+    // same words with another status, or other words, do not.
+    void answersThatEndTheSignIn_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("401 error list") << 401 << QByteArray(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})") << true;
+        QTest::newRow("401 bare message") << 401 << QByteArray(R"({"message":"Unauthenticated."})") << true;
+        QTest::newRow("401 bare message, empty list") << 401 << QByteArray(R"({"message":"Unauthenticated.","errors":[]})") << true;
+        QTest::newRow("403 error list") << 403 << QByteArray(R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})") << true;
+        QTest::newRow("403 bare message") << 403 << QByteArray(R"({"message":"Unauthenticated."})") << false;
+        QTest::newRow("422 bare message") << 422 << QByteArray(R"({"message":"Unauthenticated."})") << false;
+        QTest::newRow("401 other bare message") << 401 << QByteArray(R"({"message":"Token expired."})") << false;
+        QTest::newRow("401 bare message, case differs") << 401 << QByteArray(R"({"message":"unauthenticated."})") << false;
+        QTest::newRow("401 bare message not text") << 401 << QByteArray(R"({"message":["Unauthenticated."]})") << false;
+        QTest::newRow("401 no body") << 401 << QByteArray() << false;
     }
-    void unauthenticatedWipesTheSessionAndClosesTheScreen() {
-        QFETCH(QStringList, before);
-        QFETCH(QStringList, after);
+    void answersThatEndTheSignIn() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ends);
         test::TempPreferences prefs;
         const auto store = prefs.open();
         store->setString("token", QStringLiteral("t"));
         store->setBool("theme", true);
         SplashProvider splash(std::make_shared<SplashRepo>(store));
+        QSignalSpy ended(&splash, &SplashProvider::sessionEnded);
         Navigator navigator;
-        navigator.setHome(before.constFirst());
-        for (qsizetype i = 1; i < before.size(); ++i)
-            navigator.push(before.at(i));
-        blockOn(ApiChecker::checkApi({&navigator, nullptr, &splash}, unauthenticated(QStringLiteral("Unauthenticated."))));
-        QVERIFY(!store->containsKey("token"));
-        QVERIFY(!store->containsKey("theme"));
-        QVERIFY(!prefs.open()->containsKey("token"));
-        QCOMPARE(navigator.routes(), after);
+        navigator.setHome(QStringLiteral("DashboardScreen"));
+        navigator.push(QStringLiteral("OrderDetailsScreen"));
+        navigator.showDialog(QStringLiteral("CancelReservationConfirmationDialog"));
+        const ApiResponse response = ApiResponse::withError(ApiErrorHandler::getMessage(badResponse(status, QStringLiteral("Status"), body)));
+        QCOMPARE(ApiChecker::isUnauthenticated(response), ends);
+        if (!ends)
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("checkApi---->") + response.message()));
+        blockOn(ApiChecker::checkApi({&navigator, nullptr, &splash}, response));
+        QCOMPARE(ended.size(), ends ? 1 : 0);
+        if (ends)
+            QCOMPARE(ended.first().first().value<SplashProvider::SessionEnd>(), SplashProvider::SessionEnd::Rejected);
+        QCOMPARE(store->containsKey("token"), !ends);
+        QCOMPARE(store->containsKey("theme"), !ends);
+        QCOMPARE(prefs.open()->containsKey("token"), !ends);
+        // The check reports; it never closes a screen itself (the root does,
+        // once, for every screen).
+        QCOMPARE(navigator.depth(), 3);
     }
 
     void otherFailuresOnlyLog_data() {
@@ -165,8 +192,10 @@ private slots:
         Navigator navigator;
         navigator.setHome(QStringLiteral("DashboardScreen"));
         navigator.push(QStringLiteral("BillsScreen"));
+        QSignalSpy ended(&splash, &SplashProvider::sessionEnded);
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("checkApi---->") + message));
         blockOn(ApiChecker::checkApi({&navigator, nullptr, &splash}, unauthenticated(message)));
+        QCOMPARE(ended.size(), 0);
         QVERIFY(store->containsKey("token"));
         QCOMPARE(navigator.depth(), 2);
     }

@@ -7,6 +7,7 @@
 #include "../support/language_table.h"
 
 #include "escpos_encoder.h"
+#include "localization/app_localization.h"
 #include "roll_document.h"
 #include "thermal_link.h"
 
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -22,6 +24,8 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -405,10 +409,8 @@ private slots:
     void devicePaths_data() {
         QTest::addColumn<QString>("setup");  // what is at the path
         QTest::addColumn<QString>("reason"); // empty: printed
-        QTest::newRow("device file") << "file"
-                                     << "";
-        QTest::newRow("reader that keeps up") << "fifo, reading"
-                                              << "";
+        QTest::newRow("printer device") << "terminal, reading"
+                                        << "";
         QTest::newRow("missing") << "nothing"
                                  << "does not exist";
         QTest::newRow("folder") << "folder"
@@ -417,15 +419,22 @@ private slots:
                                       << "is not writable by this user (add the user to the lp group)";
         QTest::newRow("nobody at the other end") << "fifo"
                                                  << "is not connected or switched off";
-        QTest::newRow("reader that stops") << "fifo, not reading"
-                                           << "stopped taking the receipt";
+        QTest::newRow("printer that stops") << "terminal, not reading"
+                                            << "stopped taking the receipt";
+        // Only a character device is a printer: what else a path may name
+        // takes no receipt and is left as it was.
+        QTest::newRow("regular file") << "file"
+                                      << "is not a printer: a printer link must be a character device";
+        QTest::newRow("pipe with a reader") << "fifo, reading"
+                                            << "is not a printer: a printer link must be a character device";
     }
     void devicePaths() {
         QFETCH(QString, setup);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("lp0"));
+        QString path = dir.filePath(QStringLiteral("lp0"));
         int reader = -1;
+        int terminal = -1;
         QByteArray got;
         std::unique_ptr<QSocketNotifier> draining;
         if (setup == QLatin1String("file") || setup == QLatin1String("read-only file")) {
@@ -443,37 +452,50 @@ private slots:
             QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
             if (setup != QLatin1String("fifo"))
                 reader = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (setup == QLatin1String("fifo, reading")) {
-                draining = std::make_unique<QSocketNotifier>(reader, QSocketNotifier::Read);
-                QObject::connect(draining.get(), &QSocketNotifier::activated, draining.get(), [&] {
-                    char buffer[4096];
-                    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
-                        got.append(buffer, n);
-                });
-            }
+        } else if (setup.startsWith(QLatin1String("terminal"))) {
+            // A pseudo-terminal stands in for the printer: the link writes
+            // to its device, the test reads what arrives on the other side.
+            reader = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+            QCOMPARE(::grantpt(reader), 0);
+            QCOMPARE(::unlockpt(reader), 0);
+            path = QString::fromLocal8Bit(::ptsname(reader));
+            // Held open, in raw mode, so the bytes pass unchanged.
+            terminal = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QVERIFY(terminal >= 0);
+            termios raw{};
+            QCOMPARE(::tcgetattr(terminal, &raw), 0);
+            ::cfmakeraw(&raw);
+            QCOMPARE(::tcsetattr(terminal, TCSANOW, &raw), 0);
         }
-        // More than a pipe holds, so the link has to wait for the reader.
+        if (setup == QLatin1String("terminal, reading")) {
+            draining = std::make_unique<QSocketNotifier>(reader, QSocketNotifier::Read);
+            QObject::connect(draining.get(), &QSocketNotifier::activated, draining.get(), [&] {
+                char buffer[4096];
+                for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+                    got.append(buffer, n);
+            });
+        }
+        // More than a terminal or a pipe holds, so the link has to wait for the reader.
         const QByteArray bytes = noise(512 * 1024);
         const auto address = std::get<ThermalAddress>(ThermalAddress::parse(QStringLiteral("usb:") + path));
         const PrintResult result = blockOn(sendToThermalPrinter(address, bytes, kShort));
         if (reason.isEmpty()) {
             QCOMPARE(result.outcome, PrintResult::Outcome::Printed);
             QCOMPARE(result.destination, path);
-            if (setup == QLatin1String("file")) {
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::ReadOnly));
-                QVERIFY(file.readAll() == bytes);
-            } else {
-                QTRY_COMPARE(got.size(), bytes.size());
-                QVERIFY(got == bytes);
-            }
+            QTRY_COMPARE(got.size(), bytes.size());
+            QVERIFY(got == bytes);
         } else {
             QCOMPARE(result.outcome, PrintResult::Outcome::Failed);
             QVERIFY2(
                 result.error.startsWith(QStringLiteral("the receipt printer device %1 %2").arg(path, reason)),
                 qPrintable(result.error));
         }
+        if (setup == QLatin1String("file"))
+            QCOMPARE(QFileInfo(path).size(), qint64(0));
         draining.reset();
+        if (terminal >= 0)
+            ::close(terminal);
         if (reader >= 0)
             ::close(reader);
     }

@@ -8,9 +8,12 @@
 #include "startup/startup.h"
 #include "utill/api_base_url.h"
 #include "utill/http_connection_settings.h"
+#include "logging.h"
+#include "logging_setup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,6 +237,30 @@ private slots:
         QCOMPARE(online.size(), 1);
         QCOMPARE(reported.size(), 4);
         QCOMPARE(connectivity.checks(), 1);
+    }
+
+    // What the program logs when started: a release build keeps to
+    // information and above unless asked (--verbose), a debug build says all.
+    void loggingAtStart_data() {
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<bool>("verbose");
+        QTest::addColumn<bool>("debugLines");
+        QTest::newRow("release") << true << false << false;
+        QTest::newRow("release, verbose") << true << true << true;
+        QTest::newRow("debug build") << false << false << true;
+        QTest::newRow("debug build, verbose") << false << true << true;
+    }
+    void loggingAtStart() {
+        QFETCH(bool, release);
+        QFETCH(bool, verbose);
+        QFETCH(bool, debugLines);
+        QLoggingCategory::setFilterRules(startupLoggingRules(release, verbose));
+        for (const QLoggingCategory *category : {&lcApp(), &lcUi(), &lcNet(), &lcDb(), &lcPlatform()}) {
+            QCOMPARE(category->isDebugEnabled(), debugLines);
+            QVERIFY(category->isInfoEnabled());
+            QVERIFY(category->isWarningEnabled());
+        }
+        QLoggingCategory::setFilterRules({});
     }
 };
 

@@ -1,7 +1,6 @@
 #include "api_checker.h"
 
 #include "logging.h"
-#include "navigation/navigator.h"
 #include "provider/splash_provider.h"
 
 namespace brimvale {
@@ -15,13 +14,11 @@ bool ApiChecker::isUnauthenticated(const ApiResponse &response) {
 QCoro::Task<void> ApiChecker::checkApi(ScreenContext context, ApiResponse response) {
     if (isUnauthenticated(response)) {
         qCInfo(lcNet) << "the server no longer accepts this sign-in; clearing the stored session";
+        // Wherever the answer came from (a page, a dialog, a background
+        // task), the session holder reports the end and the root closes every
+        // screen once: nothing here touches the calling screen.
         if (context.splash)
-            co_await context.splash->removeSharedData();
-        // Close the calling screen; when it is the last page (the dashboard)
-        // there is nothing to go back to, and a signed-out dashboard is dead:
-        // the login page replaces it.
-        if (context.navigator && !context.navigator->pop())
-            context.navigator->setHome(QStringLiteral("LoginScreen"));
+            co_await context.splash->endRejectedSession();
         co_return;
     }
     qCDebug(lcNet).noquote() << QStringLiteral("checkApi---->") + response.message();

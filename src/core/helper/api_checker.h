@@ -12,9 +12,10 @@ struct ApiChecker {
     /// The result is the server's "Unauthenticated." answer.
     [[nodiscard]] static bool isUnauthenticated(const ApiResponse &response);
 
-    /// On the server's "Unauthenticated." answer: wipes the stored session and
-    /// closes the calling screen. Otherwise only writes "checkApi---->" and the
-    /// result's message to the debug log.
+    /// On the server's "Unauthenticated." answer: ends the sign-in through the
+    /// session holder (SplashProvider::endRejectedSession), which wipes the
+    /// stored session and reports it. Otherwise only writes "checkApi---->"
+    /// and the result's message to the debug log.
     [[nodiscard]] static QCoro::Task<void> checkApi(ScreenContext context, ApiResponse response);
 };
 

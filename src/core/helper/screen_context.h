@@ -9,7 +9,8 @@
 namespace brimvale {
 
 /// What an operation started from a screen may use of that screen: its
-/// navigator (to close it), its message area, and the session wipe.
+/// navigator, its message area, and the session holder (which ends a
+/// rejected sign-in; the root, not the operation, then closes the screens).
 struct ScreenContext {
     QPointer<Navigator> navigator;
     QPointer<Messenger> messenger;

@@ -7,6 +7,7 @@
 #include "logging.h"
 #include "platform/online_status.h"
 #include "platform/preference_store.h"
+#include "provider/splash_provider.h"
 #include "utill/coalesced_run.h"
 #include "utill/detach.h"
 
@@ -16,13 +17,13 @@ namespace brimvale {
 
 OrderUploader::OrderUploader(DatabaseHelper &database, std::shared_ptr<OrderUploadRepo> repo,
                              std::shared_ptr<PreferenceStore> preferences, OnlineStatus *online,
-                             ScreenContext context, Now now, UploadTimings timings, QObject *parent)
+                             SplashProvider *session, Now now, UploadTimings timings, QObject *parent)
     : QObject(parent)
     , m_ledger(database)
     , m_repo(std::move(repo))
     , m_preferences(std::move(preferences))
     , m_online(online)
-    , m_context(std::move(context))
+    , m_session(session)
     , m_now(std::move(now))
     , m_timings(timings)
     , m_run(std::make_unique<CoalescedRun>([this] { return round(); }))
@@ -190,7 +191,9 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
             co_return Outcome::Stopped;
         if (ApiChecker::isUnauthenticated(reply.response)) {
             m_lastError = getTranslated(QStringLiteral("upload_sign_in_refused"));
-            co_await ApiChecker::checkApi(m_context, reply.response);
+            ScreenContext context;
+            context.splash = m_session;
+            co_await ApiChecker::checkApi(context, reply.response);
             co_return Outcome::Stopped;
         }
         fail(reply.response.message());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/model/order_upload.h"
-#include "helper/screen_context.h"
 #include "sql/upload_ledger.h"
 
 #include <QCoro/QCoroTask>
@@ -22,6 +21,7 @@ class DatabaseHelper;
 class OnlineStatus;
 class OrderUploadRepo;
 class PreferenceStore;
+class SplashProvider;
 
 /// When the uploader tries again.
 struct UploadTimings {
@@ -60,10 +60,11 @@ class OrderUploader final : public QObject {
 public:
     using Now = std::function<QDateTime()>;
 
-    /// `online` may be null (no network events then); `context` is what an
-    /// "Unauthenticated." answer uses to end the sign-in.
+    /// `online` may be null (no network events then); `session` is told of
+    /// an "Unauthenticated." answer, and ends the sign-in. The uploader has
+    /// no screen of its own: it never navigates or shows a message.
     OrderUploader(DatabaseHelper &database, std::shared_ptr<OrderUploadRepo> repo,
-                  std::shared_ptr<PreferenceStore> preferences, OnlineStatus *online, ScreenContext context,
+                  std::shared_ptr<PreferenceStore> preferences, OnlineStatus *online, SplashProvider *session,
                   Now now = {}, UploadTimings timings = {}, QObject *parent = nullptr);
     ~OrderUploader() override;
 
@@ -122,7 +123,7 @@ private:
     std::shared_ptr<OrderUploadRepo> m_repo;
     std::shared_ptr<PreferenceStore> m_preferences;
     QPointer<OnlineStatus> m_online;
-    ScreenContext m_context;
+    QPointer<SplashProvider> m_session;
     Now m_now;
     UploadTimings m_timings;
     std::unique_ptr<CoalescedRun> m_run;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -222,6 +223,11 @@ QCoro::Task<PrintResult> sendToDevice(ThermalAddress address, QByteArray bytes, 
         ::close(*f);
         delete f;
     });
+    // A printer is a character device; a file, a pipe or anything else at
+    // the path takes no receipt, whatever opening it did.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode))
+        co_return failed(address, getTranslated(QStringLiteral("thermal_device_not_a_printer")).arg(address.target));
     auto wake = std::make_unique<Wake>();
     auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     notifier->setEnabled(false);

@@ -65,7 +65,9 @@ QCoro::Task<void> LoadingController::startLoading() {
     if (!self)
         co_return;
     setRunning(false);
-    if (m_links.main->progress() == 100) {
+    // A sign-in rejected during the load ended the session: the root already
+    // shows the login page, and no dashboard may open over it.
+    if (m_links.main->progress() == 100 && m_links.navigator->currentPage() == QLatin1String("LoadingScreen")) {
         qCInfo(lcApp) << "success installation";
         m_links.navigator->replace(QStringLiteral("DashboardScreen"));
     }

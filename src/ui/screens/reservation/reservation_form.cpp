@@ -243,7 +243,8 @@ bool ReservationFormController::save(const QString &name, const QString &phone, 
     const qint64 count = guests.toLongLong();
     m_links.reservations->setCapacity(count);
     ReservationModel reservation = buildReservation(name, phone, count, requests);
-    qCDebug(lcUi).noquote() << QString::fromStdString(reservation.toJson().dump());
+    // Never the customer's name, phone or requests: the log is no place for them.
+    qCDebug(lcUi) << "booking a table for" << count << "on" << reservation.reservationTime;
     detach(book(std::move(reservation)), "a new reservation");
     return true;
 }

@@ -8,6 +8,19 @@ QString statusFailure(int status) {
     return QStringLiteral("Failed to load data - status code: ") + QString::number(status);
 }
 
+const QLatin1String kUnauthenticated("Unauthenticated.");
+
+// A 401 whose body is {"message": "Unauthenticated."}: the other common form
+// of the end of a sign-in. It reads as the error-list form does, so that
+// every caller sees one shape; any other message keeps the status text.
+bool isBareUnauthenticated(int status, const nlohmann::ordered_json &body) {
+    if (status != 401 || !body.is_object())
+        return false;
+    const auto message = body.find("message");
+    return message != body.end() && message->is_string() &&
+           QString::fromStdString(message->get<std::string>()) == kUnauthenticated;
+}
+
 ApiError badResponse(const HttpError &error) {
     if (!error.response())
         return statusFailure(0);
@@ -16,7 +29,8 @@ ApiError badResponse(const HttpError &error) {
     if (status == 404 || status == 500 || status == 503)
         return response.statusMessage;
     // A body that is not an object with an errors list, or an empty list,
-    // carries nothing to show beyond the status.
+    // carries nothing to show beyond the status (but for the bare
+    // "Unauthenticated." answer below).
     if (!response.bodyIsJson)
         return statusFailure(status);
     try {
@@ -25,6 +39,8 @@ ApiError badResponse(const HttpError &error) {
             return body;
     } catch (const FormatError &) {
     }
+    if (isBareUnauthenticated(status, response.body))
+        return ErrorResponse{QList<Errors>{{QString(), QString(kUnauthenticated)}}};
     return statusFailure(status);
 }
 
