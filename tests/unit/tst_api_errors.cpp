@@ -1,3 +1,4 @@
+#include "../support/language_table.h"
 #include "../support/temp_preferences.h"
 #include "data/datasource/remote/exception/api_error_handler.h"
 #include "data/repository/splash_repo.h"
@@ -101,6 +102,31 @@ private slots:
         QFETCH(std::exception_ptr, raised);
         QFETCH(QString, message);
         QCOMPARE(textOf(ApiErrorHandler::getMessage(raised)), message);
+    }
+
+    // The same failures in the counter's language once its table is in;
+    // English, as above, while none is.
+    void messagesFollowTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<std::exception_ptr>("raised");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << "en" << transport(HttpError::Kind::ConnectionTimeout)
+                            << "Connection timeout with API server";
+        QTest::newRow("de") << "de" << transport(HttpError::Kind::ConnectionTimeout)
+                            << "Zeitüberschreitung beim Verbindungsaufbau zum Server";
+        QTest::newRow("fr") << "fr" << transport(HttpError::Kind::Cancel) << "La requête au serveur a été annulée";
+        QTest::newRow("es") << "es" << transport(HttpError::Kind::ConnectionError) << "Se produjo un error inesperado";
+        QTest::newRow("de status") << "de" << badResponse(422, QStringLiteral("Unprocessable"), R"({"errors":[]})")
+                                   << "Daten konnten nicht geladen werden – Statuscode: 422";
+    }
+    void messagesFollowTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(std::exception_ptr, raised);
+        QFETCH(QString, message);
+        test::installLanguage(language);
+        const QString said = textOf(ApiErrorHandler::getMessage(raised));
+        AppLocalization::install(nullptr);
+        QCOMPARE(said, message);
     }
 
     void messageOfAResult() {

@@ -75,4 +75,9 @@ QString getTranslated(const QString &key) {
     return localization->translate(key);
 }
 
+QString getTranslatedOr(const QString &key, const QString &fallback) {
+    const AppLocalization *localization = AppLocalization::of();
+    return localization ? localization->translate(key) : fallback;
+}
+
 } // namespace brimvale

@@ -69,4 +69,10 @@ private:
 /// LocalizationError when no table is installed.
 [[nodiscard]] QString getTranslated(const QString &key);
 
+/// The text of a translation key in the active table, or `fallback` (the
+/// English text) before a table is installed: for the messages of the
+/// network and certificate layers, which also run in tools and tests that
+/// load no table.
+[[nodiscard]] QString getTranslatedOr(const QString &key, const QString &fallback);
+
 } // namespace brimvale

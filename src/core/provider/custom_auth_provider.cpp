@@ -1,6 +1,7 @@
 #include "custom_auth_provider.h"
 
 #include "data/repository/auth_repo.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 
 #include <QPointer>
@@ -34,7 +35,7 @@ QCoro::Task<ResponseModel> CustomAuthProvider::login(QString email, QString pass
             co_return result;
         result.isSuccess = true;
     } else if (response.isOk()) {
-        m_loginErrorMessage = QStringLiteral("Unable to process the data");
+        m_loginErrorMessage = getTranslatedOr(QStringLiteral("error_unprocessable"), QStringLiteral("Unable to process the data"));
         qCWarning(lcNet) << "sign-in answer carried no token";
     } else {
         m_loginErrorMessage = response.message();

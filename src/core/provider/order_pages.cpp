@@ -5,6 +5,7 @@
 #include "data/datasource/remote/client/http_types.h"
 #include "data/repository/order_repo.h"
 #include "helper/api_checker.h"
+#include "localization/app_localization.h"
 #include "logging.h"
 
 #include <QPointer>
@@ -77,7 +78,7 @@ QCoro::Task<void> askForPage(OrderProvider *holder, PagedList<Record> &list,
             if (self) {
                 list.isBottomLoading = false;
                 list.isLoading = false;
-                list.error = QStringLiteral("Unable to process the data");
+                list.error = getTranslatedOr(QStringLiteral("error_unprocessable"), QStringLiteral("Unable to process the data"));
                 list.failedOffset = offset;
                 emit holder->changed();
             }

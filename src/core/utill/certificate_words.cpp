@@ -1,6 +1,8 @@
 #include "certificate_words.h"
 
-#include <QLocale>
+#include "helper/date_converter.h"
+#include "localization/app_localization.h"
+
 #include <QSslCertificate>
 #include <QStringList>
 
@@ -8,8 +10,11 @@ namespace brimvale {
 
 namespace {
 
-QString dateOf(const QDateTime &at) {
-    return QLocale(QLocale::English).toString(at.toUTC().date(), QStringLiteral("d MMM yyyy"));
+QString dateOf(const QDateTime &at) { return DateConverter::show(at, DateConverter::Shown::Day); }
+
+/// `key`'s text in the counter's language; English before a table is loaded.
+QString said(const char *key, const char *english) {
+    return getTranslatedOr(QString::fromLatin1(key), QString::fromLatin1(english));
 }
 
 QString issuerOf(const QSslCertificate &certificate) {
@@ -34,23 +39,23 @@ QString reasonOf(const QSslError &error) {
     case QSslError::UnableToVerifyFirstCertificate:
     case QSslError::SelfSignedCertificateInChain:
     case QSslError::CertificateUntrusted:
-        return QStringLiteral("it was issued by an authority this counter does not trust%1")
+        return said("cert_untrusted_issuer", "it was issued by an authority this counter does not trust%1")
             .arg(issuerOf(certificate));
     case QSslError::SelfSignedCertificate:
-        return QStringLiteral("it is self-signed%1 and not trusted by this counter").arg(issuerOf(certificate));
+        return said("cert_self_signed", "it is self-signed%1 and not trusted by this counter").arg(issuerOf(certificate));
     case QSslError::CertificateExpired:
-        return certificate.isNull() ? QStringLiteral("it has expired")
-                                    : QStringLiteral("it expired on %1").arg(dateOf(certificate.expiryDate()));
+        return certificate.isNull() ? said("cert_expired", "it has expired")
+                                    : said("cert_expired_on", "it expired on %1").arg(dateOf(certificate.expiryDate()));
     case QSslError::CertificateNotYetValid:
         return certificate.isNull()
-                   ? QStringLiteral("it is not valid yet (check this computer's clock)")
-                   : QStringLiteral("it is valid only from %1 (check this computer's clock)")
+                   ? said("cert_not_yet_valid", "it is not valid yet (check this computer's clock)")
+                   : said("cert_valid_from", "it is valid only from %1 (check this computer's clock)")
                          .arg(dateOf(certificate.effectiveDate()));
     case QSslError::HostNameMismatch:
-        return certificate.isNull() ? QStringLiteral("it was made for another address")
-                                    : QStringLiteral("it was made for %1, not for this address").arg(namesOf(certificate));
+        return certificate.isNull() ? said("cert_other_address", "it was made for another address")
+                                    : said("cert_made_for", "it was made for %1, not for this address").arg(namesOf(certificate));
     case QSslError::CertificateRevoked:
-        return QStringLiteral("it has been revoked");
+        return said("cert_revoked", "it has been revoked");
     default:
         return error.errorString();
     }

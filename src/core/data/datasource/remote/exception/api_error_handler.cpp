@@ -1,14 +1,23 @@
 #include "api_error_handler.h"
 
+#include "localization/app_localization.h"
+
 namespace brimvale {
 
 namespace {
 
+/// `key`'s text in the counter's language; English before a table is loaded.
+QString said(const char *key, const char *english) {
+    return getTranslatedOr(QString::fromLatin1(key), QString::fromLatin1(english));
+}
+
 QString statusFailure(int status) {
-    return QStringLiteral("Failed to load data - status code: ") + QString::number(status);
+    return said("error_status_code", "Failed to load data - status code: ") + QString::number(status);
 }
 
 const QLatin1String kUnauthenticated("Unauthenticated.");
+/// The format error of a body that could not be read.
+constexpr const char *kUnprocessable = "Unable to process the data";
 
 // A 401 whose body is {"message": "Unauthenticated."}: the other common form
 // of the end of a sign-in. It reads as the error-list form does, so that
@@ -50,33 +59,35 @@ ApiError ApiErrorHandler::getMessage(std::exception_ptr error) {
     try {
         if (error)
             std::rethrow_exception(error);
-        return QStringLiteral("is not a subtype of exception");
+        return said("error_not_an_exception", "is not a subtype of exception");
     } catch (const HttpError &e) {
         switch (e.kind()) {
         case HttpError::Kind::ConnectionTimeout:
-            return QStringLiteral("Connection timeout with API server");
+            return said("error_connection_timeout", "Connection timeout with API server");
         case HttpError::Kind::SendTimeout:
-            return QStringLiteral("Send timeout with server");
+            return said("error_send_timeout", "Send timeout with server");
         case HttpError::Kind::ReceiveTimeout:
-            return QStringLiteral("Receive timeout in connection with API server");
+            return said("error_receive_timeout", "Receive timeout in connection with API server");
         case HttpError::Kind::BadCertificate:
-            return QStringLiteral("The server's certificate is not trusted: %1").arg(QString::fromStdString(e.what()));
+            return said("error_certificate_not_trusted", "The server's certificate is not trusted: %1")
+                .arg(QString::fromStdString(e.what()));
         case HttpError::Kind::BadResponse:
             return badResponse(e);
         case HttpError::Kind::Cancel:
-            return QStringLiteral("Request to API server was cancelled");
+            return said("error_cancelled", "Request to API server was cancelled");
         case HttpError::Kind::ConnectionError:
-            return QStringLiteral("Unexpected error occurred");
+            return said("error_unexpected", "Unexpected error occurred");
         case HttpError::Kind::Unknown:
             break;
         }
-        return QStringLiteral("Connection to API server failed due to internet connection");
+        return said("error_connection_failed", "Connection to API server failed due to internet connection");
     } catch (const FormatError &e) {
-        return QString::fromUtf8(e.what());
+        const QString text = QString::fromUtf8(e.what());
+        return text == QLatin1String(kUnprocessable) ? said("error_unprocessable", kUnprocessable) : text;
     } catch (const std::exception &) {
-        return QStringLiteral("Unexpected error occurred");
+        return said("error_unexpected", "Unexpected error occurred");
     } catch (...) {
-        return QStringLiteral("is not a subtype of exception");
+        return said("error_not_an_exception", "is not a subtype of exception");
     }
 }
 
