@@ -185,7 +185,7 @@ QCoro::Task<void> MainProvider::_reportIncomplete(ScreenContext context, QString
         if (failed <= 0)
             return;
         // "not_stored_products_one", "not_stored_products", …
-        const QString key = QStringLiteral("not_stored_") + QLatin1String(many).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString key = QStringLiteral("not_stored_") + QString::fromLatin1(many).replace(QLatin1Char(' '), QLatin1Char('_'));
         QString line = failed == 1 ? getTranslated(key + QStringLiteral("_one")) : getTranslated(key).arg(failed);
         QStringList names;
         for (const QString &name : named)
