@@ -328,6 +328,9 @@ Item {
                 Label { objectName: "extrasText"; Layout.alignment: Qt.AlignRight; text: checkout.extrasText; color: ColorResources.textColor }
                 Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
                 Label { objectName: "discountText"; Layout.alignment: Qt.AlignRight; text: checkout.discountText; color: ColorResources.textColor }
+                // The tax is inside the total: its own row makes the rows add up.
+                Label { text: Translations.get("tax_amount"); color: ColorResources.textColor; Layout.fillWidth: true }
+                Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: checkout.taxText; color: ColorResources.textColor }
                 CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
                 Label {
                     text: Translations.get("total_amount")
