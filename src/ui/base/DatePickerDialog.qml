@@ -53,6 +53,17 @@ Popup {
     }
 
     objectName: "datePickerDialog"
+    // Named for assistive technology through the popup's own item, which
+    // takes its name from its title.
+    readonly property string accessibleName: Translations.get("choose_date")
+    function _nameItem() {
+        const item = contentItem ? contentItem.parent : null
+        if (item && item.title !== undefined)
+            item.title = accessibleName
+    }
+    onAccessibleNameChanged: _nameItem()
+    onContentItemChanged: _nameItem()
+    Component.onCompleted: _nameItem()
     parent: Overlay.overlay
     modal: true
     focus: true

@@ -9,6 +9,19 @@ Popup {
     property string routeName
     property bool isBottomSheet: false
     property bool popped: false
+    // What assistive technology reads as the dialog's name (its heading).
+    // The popup's own item carries it: a popup is no item itself, and the
+    // item takes a name from its title, as a Dialog's does.
+    property string accessibleName
+
+    function _nameItem() {
+        const item = root.contentItem ? root.contentItem.parent : null
+        if (item && item.title !== undefined)
+            item.title = root.accessibleName
+    }
+    onAccessibleNameChanged: _nameItem()
+    onContentItemChanged: _nameItem()
+    Component.onCompleted: _nameItem()
 
     parent: Overlay.overlay
     modal: true

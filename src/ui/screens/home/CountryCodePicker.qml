@@ -89,6 +89,17 @@ Item {
     Popup {
         id: dialog
         objectName: "countryCodeDialog"
+        // Named for assistive technology through the popup's own item, which
+        // takes its name from its title.
+        readonly property string accessibleName: countryDialogTitle.text
+        function _nameItem() {
+            const item = contentItem ? contentItem.parent : null
+            if (item && item.title !== undefined)
+                item.title = accessibleName
+        }
+        onAccessibleNameChanged: _nameItem()
+        onContentItemChanged: _nameItem()
+        Component.onCompleted: _nameItem()
         parent: Overlay.overlay
         modal: true
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
@@ -127,6 +138,7 @@ Item {
                 spacing: 8
 
                 Label {
+                    id: countryDialogTitle
                     objectName: "countryDialogTitle"
                     Layout.fillWidth: true
                     text: "Select County"

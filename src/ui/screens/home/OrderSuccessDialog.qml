@@ -19,6 +19,7 @@ RoutePopup {
     property var orderId: 0
 
     objectName: "orderSuccessDialog"
+    accessibleName: Translations.get("order_placed_successfully")
     closePolicy: Popup.NoAutoClose
     width: 500
     x: Math.round((parent.width - width) / 2)

@@ -74,6 +74,17 @@ Page {
 
                 Menu {
                     id: filterMenu
+                    // Named for assistive technology through the popup's own item, which
+                    // takes its name from its title.
+                    readonly property string accessibleName: menuButton.Accessible.name
+                    function _nameItem() {
+                        const item = contentItem ? contentItem.parent : null
+                        if (item && item.title !== undefined)
+                            item.title = accessibleName
+                    }
+                    onAccessibleNameChanged: _nameItem()
+                    onContentItemChanged: _nameItem()
+                    Component.onCompleted: _nameItem()
                     y: menuButton.height
 
                     MenuItem {

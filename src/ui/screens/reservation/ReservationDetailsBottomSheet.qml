@@ -11,6 +11,7 @@ RoutePopup {
     property var reservation
 
     objectName: "reservationDetailsBottomSheet"
+    accessibleName: Translations.get("reservation_details")
     isBottomSheet: true
     closePolicy: Popup.CloseOnEscape
     padding: 24
