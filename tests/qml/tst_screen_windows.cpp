@@ -349,9 +349,10 @@ private slots:
                 face = iface;
         });
         QVERIFY(face);
-        // Named by its hint (Qt Quick gives a field's placeholder as its description).
+        // Named by its hint while masked, not only described by it.
         const QString hint = field->property("hintText").toString();
-        QVERIFY(face->text(QAccessible::Name) == hint || face->text(QAccessible::Description) == hint);
+        QVERIFY(!hint.isEmpty());
+        QCOMPARE(face->text(QAccessible::Name), hint);
         const QString dots(secret.size(), QChar(0x2022));
         QCOMPARE(face->text(QAccessible::Value), dots);
         QVERIFY(face->textInterface());
