@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include "engine_root.h"
@@ -257,11 +258,11 @@ QStringList popupTypesOfTheModule() {
 /// The file dialog a FileChooser shows, once it is up.
 QFileDialog *shownFileDialog() {
     QFileDialog *dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         return dialog && dialog->isVisible();
     }, 5000);
-    return dialog;
+    return shown ? dialog : nullptr;
 }
 
 /// The dialog's button that accepts (Save or Open).
