@@ -224,7 +224,10 @@ QStringList unnamedPopupsAndTabLists(QQuickItem *root) {
             if (child->inherits("QQuickPopup") && !popups.contains(child))
                 popups << child;
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-        const bool tabList = item->inherits("QQuickTabBar") || (iface && iface->role() == QAccessible::PageTabList);
+        // A tab bar, or a row of page tabs of our own (a dialog's button box
+        // also reports itself as a tab list: it is not one).
+        const bool tabList = item->inherits("QQuickTabBar") ||
+                             (!item->inherits("QQuickControl") && iface && iface->role() == QAccessible::PageTabList);
         if (tabList && accessibleName(item).trimmed().isEmpty())
             unnamed << QStringLiteral("tab list ") + describe(item);
     }
