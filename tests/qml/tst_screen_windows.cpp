@@ -349,9 +349,13 @@ private slots:
         walk(QAccessible::queryAccessibleInterface(screen.window()), [&](QAccessibleInterface *iface) {
             for (const QString &text : readableTexts(iface))
                 QVERIFY2(!text.contains(QStringLiteral("Hunter")), qPrintable(text));
-            if (iface->role() == QAccessible::EditableText && iface->state().passwordEdit)
+            if (iface->role() == QAccessible::EditableText && iface->object() &&
+                iface->object()->objectName() == QLatin1String("editor") &&
+                qobject_cast<QQuickItem *>(iface->object())->parentItem() &&
+                inside.contains(qobject_cast<QQuickItem *>(iface->object())))
                 face = iface;
         });
+        // The field's editor, as assistive technology reaches it.
         QVERIFY(face);
         // Named by its hint while masked, not only described by it.
         const QString hint = field->property("hintText").toString();

@@ -53,13 +53,11 @@ Popup {
     }
 
     objectName: "datePickerDialog"
-    // Named for assistive technology through the popup's own item, which
-    // takes its name from its title.
+    // Named for assistive technology on the popup's own item (what a
+    // screen reader reads as the dialog).
     readonly property string accessibleName: Translations.get("choose_date")
     function _nameItem() {
-        const item = contentItem ? contentItem.parent : null
-        if (item && item.title !== undefined)
-            item.title = accessibleName
+        PopupNames.name(root, root.accessibleName)
     }
     onAccessibleNameChanged: _nameItem()
     onContentItemChanged: _nameItem()

@@ -10,14 +10,11 @@ Popup {
     property bool isBottomSheet: false
     property bool popped: false
     // What assistive technology reads as the dialog's name (its heading).
-    // The popup's own item carries it: a popup is no item itself, and the
-    // item takes a name from its title, as a Dialog's does.
+    // The popup's own item carries it: a popup is no item itself.
     property string accessibleName
 
     function _nameItem() {
-        const item = root.contentItem ? root.contentItem.parent : null
-        if (item && item.title !== undefined)
-            item.title = root.accessibleName
+        PopupNames.name(root, root.accessibleName)
     }
     onAccessibleNameChanged: _nameItem()
     onContentItemChanged: _nameItem()

@@ -74,13 +74,11 @@ Page {
 
                 Menu {
                     id: filterMenu
-                    // Named for assistive technology through the popup's own item, which
-                    // takes its name from its title.
+                    // Named for assistive technology on the popup's own item (what a
+                    // screen reader reads as the dialog).
                     readonly property string accessibleName: menuButton.Accessible.name
                     function _nameItem() {
-                        const item = contentItem ? contentItem.parent : null
-                        if (item && item.title !== undefined)
-                            item.title = accessibleName
+                        PopupNames.name(filterMenu, filterMenu.accessibleName)
                     }
                     onAccessibleNameChanged: _nameItem()
                     onContentItemChanged: _nameItem()

@@ -17,13 +17,11 @@ Popup {
     }
 
     objectName: "hourPickerDialog"
-    // Named for assistive technology through the popup's own item, which
-    // takes its name from its title.
+    // Named for assistive technology on the popup's own item (what a
+    // screen reader reads as the dialog).
     readonly property string accessibleName: Translations.get("select_reservation_time")
     function _nameItem() {
-        const item = contentItem ? contentItem.parent : null
-        if (item && item.title !== undefined)
-            item.title = accessibleName
+        PopupNames.name(root, root.accessibleName)
     }
     onAccessibleNameChanged: _nameItem()
     onContentItemChanged: _nameItem()
