@@ -341,6 +341,9 @@ Page {
         title: Translations.get("z_report")
         closePolicy: Popup.CloseOnEscape
         onOpened: confirmClose.forceActiveFocus()
+        // A screen reader reads the title as the dialog's name.
+        onTitleChanged: PopupNames.name(zConfirm, zConfirm.title)
+        Component.onCompleted: PopupNames.name(zConfirm, zConfirm.title)
 
         ColumnLayout {
             anchors.fill: parent

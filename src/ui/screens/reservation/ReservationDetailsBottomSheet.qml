@@ -136,6 +136,7 @@ RoutePopup {
                 }
                 TextArea {
                     objectName: "specialRequestsText"
+                    Accessible.name: Translations.get("special_requests")
                     Layout.fillWidth: true
                     Layout.preferredHeight: 5 * 22 + 16
                     readOnly: true
