@@ -161,8 +161,8 @@ Page {
                     id: rememberRow
                     objectName: "rememberMeRow"
                     Layout.topMargin: 16
-                    implicitWidth: rememberContent.implicitWidth
-                    implicitHeight: rememberContent.implicitHeight
+                    implicitWidth: rememberRow.contentItem ? rememberRow.contentItem.implicitWidth : 0
+                    implicitHeight: rememberRow.contentItem ? rememberRow.contentItem.implicitHeight : 0
                     padding: 0
                     spacing: 0
                     indicator: null
@@ -178,7 +178,6 @@ Page {
                     }
 
                     contentItem: Row {
-                        id: rememberContent
                         spacing: 8
 
                         Rectangle {
