@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-tools-dev-tools qt6-httpserver-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qttest
   locales qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev sqlite3 qtkeychain-qt6-dev libphonenumber-dev libicu-dev
   libcups2-dev libgl-dev libcurl4-openssl-dev
   fonts-dejavu-core fonts-liberation2

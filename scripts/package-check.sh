@@ -65,7 +65,7 @@ done
 # Shared libraries come from dpkg-shlibdeps, the QML modules from the list.
 client_depends="$(field "$client_deb" Depends)"
 for dep in libqt6quick6 libqt6qml6 libqt6widgets6 libqt6svg6 libsqlite3-0 libc6 \
-  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs \
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts \
   qml6-module-qtquick-shapes qml6-module-qtqml-workerscript; do
   [[ ",$client_depends," == *[\ ,]"$dep"[\ ,\(]* ]] || fail "brimvale-pos does not depend on $dep: $client_depends"
 done

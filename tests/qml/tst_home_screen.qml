@@ -144,6 +144,11 @@ Item {
             verify(section.visible)
             compare(findChild(page, "itemsPriceText").text, "£8")
             compare(findChild(page, "totalAmountText").text, "£8")
+            // The tax has its row between the discount and the total.
+            const tax = findChild(page, "taxText")
+            compare(tax.text, "(+) £0")
+            verify(tax.visible)
+            verify(tax.y > findChild(page, "discountText").y && tax.y < findChild(page, "totalAmountText").y)
             mouseClick(findChild(page, "resetCartButton"))
             compare(CartProvider.lineCount, 0)
             verify(!section.visible)

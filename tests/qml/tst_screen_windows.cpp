@@ -8,13 +8,32 @@
 #include "screens/order/order_details.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include "engine_root.h"
+#include "file_chooser.h"
+#include "localization/app_localization.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -187,6 +206,98 @@ void walk(QAccessibleInterface *iface, const std::function<void(QAccessibleInter
         walk(iface->child(i), visit, depth + 1);
 }
 
+/// What assistive technology reads as the name of `item`.
+QString accessibleName(QQuickItem *item) {
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+/// The popups below `root` (open or not, popups inside popups included) and
+/// the tab lists among its items, each described when it has no name.
+QStringList unnamedPopupsAndTabLists(QQuickItem *root) {
+    QList<QQuickItem *> all;
+    itemsWithPopups(root, all);
+    QStringList unnamed;
+    QList<QObject *> popups;
+    for (QQuickItem *item : all) {
+        for (QObject *child : item->children())
+            if (child->inherits("QQuickPopup") && !popups.contains(child))
+                popups << child;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        // A tab bar, or a row of page tabs of our own (a dialog's button box
+        // also reports itself as a tab list: it is not one).
+        const bool tabList = item->inherits("QQuickTabBar") ||
+                             (!item->inherits("QQuickControl") && iface && iface->role() == QAccessible::PageTabList);
+        if (tabList && accessibleName(item).trimmed().isEmpty())
+            unnamed << QStringLiteral("tab list ") + describe(item);
+    }
+    for (QObject *popup : popups) {
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        QQuickItem *popupItem = content ? content->parentItem() : nullptr;
+        if (!popupItem || accessibleName(popupItem).trimmed().isEmpty())
+            unnamed << QStringLiteral("popup ") + popup->objectName() + QStringLiteral(" (") +
+                           QString::fromLatin1(popup->metaObject()->className()) + QLatin1Char(')');
+    }
+    return unnamed;
+}
+
+/// The QML files of the module whose root is a popup: every dialog and sheet.
+QStringList popupTypesOfTheModule() {
+    QStringList types;
+    static const QRegularExpression root(QStringLiteral("^(RoutePopup|Popup|Dialog|Menu|Drawer)\\s*\\{"),
+                                         QRegularExpression::MultilineOption);
+    QDirIterator files(QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && root.match(QString::fromUtf8(file.readAll())).hasMatch() &&
+            file.fileName() != QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui/base/RoutePopup.qml"))
+            types << QFileInfo(file.fileName()).baseName();
+    }
+    types.sort();
+    return types;
+}
+
+/// The file dialog a FileChooser shows, once it is up.
+QFileDialog *shownFileDialog() {
+    QFileDialog *dialog = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        return dialog && dialog->isVisible();
+    }, 5000);
+    return shown ? dialog : nullptr;
+}
+
+/// The dialog's button that accepts (Save or Open).
+QAbstractButton *acceptButton(QFileDialog *dialog) {
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    if (!box)
+        return nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return button;
+    return nullptr;
+}
+
+/// The dialog's parts that take input and have no accessible name.
+QStringList unnamedParts(QWidget *dialog) {
+    QStringList unnamed;
+    for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(dialog) || !(qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+                                              qobject_cast<QComboBox *>(widget) ||
+                                              qobject_cast<QAbstractItemView *>(widget)))
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << widget->objectName() + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className()) +
+                           QLatin1Char(')');
+    }
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(dialog);
+    if (!own || own->text(QAccessible::Name).trimmed().isEmpty())
+        unnamed << QStringLiteral("the dialog itself");
+    return unnamed;
+}
+
 } // namespace
 
 class TstScreenWindows final : public QObject {
@@ -238,13 +349,18 @@ private slots:
         walk(QAccessible::queryAccessibleInterface(screen.window()), [&](QAccessibleInterface *iface) {
             for (const QString &text : readableTexts(iface))
                 QVERIFY2(!text.contains(QStringLiteral("Hunter")), qPrintable(text));
-            if (iface->role() == QAccessible::EditableText && iface->state().passwordEdit)
+            if (iface->role() == QAccessible::EditableText && iface->object() &&
+                iface->object()->objectName() == QLatin1String("editor") &&
+                qobject_cast<QQuickItem *>(iface->object())->parentItem() &&
+                inside.contains(qobject_cast<QQuickItem *>(iface->object())))
                 face = iface;
         });
+        // The field's editor, as assistive technology reaches it.
         QVERIFY(face);
-        // Named by its hint (Qt Quick gives a field's placeholder as its description).
+        // Named by its hint while masked, not only described by it.
         const QString hint = field->property("hintText").toString();
-        QVERIFY(face->text(QAccessible::Name) == hint || face->text(QAccessible::Description) == hint);
+        QVERIFY(!hint.isEmpty());
+        QCOMPARE(face->text(QAccessible::Name), hint);
         const QString dots(secret.size(), QChar(0x2022));
         QCOMPARE(face->text(QAccessible::Value), dots);
         QVERIFY(face->textInterface());
@@ -412,6 +528,190 @@ private slots:
         QTRY_VERIFY(grid->isVisible());
         QVERIFY(!shimmer->isVisible());
         QCOMPARE(screen.find(QStringLiteral("productTile_1")), tile.data());
+    }
+
+    // Every dialog and sheet of the module, and the pages with popups or tab
+    // lists inside: each popup and each tab list has a name, and so has every
+    // control in them.
+    void everyPopupAndTabListHasAName_data() {
+        QTest::addColumn<QString>("screen");
+        // Dialogs that need more than open() to show their content.
+        const QHash<QString, QString> declarations{
+            {QStringLiteral("DatePickerDialog"),
+             QStringLiteral("DatePickerDialog { firstDate: \"2026-12-10\"; lastDate: \"2027-05-10\"; "
+                            "initialDate: \"2026-12-15\"; Component.onCompleted: openOn() }")},
+            {QStringLiteral("HourPickerDialog"), QStringLiteral("HourPickerDialog { Component.onCompleted: openNow() }")},
+        };
+        const QStringList popups = popupTypesOfTheModule();
+        QVERIFY(popups.contains(QStringLiteral("ServerDialog")));
+        for (const QString &type : popups)
+            QTest::newRow(qPrintable(type))
+                << declarations.value(type, type + QStringLiteral(" { Component.onCompleted: open() }"));
+        for (const char *screen : {"HomeScreen", "DashboardScreen", "DayReportScreen", "AllReservationScreen"})
+            QTest::newRow(screen) << QString::fromLatin1(screen);
+    }
+    void everyPopupAndTabListHasAName() {
+        QFETCH(QString, screen);
+        test::MountedRoot mounted;
+        ScreenWindow window(mounted.root(), screen, {1280, 800});
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        ScreenWindow::refreshAccessibility();
+        const QStringList unnamed = unnamedPopupsAndTabLists(window.window()->contentItem()) +
+                                    unnamedControls(window.window()->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("\n") + unnamed.join(QLatin1Char('\n'))));
+        QTRY_VERIFY(!mounted.root().providers().get<OrderProvider>()->isLoading());
+        if (QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController")))
+            QTRY_VERIFY(!report->property("loading").toBool());
+    }
+
+    // A bill's print button names its bill; two bills never share a name.
+    void eachBillsPrintButtonNamesItsBill() {
+        test::MountedRoot mounted;
+        ScreenWindow window(mounted.root(),
+                            QStringLiteral("Column { BillCard { objectName: \"first\"; width: 300; orderIdText: \"#123\" }\n"
+                                           "BillCard { objectName: \"second\"; width: 300; orderIdText: \"#124\" } }"),
+                            {640, 800});
+        QVERIFY(window.window());
+        ScreenWindow::refreshAccessibility();
+        QList<QQuickItem *> first;
+        QList<QQuickItem *> second;
+        items(window.find(QStringLiteral("first")), first);
+        items(window.find(QStringLiteral("second")), second);
+        const auto button = [](const QList<QQuickItem *> &in) {
+            const auto found = std::find_if(in.begin(), in.end(), [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("printButton");
+            });
+            return found == in.end() ? nullptr : *found;
+        };
+        QVERIFY(button(first) && button(second));
+        QCOMPARE(accessibleName(button(first)), QStringLiteral("Print receipt of order 123"));
+        QCOMPARE(accessibleName(button(second)), QStringLiteral("Print receipt of order 124"));
+    }
+
+    // Check boxes are check boxes to assistive technology, whether the
+    // style's own (full screen) or drawn here (remember me).
+    void checkBoxesHaveOneRole_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("remember me") << QStringLiteral("LoginScreen") << QStringLiteral("rememberMeRow");
+        QTest::newRow("full screen") << QStringLiteral("SettingsScreen") << QStringLiteral("fullScreenSwitch");
+    }
+    void checkBoxesHaveOneRole() {
+        QFETCH(QString, screen);
+        QFETCH(QString, control);
+        test::MountedRoot mounted;
+        ScreenWindow window(mounted.root(), screen, {1280, 800});
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        QQuickItem *item = window.find(control);
+        QVERIFY(item);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QVERIFY(iface->state().checkable);
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    }
+
+    // "Export CSV" asks where with the counter's own file dialog, which takes
+    // a new name typed in and saved with Enter or with the mouse.
+    void csvExportSavesUnderANewName_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void csvExportSavesUnderANewName() {
+        QFETCH(bool, keyboard);
+        test::MountedRoot mounted;
+        ScreenWindow window(mounted.root(), QStringLiteral("DayReportScreen"), {1280, 800});
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController"));
+        QVERIFY(report);
+        QTRY_VERIFY(!report->property("loading").toBool());
+        QQuickItem *exportButton = window.find(QStringLiteral("exportCsvButton"));
+        QVERIFY(exportButton && exportButton->isEnabled());
+        const QPointF centre = exportButton->mapToScene(QPointF(exportButton->width() / 2, exportButton->height() / 2));
+        QTest::mouseClick(window.window(), Qt::LeftButton, {}, centre.toPoint());
+
+        QFileDialog *dialog = shownFileDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->windowTitle(), getTranslated(QStringLiteral("export_csv")));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QVERIFY(name->text().startsWith(QLatin1String("day-report-"))); // the suggested name
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("till report.csv"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        if (keyboard) {
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            QAbstractButton *save = acceptButton(dialog);
+            QVERIFY(save && save->isEnabled());
+            QCOMPARE(save->text(), getTranslated(QStringLiteral("save")));
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        QTRY_VERIFY(QFile::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("\xEF\xBB\xBF" "section,name,count,quantity,amount\r\n"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The file dialog in German: its title, labels, buttons, tool tips and
+    // column titles from the language table, and a name on every part.
+    void fileDialogSpeaksTheChosenLanguage_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void fileDialogSpeaksTheChosenLanguage() {
+        QFETCH(bool, saving);
+        test::MountedRoot mounted;
+        AppLocalization::install(blockOn(AppLocalization::Delegate::load({QStringLiteral("de"), QStringLiteral("DE")})));
+        const auto english = qScopeGuard([] {
+            AppLocalization::install(
+                blockOn(AppLocalization::Delegate::load({QStringLiteral("en"), QStringLiteral("US")})));
+        });
+        FileChooser chooser;
+        QSignalSpy cancelled(&chooser, &FileChooser::cancelled);
+        if (saving)
+            chooser.chooseSaveFile(QStringLiteral("CSV exportieren"), QStringLiteral("tag.csv"),
+                                   {getTranslated(QStringLiteral("csv_files")) + QStringLiteral(" (*.csv)")});
+        else
+            chooser.chooseOpenFile(QStringLiteral("Zertifikat"), {});
+        QFileDialog *dialog = shownFileDialog();
+        QVERIFY(dialog);
+        QVERIFY(chooser.isOpen());
+        QCOMPARE(dialog->windowTitle(), saving ? QStringLiteral("CSV exportieren") : QStringLiteral("Zertifikat"));
+        const auto label = [dialog](const char *name) {
+            auto *found = dialog->findChild<QLabel *>(QString::fromLatin1(name));
+            return found ? found->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(label("lookInLabel"), QStringLiteral("Suchen in:"));
+        QCOMPARE(label("fileNameLabel"), QStringLiteral("Dateiname:"));
+        QCOMPARE(label("fileTypeLabel"), QStringLiteral("Dateityp:"));
+        QAbstractButton *accept = acceptButton(dialog);
+        QVERIFY(accept);
+        QCOMPARE(accept->text(), saving ? QStringLiteral("Speichern") : QStringLiteral("Öffnen"));
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(box && box->button(QDialogButtonBox::Cancel));
+        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+        auto *back = dialog->findChild<QWidget *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        QCOMPARE(back->toolTip(), QStringLiteral("Zurück"));
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(details && details->model());
+        QCOMPARE(details->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Größe"));
+        const QStringList unnamed = unnamedParts(dialog);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_COMPARE(cancelled.count(), 1);
+        QVERIFY(!chooser.isOpen());
     }
 };
 

@@ -71,15 +71,18 @@ Item {
         function test_passwordToggle() {
             const field = createTemporaryObject(passwordField, top)
             const toggle = findChild(field, "visibilityToggle")
-            compare(field.editor.echoMode, TextInput.Password)
+            field.text = "ab"
+            // Hidden, the editor shows (and holds) a dot for each character.
+            compare(field.editor.text, "\u2022\u2022")
             compare(toggle.visible, false) // no suffix icon asked for: stays obscured
             field.isShowSuffixIcon = true
             compare(toggle.visible, true)
             mouseClick(toggle)
             compare(field.obscured, false)
-            compare(field.editor.echoMode, TextInput.Normal)
+            compare(field.editor.text, "ab")
             mouseClick(toggle)
-            compare(field.editor.echoMode, TextInput.Password)
+            compare(field.editor.text, "\u2022\u2022")
+            compare(field.text, "ab")
         }
 
         // A hidden password's editor holds only dots; edits anywhere in it

@@ -181,6 +181,7 @@ private slots:
         QCOMPARE(checkout.itemsPriceText(), QStringLiteral("£20"));
         QCOMPARE(checkout.extrasText(), QStringLiteral("(+) £3"));
         QCOMPARE(checkout.discountText(), QStringLiteral("(-) £2"));
+        QCOMPARE(checkout.taxText(), QStringLiteral("(+) £4")); // 20 + 3 − 2 + 4 = 25: the rows add up
         QCOMPARE(checkout.totalText(), QStringLiteral("£25"));
         const OrderModel order = checkout.buildOrder({}, {}, QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7)));
         QCOMPARE(order.orderAmount, 25.0);
@@ -826,6 +827,25 @@ private slots:
         QVERIFY(blockOn(checkout.placeOrderAsync(QString(), QString())));
         const auto second = blockOn(shop.database.select("SELECT * FROM orders ORDER BY id DESC LIMIT 1"));
         QVERIFY(second[0]["customer_phone"] == Json(""));
+    }
+
+    // The success view shows the same rows as the panel, the tax among them,
+    // so that its figures add up to its total too.
+    void successViewShowsTheTaxRow() {
+        Shop shop;
+        shop.cart.saveToCartList(lineOf(product(1, 10, 10, QStringLiteral("percent"), 20), 1234, 2,
+                                        {{QStringLiteral("Extras"), {{QStringLiteral("Cheese"), 1.5}}}}));
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        QSignalSpy sheets(&shop.navigator, &Navigator::bottomSheetShown);
+        QVERIFY(blockOn(checkout.placeOrderAsync(QString(), QString())));
+        QCOMPARE(sheets.count(), 1);
+        const QVariantMap shown = sheets.at(0).at(1).toMap();
+        QCOMPARE(shown.value(QStringLiteral("itemsPriceText")).toString(), QStringLiteral("£20"));
+        QCOMPARE(shown.value(QStringLiteral("extrasText")).toString(), QStringLiteral("(+) £3"));
+        QCOMPARE(shown.value(QStringLiteral("discountText")).toString(), QStringLiteral("(-) £2"));
+        QCOMPARE(shown.value(QStringLiteral("taxText")).toString(), QStringLiteral("(+) £4"));
+        QCOMPARE(shown.value(QStringLiteral("totalText")).toString(), QStringLiteral("£25"));
     }
 
     void failedWriteKeepsTheCart() {

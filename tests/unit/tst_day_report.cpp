@@ -269,7 +269,7 @@ private slots:
         QProcess reader;
         reader.start(python, {QStringLiteral("-c"),
                               QStringLiteral("import csv, json, sys\n"
-                                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                             "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
                                              "    print(json.dumps(list(csv.reader(f))))\n"),
                               path});
         QVERIFY(reader.waitForFinished(30000));
@@ -296,6 +296,43 @@ private slots:
                                         QStringLiteral("Fries\nlarge=2/4.00")}));
         QCOMPARE(total, QStringLiteral("40.20"));
         QCOMPARE(cash, QStringLiteral("2/21.10"));
+    }
+
+    // A product's name is outside text: a spreadsheet must show it, never run
+    // it. Numbers stay numbers, a negative one included.
+    void csvKeepsNamesAsText_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("equals") << QStringLiteral("=HYPERLINK(\"x\")") << 2.5
+                                << QByteArray("product,\"'=HYPERLINK(\"\"x\"\")\",,1,2.50\r\n");
+        QTest::newRow("plus") << QStringLiteral("+cmd|' /C calc'!A0") << 2.5
+                              << QByteArray("product,\"'+cmd|' /C calc'!A0\",,1,2.50\r\n");
+        QTest::newRow("minus") << QStringLiteral("-2+3") << 2.5 << QByteArray("product,\"'-2+3\",,1,2.50\r\n");
+        QTest::newRow("at") << QStringLiteral("@SUM(A1)") << 2.5 << QByteArray("product,\"'@SUM(A1)\",,1,2.50\r\n");
+        QTest::newRow("tab") << QStringLiteral("\tx") << 2.5 << QByteArray("product,\"'\tx\",,1,2.50\r\n");
+        QTest::newRow("carriage return") << QStringLiteral("\rx") << 2.5
+                                         << QByteArray("product,\"'\rx\",,1,2.50\r\n");
+        QTest::newRow("umlaut") << QStringLiteral("Größe") << 2.5
+                                << QByteArray("product,Gr\xc3\xb6\xc3\x9f" "e,,1,2.50\r\n");
+        QTest::newRow("plain") << QStringLiteral("Flat white") << 2.5 << QByteArray("product,Flat white,,1,2.50\r\n");
+        QTest::newRow("negative amount") << QStringLiteral("Refund") << -2.5
+                                         << QByteArray("product,Refund,,1,-2.50\r\n");
+    }
+    void csvKeepsNamesAsText() {
+        QFETCH(QString, name);
+        QFETCH(double, amount);
+        QFETCH(QByteArray, line);
+        DayReport report;
+        report.day = kDay;
+        report.orderCount = 1;
+        report.total = amount;
+        report.byProduct.push_back({1, name, 1, amount});
+        const QByteArray csv = report.toCsv();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF" "section,name,count,quantity,amount\r\n"));
+        QVERIFY2(csv.endsWith(line), csv.constData());
+        const QByteArray total = "summary,total,,," + QByteArray::number(amount, 'f', 2) + "\r\n";
+        QVERIFY2(csv.contains(total), csv.constData());
     }
 };
 

@@ -97,6 +97,22 @@ private slots:
         QCOMPARE(BillCardTexts::date(createdAt), shown);
     }
 
+    // The tax arrives as text; the card shows it as money like its other amounts.
+    void billCardTax_data() {
+        QTest::addColumn<QVariant>("received");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two places") << QVariant(QStringLiteral("1.50")) << "£1.50";
+        QTest::newRow("whole") << QVariant(QStringLiteral("2")) << "£2";
+        QTest::newRow("unrounded sum") << QVariant(QStringLiteral("2.4000000000000004")) << "£2.40";
+        QTest::newRow("absent") << QVariant() << "";
+        QTest::newRow("no number, as received") << QVariant(QStringLiteral("n/a")) << "n/a";
+    }
+    void billCardTax() {
+        QFETCH(QVariant, received);
+        QFETCH(QString, shown);
+        QCOMPARE(BillCardTexts::tax(received.isValid() ? std::optional(received.toString()) : std::nullopt), shown);
+    }
+
     void billCardAmountsAndAbsentDate() {
         QCOMPARE(BillCardTexts::date(std::nullopt), QString());
         // The bills page writes money as every other screen does.
@@ -143,10 +159,12 @@ private slots:
         QTest::addColumn<QVariant>("discount");
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("oldPrice");
-        QTest::newRow("no discount") << 5.0 << QVariant(0.0) << "5" << "";
-        QTest::newRow("discount 1") << 5.0 << QVariant(1.0) << "4" << "£5";
-        QTest::newRow("missing discount") << 5.0 << QVariant() << "5" << "";
-        QTest::newRow("cents") << 9.99 << QVariant(0.5) << "9.49" << "£9.99";
+        // The unit price is money like the old price beside it.
+        QTest::newRow("no discount") << 5.0 << QVariant(0.0) << "£5" << "";
+        QTest::newRow("discount 1") << 5.0 << QVariant(1.0) << "£4" << "£5";
+        QTest::newRow("missing discount") << 5.0 << QVariant() << "£5" << "";
+        QTest::newRow("cents") << 9.99 << QVariant(0.5) << "£9.49" << "£9.99";
+        QTest::newRow("8.50") << 8.5 << QVariant() << "£8.50" << "";
     }
     void linePrices() {
         QFETCH(double, price);
@@ -171,7 +189,7 @@ private slots:
     void lineWithoutProductRecord() {
         auto l = line(std::nullopt, std::nullopt, 2);
         QCOMPARE(OrderDetailsTexts::productName(l), QStringLiteral("Product 7"));
-        QCOMPARE(OrderDetailsTexts::unitPriceText(l), QStringLiteral("0"));
+        QCOMPARE(OrderDetailsTexts::unitPriceText(l), QStringLiteral("£0"));
         l.productId.reset();
         QCOMPARE(OrderDetailsTexts::productName(l), QStringLiteral("Unknown product"));
     }

@@ -222,42 +222,49 @@ DayReport DayReport::fromJson(const nlohmann::ordered_json &json) {
 }
 
 QString csvField(const QString &field) {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
+    // A spreadsheet reads a cell that starts with one of these as a formula
+    // (tab and carriage return can hide one): a leading apostrophe makes it
+    // text, and the field is quoted so the apostrophe stays with it.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !field.isEmpty() && formulaStarts.contains(field.front());
+    if (!formula && !field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
         !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
         return field;
     QString quoted = field;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    if (formula)
+        quoted.prepend(QLatin1Char('\''));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QByteArray DayReport::toCsv() const {
-    QString out;
-    const auto row = [&out](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &field : fields)
-            quoted.append(csvField(field));
-        out += quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    // A byte-order mark first, so that spreadsheet programs read the file as
+    // UTF-8 rather than the system's code page.
+    QString out(QChar(0xFEFF));
+    // The first two columns are text; count, quantity and amount are numbers
+    // written as they are, a minus sign included.
+    const auto row = [&out](const QString &section, const QString &name, const QString &count,
+                            const QString &quantity, const QString &amount) {
+        out += QStringList{csvField(section), csvField(name), count, quantity, amount}.join(QLatin1Char(',')) +
+               QStringLiteral("\r\n");
     };
-    row({QStringLiteral("section"), QStringLiteral("name"), QStringLiteral("count"), QStringLiteral("quantity"),
-         QStringLiteral("amount")});
+    out += QStringLiteral("section,name,count,quantity,amount\r\n");
     const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
-    row({QStringLiteral("report"), zNumber ? QStringLiteral("Z %1").arg(*zNumber) : QStringLiteral("X"), {}, {},
-         {}});
-    row({QStringLiteral("report"), QStringLiteral("day ") + dayText, {}, {}, {}});
-    row({QStringLiteral("summary"), QStringLiteral("orders"), QString::number(orderCount), {}, {}});
-    row({QStringLiteral("summary"), QStringLiteral("gross"), {}, {}, money(gross)});
-    row({QStringLiteral("summary"), QStringLiteral("discounts"), {}, {}, money(discounts)});
-    row({QStringLiteral("summary"), QStringLiteral("extras"), {}, {}, money(extras)});
-    row({QStringLiteral("summary"), QStringLiteral("tax"), {}, {}, money(tax)});
-    row({QStringLiteral("summary"), QStringLiteral("net"), {}, {}, money(net())});
-    row({QStringLiteral("summary"), QStringLiteral("total"), {}, {}, money(total)});
+    row(QStringLiteral("report"), zNumber ? QStringLiteral("Z %1").arg(*zNumber) : QStringLiteral("X"), {}, {}, {});
+    row(QStringLiteral("report"), QStringLiteral("day ") + dayText, {}, {}, {});
+    row(QStringLiteral("summary"), QStringLiteral("orders"), QString::number(orderCount), {}, {});
+    row(QStringLiteral("summary"), QStringLiteral("gross"), {}, {}, money(gross));
+    row(QStringLiteral("summary"), QStringLiteral("discounts"), {}, {}, money(discounts));
+    row(QStringLiteral("summary"), QStringLiteral("extras"), {}, {}, money(extras));
+    row(QStringLiteral("summary"), QStringLiteral("tax"), {}, {}, money(tax));
+    row(QStringLiteral("summary"), QStringLiteral("net"), {}, {}, money(net()));
+    row(QStringLiteral("summary"), QStringLiteral("total"), {}, {}, money(total));
     for (const Method &m : byMethod)
-        row({QStringLiteral("payment"), paymentMethodLabel(m.key), QString::number(m.count), {}, money(m.amount)});
-    row({QStringLiteral("payment"), QStringLiteral("cash expected in the drawer"), {}, {}, money(cashExpected)});
-    row({QStringLiteral("voids"), QStringLiteral("voided orders"), QString::number(voidCount), {},
-         money(voidAmount)});
+        row(QStringLiteral("payment"), paymentMethodLabel(m.key), QString::number(m.count), {}, money(m.amount));
+    row(QStringLiteral("payment"), QStringLiteral("cash expected in the drawer"), {}, {}, money(cashExpected));
+    row(QStringLiteral("voids"), QStringLiteral("voided orders"), QString::number(voidCount), {}, money(voidAmount));
     for (const Product &p : byProduct)
-        row({QStringLiteral("product"), p.name, {}, QString::number(p.quantity), money(p.amount)});
+        row(QStringLiteral("product"), p.name, {}, QString::number(p.quantity), money(p.amount));
     return out.toUtf8();
 }
 

@@ -60,8 +60,10 @@ struct DayReport {
     [[nodiscard]] static DayReport fromJson(const nlohmann::ordered_json &json);
 
     /// The report as CSV (RFC 4180: CRLF line ends, fields with a comma, a
-    /// quote or a line break quoted, quotes doubled): one row per figure,
-    /// columns section, name, count, quantity, amount.
+    /// quote or a line break quoted, quotes doubled) in UTF-8 with a
+    /// byte-order mark: one row per figure, columns section, name, count,
+    /// quantity, amount. Text that a spreadsheet would run as a formula is
+    /// kept as text; the numbers are plain numbers.
     [[nodiscard]] QByteArray toCsv() const;
     /// Writes toCsv() to `path` whole or not at all; the error, or empty.
     [[nodiscard]] QString saveCsv(const QString &path) const;
@@ -73,7 +75,9 @@ struct DayReport {
     friend bool operator==(const DayReport &, const DayReport &) = default;
 };
 
-/// One CSV field, quoted when it must be (RFC 4180).
+/// One CSV text field, quoted when it must be (RFC 4180); a field that starts
+/// with =, +, -, @, a tab or a carriage return gets a leading apostrophe
+/// inside the quotes, so that a spreadsheet shows it instead of running it.
 [[nodiscard]] QString csvField(const QString &field);
 
 } // namespace brimvale

@@ -171,9 +171,14 @@ FocusScope {
             font.pixelSize: 12
             readOnly: root.dontEdit
             selectByMouse: true
-            echoMode: root.isPassword && root.obscured ? TextInput.Password : TextInput.Normal
-            passwordCharacter: "•"
-            inputMethodHints: root.inputType === "email" ? Qt.ImhEmailCharactersOnly
+            // The editor never holds the password while it is hidden, only a
+            // "•" for each character (see _shownText), so it needs no password
+            // echo mode: a field in that mode has no accessible name at all,
+            // and a screen reader could not say which field it is.
+            echoMode: TextInput.Normal
+            Accessible.passwordEdit: root._masked
+            inputMethodHints: root._masked ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                            : root.inputType === "email" ? Qt.ImhEmailCharactersOnly
                             : root.inputType === "phone" ? Qt.ImhDialableCharactersOnly
                             : root.inputType === "number" ? Qt.ImhDigitsOnly : Qt.ImhNone
             EnterKey.type: root.inputAction === "next" ? Qt.EnterKeyNext

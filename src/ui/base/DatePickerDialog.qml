@@ -53,6 +53,15 @@ Popup {
     }
 
     objectName: "datePickerDialog"
+    // Named for assistive technology on the popup's own item (what a
+    // screen reader reads as the dialog).
+    readonly property string accessibleName: Translations.get("choose_date")
+    function _nameItem() {
+        PopupNames.name(root, root.accessibleName)
+    }
+    onAccessibleNameChanged: _nameItem()
+    onContentItemChanged: _nameItem()
+    Component.onCompleted: _nameItem()
     parent: Overlay.overlay
     modal: true
     focus: true

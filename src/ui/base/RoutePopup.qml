@@ -9,6 +9,16 @@ Popup {
     property string routeName
     property bool isBottomSheet: false
     property bool popped: false
+    // What assistive technology reads as the dialog's name (its heading).
+    // The popup's own item carries it: a popup is no item itself.
+    property string accessibleName
+
+    function _nameItem() {
+        PopupNames.name(root, root.accessibleName)
+    }
+    onAccessibleNameChanged: _nameItem()
+    onContentItemChanged: _nameItem()
+    Component.onCompleted: _nameItem()
 
     parent: Overlay.overlay
     modal: true

@@ -15,7 +15,10 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QRegularExpression>
 
 namespace brimvale::ui {
@@ -112,6 +115,27 @@ public:
         QString filtered = text;
         filtered.remove(other);
         return filtered;
+    }
+};
+
+/// Names popups for assistive technology. A popup is no item: what a screen
+/// reader reads is the popup's own item (the parent of its content item),
+/// and Qt names that item only from a Dialog's title, and only when
+/// accessibility was already on when the title was set.
+class PopupNames final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    /// Gives `popup`'s item the accessible name `name`.
+    Q_INVOKABLE void name(QObject *popup, const QString &name) const {
+        auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+        QQuickItem *item = content ? content->parentItem() : nullptr;
+        QQmlContext *context = qmlContext(popup);
+        if (!item || !context)
+            return;
+        QQmlProperty(item, QStringLiteral("Accessible.name"), context).write(name);
     }
 };
 

@@ -154,23 +154,30 @@ Page {
                     onSubmitted: if (!root.busy) root.submit()
                 }
 
-                // Remember me: the whole row toggles.
-                AbstractButton {
+                // Remember me: the whole row toggles. A check box (the
+                // style's box is drawn here) so that assistive technology
+                // hears a check box, as for every other on/off control.
+                CheckBox {
                     id: rememberRow
                     objectName: "rememberMeRow"
                     Layout.topMargin: 16
-                    implicitWidth: rememberContent.implicitWidth
-                    implicitHeight: rememberContent.implicitHeight
-                    checkable: false
+                    implicitWidth: rememberRow.contentItem ? rememberRow.contentItem.implicitWidth : 0
+                    implicitHeight: rememberRow.contentItem ? rememberRow.contentItem.implicitHeight : 0
+                    padding: 0
+                    spacing: 0
+                    indicator: null
+                    background: null
                     checked: CustomAuthProvider.isActiveRememberMe
                     focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checked: CustomAuthProvider.isActiveRememberMe
                     Accessible.name: Translations.get("remember_me")
-                    onClicked: CustomAuthProvider.toggleRememberMe()
+                    onToggled: {
+                        if (checked !== CustomAuthProvider.isActiveRememberMe)
+                            CustomAuthProvider.toggleRememberMe()
+                        // The provider's value stays the one shown.
+                        checked = Qt.binding(() => CustomAuthProvider.isActiveRememberMe)
+                    }
 
-                    Row {
-                        id: rememberContent
+                    contentItem: Row {
                         spacing: 8
 
                         Rectangle {

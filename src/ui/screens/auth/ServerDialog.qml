@@ -9,6 +9,7 @@ RoutePopup {
     id: root
 
     objectName: "serverDialog"
+    accessibleName: Translations.get("server")
     width: Math.min(560, parent ? parent.width - 40 : 560)
     padding: 24
 

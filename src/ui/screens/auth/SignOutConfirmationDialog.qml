@@ -8,6 +8,7 @@ RoutePopup {
     id: root
 
     objectName: "signOutConfirmationDialog"
+    accessibleName: Translations.get("want_to_sign_out")
     width: 600
     padding: 24
     closePolicy: Popup.CloseOnEscape

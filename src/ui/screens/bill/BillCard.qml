@@ -52,7 +52,10 @@ Rectangle {
             }
             ToolButton {
                 objectName: "printButton"
-                Accessible.name: Translations.get("print_receipt")
+                // Each card's button says whose receipt it prints.
+                Accessible.name: cell.orderIdText.length > 0
+                                 ? Translations.get("print_receipt_of_order").arg(cell.orderIdText.replace(/^#/, ""))
+                                 : Translations.get("print_receipt") + (cell.customerName.length > 0 ? ", " + cell.customerName : "")
                 ToolTip.visible: hovered
                 ToolTip.text: Translations.get("print_receipt")
                 Layout.preferredWidth: 40

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brimvale {
 
@@ -35,6 +36,14 @@ QCoro::Task<void> tellingFailure(QCoro::Task<void> page, QPointer<Messenger> mes
 } // namespace
 
 QString BillCardTexts::amount(double value) { return PriceConverter::convertPrice(value); }
+
+QString BillCardTexts::tax(const std::optional<QString> &totalTaxAmount) {
+    if (!totalTaxAmount)
+        return {};
+    bool ok = false;
+    const double value = totalTaxAmount->trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? amount(value) : *totalTaxAmount;
+}
 
 QString BillCardTexts::date(const std::optional<QString> &createdAt) {
     if (!createdAt)
@@ -132,7 +141,7 @@ QVariant BillListModel::data(const QModelIndex &index, int role) const {
     case CustomerPhoneRole: return bill.customerPhone.value_or(QString());
     case OrderIdTextRole: return bill.orderId ? QStringLiteral("#%1").arg(*bill.orderId) : QString();
     case AmountTextRole: return BillCardTexts::amount(bill.orderAmount);
-    case TaxTextRole: return bill.totalTaxAmount.value_or(QString());
+    case TaxTextRole: return BillCardTexts::tax(bill.totalTaxAmount);
     case VariantsTextRole: return bill.totalVariantAmount ? BillCardTexts::amount(*bill.totalVariantAmount) : QString();
     case ItemsCountTextRole: return bill.detailsCount ? QString::number(*bill.detailsCount) : QString();
     case DateTextRole: return BillCardTexts::date(bill.createdAt);

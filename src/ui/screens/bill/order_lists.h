@@ -23,6 +23,9 @@ struct OrderModel;
 /// DateConverter's DayAndTime ("dd MMM yyyy, hh:mm a" in English), in local time.
 struct BillCardTexts {
     [[nodiscard]] static QString amount(double value);
+    /// The bill's tax (a text on the wire) as money text like its other
+    /// amounts; a text that is no number as received, none as empty.
+    [[nodiscard]] static QString tax(const std::optional<QString> &totalTaxAmount);
     [[nodiscard]] static QString date(const std::optional<QString> &createdAt);
 };
 

@@ -95,6 +95,9 @@ Page {
             Row {
                 objectName: "pageButtons"
                 spacing: root.compact ? 2 : 8
+                // The page buttons are tabs: their row is the tab list.
+                Accessible.role: Accessible.PageTabList
+                Accessible.name: Translations.get("page_tabs")
 
                 Repeater {
                     model: root.pages

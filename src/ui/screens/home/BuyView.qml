@@ -312,7 +312,10 @@ Item {
             objectName: "cartSection"
             visible: checkout.hasLines
             Layout.fillWidth: true
-            spacing: 14
+            // Tighter on a short screen, so that "place order" stays in view
+            // below all the total rows.
+            readonly property bool compact: root.height < 760
+            spacing: compact ? 8 : 14
 
             CustomDivider { Layout.fillWidth: true }
 
@@ -320,7 +323,7 @@ Item {
                 objectName: "cartTotals"
                 Layout.fillWidth: true
                 columns: 2
-                rowSpacing: 8
+                rowSpacing: parent.compact ? 4 : 8
 
                 Label { text: Translations.get("items_price"); color: ColorResources.textColor; Layout.fillWidth: true }
                 Label { objectName: "itemsPriceText"; Layout.alignment: Qt.AlignRight; text: checkout.itemsPriceText; color: ColorResources.textColor }
@@ -328,6 +331,9 @@ Item {
                 Label { objectName: "extrasText"; Layout.alignment: Qt.AlignRight; text: checkout.extrasText; color: ColorResources.textColor }
                 Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
                 Label { objectName: "discountText"; Layout.alignment: Qt.AlignRight; text: checkout.discountText; color: ColorResources.textColor }
+                // The tax is inside the total: its own row makes the rows add up.
+                Label { text: Translations.get("tax_amount"); color: ColorResources.textColor; Layout.fillWidth: true }
+                Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: checkout.taxText; color: ColorResources.textColor }
                 CustomDivider { Layout.columnSpan: 2; Layout.fillWidth: true }
                 Label {
                     text: Translations.get("total_amount")

@@ -89,6 +89,15 @@ Item {
     Popup {
         id: dialog
         objectName: "countryCodeDialog"
+        // Named for assistive technology on the popup's own item (what a
+        // screen reader reads as the dialog).
+        readonly property string accessibleName: countryDialogTitle.text
+        function _nameItem() {
+            PopupNames.name(dialog, dialog.accessibleName)
+        }
+        onAccessibleNameChanged: _nameItem()
+        onContentItemChanged: _nameItem()
+        Component.onCompleted: _nameItem()
         parent: Overlay.overlay
         modal: true
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
@@ -127,6 +136,7 @@ Item {
                 spacing: 8
 
                 Label {
+                    id: countryDialogTitle
                     objectName: "countryDialogTitle"
                     Layout.fillWidth: true
                     text: Translations.get("select_country")

@@ -10,6 +10,7 @@ RoutePopup {
     id: root
 
     objectName: "heldCartsSheet"
+    accessibleName: Translations.get("held_orders_title")
     width: Math.min(560, parent ? parent.width - 40 : 560)
     padding: 20
 

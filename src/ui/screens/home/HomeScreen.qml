@@ -493,6 +493,7 @@ FocusScope {
                     id: tabs
                     objectName: "panelTabs"
                     Layout.fillWidth: true
+                    Accessible.name: Translations.get("panel_tabs")
                     // The selected tab's label is drawn in the accent.
                     Material.accent: ColorResources.primaryTextColor
 

@@ -8,6 +8,7 @@ RoutePopup {
     id: root
 
     objectName: "keyboardShortcutsSheet"
+    accessibleName: Translations.get("keyboard_shortcuts")
     width: Math.min(560, parent ? parent.width - 40 : 560)
     padding: 24
 

@@ -12,6 +12,7 @@ RoutePopup {
     property var lineId: 0
 
     objectName: "lineNoteDialog"
+    accessibleName: Translations.get(root.ofOrder ? "order_note" : "line_note")
     width: Math.min(460, parent ? parent.width - 40 : 460)
     padding: 24
 

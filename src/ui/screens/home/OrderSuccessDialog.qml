@@ -11,6 +11,7 @@ RoutePopup {
     property string itemsPriceText
     property string extrasText
     property string discountText
+    property string taxText
     property string totalText
     property string methodText
     property string tenderedText
@@ -18,6 +19,7 @@ RoutePopup {
     property var orderId: 0
 
     objectName: "orderSuccessDialog"
+    accessibleName: Translations.get("order_placed_successfully")
     closePolicy: Popup.NoAutoClose
     width: 500
     x: Math.round((parent.width - width) / 2)
@@ -71,6 +73,8 @@ RoutePopup {
             Label { text: root.extrasText; color: ColorResources.textColor }
             Label { text: Translations.get("discount"); color: ColorResources.textColor; Layout.fillWidth: true }
             Label { text: root.discountText; color: ColorResources.textColor }
+            Label { text: Translations.get("tax_amount"); color: ColorResources.textColor; Layout.fillWidth: true }
+            Label { objectName: "successTax"; text: root.taxText; color: ColorResources.textColor }
         }
         CustomDivider { Layout.fillWidth: true }
         RowLayout {

@@ -12,6 +12,7 @@ RoutePopup {
     property var lineId: 0
 
     objectName: "productDetailsDialog"
+    accessibleName: details.productName.length > 0 ? details.productName : Translations.get("product_details")
     width: 600
     padding: 20
     closePolicy: Popup.CloseOnEscape

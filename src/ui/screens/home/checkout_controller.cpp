@@ -65,6 +65,9 @@ QString CheckoutController::extrasText() const {
 QString CheckoutController::discountText() const {
     return QStringLiteral("(-) ") + PriceConverter::convertPrice(currentTotals().discount);
 }
+QString CheckoutController::taxText() const {
+    return QStringLiteral("(+) ") + PriceConverter::convertPrice(currentTotals().tax);
+}
 QString CheckoutController::totalText() const {
     return PriceConverter::convertPrice(currentTotals().amountToPay());
 }
@@ -147,6 +150,7 @@ QVariantMap CheckoutController::totalsTexts(const CartTotals &totals) {
     return {{QStringLiteral("itemsPriceText"), PriceConverter::convertPrice(totals.itemsPrice)},
             {QStringLiteral("extrasText"), QStringLiteral("(+) ") + PriceConverter::convertPrice(totals.extras)},
             {QStringLiteral("discountText"), QStringLiteral("(-) ") + PriceConverter::convertPrice(totals.discount)},
+            {QStringLiteral("taxText"), QStringLiteral("(+) ") + PriceConverter::convertPrice(totals.tax)},
             {QStringLiteral("totalText"), PriceConverter::convertPrice(totals.amountToPay())}};
 }
 

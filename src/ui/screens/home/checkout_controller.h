@@ -34,6 +34,8 @@ class CheckoutController : public QObject {
     Q_PROPERTY(QString itemsPriceText READ itemsPriceText NOTIFY changed)
     Q_PROPERTY(QString extrasText READ extrasText NOTIFY changed)
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
+    /// The tax inside the total, shown as a row of its own so the rows add up.
+    Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
     /// "cash", "card" or "other"; starts on the till's remembered method.
@@ -87,6 +89,7 @@ public:
     [[nodiscard]] QString itemsPriceText() const;
     [[nodiscard]] QString extrasText() const;
     [[nodiscard]] QString discountText() const;
+    [[nodiscard]] QString taxText() const;
     [[nodiscard]] QString totalText() const;
     [[nodiscard]] static int maxNameLength() { return kMaxNameLength; }
 

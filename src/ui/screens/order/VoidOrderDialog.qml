@@ -16,6 +16,9 @@ Dialog {
     width: Math.min(460, (parent ? parent.width : 460) - 40)
     title: Translations.get("void_order")
     closePolicy: Popup.CloseOnEscape
+    // A screen reader reads the title as the dialog's name.
+    onTitleChanged: PopupNames.name(root, root.title)
+    Component.onCompleted: PopupNames.name(root, root.title)
 
     onOpened: {
         reasonField.text = ""

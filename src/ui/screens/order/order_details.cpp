@@ -19,10 +19,6 @@ namespace brimvale {
 
 namespace {
 
-QString text(double value) { return QString::fromStdString(numberText(value)); }
-
-QString formatted(double value) { return Helpers::formatTextWithNum(text(value)); }
-
 double unitPrice(const OrderDetailsModel &line) {
     return line.productDetails ? line.productDetails->price.value_or(0) : 0;
 }
@@ -74,7 +70,7 @@ double OrderDetailsTexts::itemsPrice(const std::vector<OrderDetailsModel> &lines
 }
 
 QString OrderDetailsTexts::unitPriceText(const OrderDetailsModel &line) {
-    return formatted(unitPrice(line) - line.discountOnProduct.value_or(0));
+    return PriceConverter::convertPrice(unitPrice(line) - line.discountOnProduct.value_or(0));
 }
 
 QString OrderDetailsTexts::oldPriceText(const OrderDetailsModel &line) {

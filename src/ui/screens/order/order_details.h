@@ -53,7 +53,7 @@ struct OrderDetailsTexts {
     /// (taken once per line); a missing price or discount counts as 0, a
     /// missing quantity as 1.
     [[nodiscard]] static double itemsPrice(const std::vector<OrderDetailsModel> &lines);
-    /// The unit price after the line's discount, without currency sign.
+    /// The unit price after the line's discount, as money text.
     [[nodiscard]] static QString unitPriceText(const OrderDetailsModel &line);
     /// The struck-through undiscounted price; empty when the line has no discount.
     [[nodiscard]] static QString oldPriceText(const OrderDetailsModel &line);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.Ui
 
@@ -172,7 +171,8 @@ Page {
                 text: Translations.get("export_csv")
                 enabled: !controller.loading
                 Accessible.name: text
-                onClicked: csvDialog.open()
+                onClicked: csvChooser.chooseSaveFile(Translations.get("export_csv"), controller.suggestedFileName(),
+                                                     [Translations.get("csv_files") + " (*.csv)"])
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
@@ -341,6 +341,9 @@ Page {
         title: Translations.get("z_report")
         closePolicy: Popup.CloseOnEscape
         onOpened: confirmClose.forceActiveFocus()
+        // A screen reader reads the title as the dialog's name.
+        onTitleChanged: PopupNames.name(zConfirm, zConfirm.title)
+        Component.onCompleted: PopupNames.name(zConfirm, zConfirm.title)
 
         ColumnLayout {
             anchors.fill: parent
@@ -383,13 +386,10 @@ Page {
         }
     }
 
-    FileDialog {
-        id: csvDialog
-        objectName: "csvFileDialog"
-        title: Translations.get("export_csv")
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["CSV (*.csv)"]
-        defaultSuffix: "csv"
-        onAccepted: controller.exportCsv(selectedFile)
+    FileChooser {
+        id: csvChooser
+        objectName: "csvFileChooser"
+        messenger: Messenger
+        onChosen: path => controller.exportCsv(path)
     }
 }

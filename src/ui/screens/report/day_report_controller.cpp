@@ -199,8 +199,7 @@ QString DayReportController::suggestedFileName() const {
     return QStringLiteral("day-report-%1.csv").arg(dayIso());
 }
 
-bool DayReportController::exportCsv(const QUrl &file) {
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+bool DayReportController::exportCsv(const QString &path) {
     const QString error = m_report.saveCsv(path);
     if (!error.isEmpty()) {
         tell(getTranslated(QStringLiteral("report_not_exported")).arg(error), true);

@@ -85,8 +85,8 @@ public:
     Q_INVOKABLE void closeDay();
     [[nodiscard]] QCoro::Task<std::optional<DayReport>> closeDayAsync();
     Q_INVOKABLE void reprintZ(double number);
-    /// Writes the shown report as CSV to `file` (a local file URL or path).
-    Q_INVOKABLE bool exportCsv(const QUrl &file);
+    /// Writes the shown report as CSV to the local file `path`.
+    Q_INVOKABLE bool exportCsv(const QString &path);
     /// A file name for the export: "day-report-2026-12-16.csv".
     Q_INVOKABLE QString suggestedFileName() const;
 

@@ -74,6 +74,15 @@ Page {
 
                 Menu {
                     id: filterMenu
+                    // Named for assistive technology on the popup's own item (what a
+                    // screen reader reads as the dialog).
+                    readonly property string accessibleName: menuButton.Accessible.name
+                    function _nameItem() {
+                        PopupNames.name(filterMenu, filterMenu.accessibleName)
+                    }
+                    onAccessibleNameChanged: _nameItem()
+                    onContentItemChanged: _nameItem()
+                    Component.onCompleted: _nameItem()
                     y: menuButton.height
 
                     MenuItem {

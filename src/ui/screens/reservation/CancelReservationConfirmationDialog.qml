@@ -11,6 +11,7 @@ RoutePopup {
     property bool openedFromList: true
 
     objectName: "cancelReservationConfirmationDialog"
+    accessibleName: Translations.get("want_to_cancel_reservation")
     width: 300
     padding: 24
     closePolicy: Popup.CloseOnEscape

@@ -17,6 +17,15 @@ Popup {
     }
 
     objectName: "hourPickerDialog"
+    // Named for assistive technology on the popup's own item (what a
+    // screen reader reads as the dialog).
+    readonly property string accessibleName: Translations.get("select_reservation_time")
+    function _nameItem() {
+        PopupNames.name(root, root.accessibleName)
+    }
+    onAccessibleNameChanged: _nameItem()
+    onContentItemChanged: _nameItem()
+    Component.onCompleted: _nameItem()
     parent: Overlay.overlay
     modal: true
     focus: true

@@ -11,6 +11,7 @@ RoutePopup {
     property var reservation
 
     objectName: "reservationDetailsBottomSheet"
+    accessibleName: Translations.get("reservation_details")
     isBottomSheet: true
     closePolicy: Popup.CloseOnEscape
     padding: 24
@@ -135,6 +136,7 @@ RoutePopup {
                 }
                 TextArea {
                     objectName: "specialRequestsText"
+                    Accessible.name: Translations.get("special_requests")
                     Layout.fillWidth: true
                     Layout.preferredHeight: 5 * 22 + 16
                     readOnly: true

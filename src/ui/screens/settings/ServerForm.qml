@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Brimvale.Ui
 
@@ -69,7 +68,9 @@ ColumnLayout {
             text: Translations.get("choose_file")
             flat: true
             Accessible.name: Translations.get("server_ca_file") + " " + text
-            onClicked: caDialog.open()
+            onClicked: caChooser.chooseOpenFile(Translations.get("server_ca_file"),
+                                                [Translations.get("certificate_files") + " (*.pem *.crt *.cer)",
+                                                 Translations.get("all_files") + " (*)"])
         }
         Button {
             objectName: "clearCaFileButton"
@@ -80,11 +81,11 @@ ColumnLayout {
             onClicked: root.caFile = ""
         }
     }
-    FileDialog {
-        id: caDialog
-        title: Translations.get("server_ca_file")
-        nameFilters: [Translations.get("certificate_files") + " (*.pem *.crt *.cer)", Translations.get("all_files") + " (*)"]
-        onAccepted: root.caFile = setup.localPath(caDialog.selectedFile)
+    FileChooser {
+        id: caChooser
+        objectName: "caFileChooser"
+        messenger: Messenger
+        onChosen: path => root.caFile = path
     }
 
     Label {
