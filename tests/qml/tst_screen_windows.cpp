@@ -556,6 +556,9 @@ private slots:
         ScreenWindow window(mounted.root(), screen, {1280, 800});
         QVERIFY(window.window());
         QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        // A page's read is let to end before the root closes, so none is left waiting on the file.
+        if (QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController")))
+            QTRY_VERIFY(!report->property("loading").toBool());
         ScreenWindow::refreshAccessibility();
         const QStringList unnamed = unnamedPopupsAndTabLists(window.window()->contentItem()) +
                                     unnamedControls(window.window()->contentItem());
