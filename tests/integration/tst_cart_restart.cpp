@@ -1,6 +1,7 @@
 // The counter started again over the same data folder finds the order that
 // was being built and the carts on hold, as the app root wires them.
 
+#include "../support/language_table.h"
 #include "../support/mounted_root.h"
 
 #include "engine_root.h"

@@ -3,6 +3,7 @@
 // pictures, the category selection and the search, and how the first-run load
 // ends when the catalogue cannot arrive.
 
+#include "../support/language_table.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 #include "../support/recording_server.h"
@@ -56,6 +57,8 @@ private:
 
 private slots:
     void initTestCase() {
+        // The client's messages are the app's texts; the tests read them in English.
+        test::installLanguage();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();
@@ -329,8 +332,7 @@ private slots:
         QTemporaryDir folder;
         ImageStore images(QCoreApplication::instance(), folder.path());
         try {
-            (void)blockOn(images.saveImageLocally(host.url() + QStringLiteral("/storage/product/p.png"),
-                                                  QStringLiteral("p.png")));
+            (void)blockOn(images.saveImageLocally(host.url() + QStringLiteral("/storage/product/p.png")));
         } catch (const ImageDownloadError &) {
             // Whether the answer is kept is not this test's matter.
         }

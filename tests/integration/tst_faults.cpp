@@ -7,6 +7,7 @@
 // disk, no secret service) run this program again as a child with
 // "--child CASE ..."; the child prints what it saw as "key=value" lines.
 
+#include "../support/language_table.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 #include "../support/order_file_check.h"
@@ -448,6 +449,8 @@ private:
 
 private slots:
     void initTestCase() {
+        // The client's messages are the app's texts; the tests read them in English.
+        test::installLanguage();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();

@@ -250,10 +250,17 @@ private slots:
         client->orders.clearBillsOffset();
         blockOn(client->orders.getAllBills(client->context(), QStringLiteral("1")));
         QVERIFY(m_backend.addFault({{"path", kBills.toStdString()}, {"kind", "unauthenticated"}}));
+        QSignalSpy shown(&client->messenger, &Messenger::messageShown);
         QVERIFY(scrollToEnd(*client, OrderList::Bills));
         QVERIFY(!client->prefs->containsKey("token"));
         QCOMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
-        QCOMPARE(client->messenger.lastMessage(), QStringLiteral("Unauthenticated."));
+        // The paging notice says what the server said; the root then says the sign-in ended.
+        QStringList messages;
+        for (const QList<QVariant> &message : shown)
+            messages << message.at(0).toString();
+        QVERIFY2(messages.contains(QStringLiteral("Unauthenticated.")), qPrintable(messages.join(u'|')));
+        QTRY_VERIFY2(client->messenger.lastMessage() == getTranslated(QStringLiteral("sign_in_ended")),
+                     qPrintable(client->messenger.lastMessage()));
     }
 
     // A tapped bill card prints that bill, whichever row it is and however

@@ -3,6 +3,7 @@
 // loading page's outcomes, remember-me, sign-out, and the dashboard's clock
 // and online badge.
 
+#include "../support/language_table.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 
@@ -64,6 +65,8 @@ private:
 
 private slots:
     void initTestCase() {
+        // The client's messages are the app's texts; the tests read them in English.
+        test::installLanguage();
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
         m_token = m_backend.login();

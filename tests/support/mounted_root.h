@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language_table.h"
+
 #include "app_root.h"
 #include "localization/app_localization.h"
 #include "platform/clock.h"
@@ -50,6 +52,8 @@ public:
         if (options.fakes)
             options.fakes(sl());
         m_root = std::make_unique<AppRoot>(sl());
+        if (const AppLocalization *before = AppLocalization::of())
+            m_textsBefore = before->locale().languageCode;
         if (options.loadTexts) {
             blockOn(m_root->loadTranslations());
             m_loadedTexts = true;
@@ -76,8 +80,11 @@ public:
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         m_root.reset();
-        if (m_loadedTexts)
+        // The texts a test installed before this root go back in place.
+        if (m_loadedTexts && m_textsBefore.isEmpty())
             AppLocalization::install(nullptr);
+        else if (m_loadedTexts)
+            installLanguage(m_textsBefore);
         releaseStartupSteps();
     }
     MountedRoot(const MountedRoot &) = delete;
@@ -89,6 +96,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<AppRoot> m_root;
     bool m_loadedTexts = false;
+    QString m_textsBefore;
 };
 
 } // namespace brimvale::test
