@@ -268,6 +268,7 @@ QString placeOrder(CounterClient &client, CartProvider &cart) {
 int runChild(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    brimvale::test::installLanguage();
     const QString which = QString::fromLocal8Bit(argv[2]);
     const QString folder = QString::fromLocal8Bit(argv[3]);
     const QString baseUrl = QString::fromLocal8Bit(argv[4]);
