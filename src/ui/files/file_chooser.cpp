@@ -167,6 +167,14 @@ std::unique_ptr<QFileDialog> makeDialog(const QString &title, const QStringList 
 
 } // namespace
 
+namespace {
+
+/// A QFileDialog needs the process to run a QApplication: a property of the
+/// program, not of any collaborator, so it is asked of the application itself.
+bool widgetsRun() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
+} // namespace
+
 FileChooser::FileChooser(QObject *parent)
     : QObject(parent) {}
 
@@ -175,7 +183,7 @@ FileChooser::~FileChooser() = default;
 bool FileChooser::isOpen() const { return m_dialog && m_dialog->isVisible(); }
 
 void FileChooser::chooseSaveFile(const QString &title, const QString &suggestedName, const QStringList &filters) {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (!widgetsRun()) {
         show(nullptr);
         return;
     }
@@ -189,7 +197,7 @@ void FileChooser::chooseSaveFile(const QString &title, const QString &suggestedN
 }
 
 void FileChooser::chooseOpenFile(const QString &title, const QStringList &filters) {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (!widgetsRun()) {
         show(nullptr);
         return;
     }
