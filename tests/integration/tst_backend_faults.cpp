@@ -154,7 +154,12 @@ private slots:
                                   {"reservation_time", "2025-03-05T19:00:00.000"},
                                   {"guest_count", 2}};
         const HttpResult result = sendRequest(request, "POST", QByteArray::fromStdString(reservation.dump()));
-        QVERIFY(result.status != 200 || result.error != QNetworkReply::NoError);
+        // Qt mostly reports a cut answer as an error, but when the close and
+        // the last bytes arrive together it may end the reply "successfully"
+        // with half a body. Either way no client can take it as an answer.
+        const bool whole = result.status == 200 && result.error == QNetworkReply::NoError
+                           && !result.json().is_discarded();
+        QVERIFY2(!whole, qPrintable(result.errorString));
         QVERIFY(m_backend.clearFaults());
         QCOMPARE(m_backend.get(kList, m_token).json().size(), before + std::size_t(added));
     }
