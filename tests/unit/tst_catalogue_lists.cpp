@@ -139,9 +139,10 @@ private slots:
         QTest::newRow("selected category, no search") << std::optional<qint64>() << none << QList<qint64>{1, 3, 4};
         QTest::newRow("empty search is no search") << std::optional<qint64>(5) << std::optional<QString>(QString())
                                                    << QList<qint64>{1, 3, 4};
-        // A search looks through the whole menu, the category's own matches first.
+        // A search looks through the whole menu: a name starting with the
+        // text first, then the category's own matches.
         QTest::newRow("upper-case search") << std::optional<qint64>(5) << std::optional<QString>(QStringLiteral("PIZZA"))
-                                           << QList<qint64>{1, 3, 2};
+                                           << QList<qint64>{2, 1, 3};
         QTest::newRow("the category's matches first")
             << std::optional<qint64>(9) << std::optional<QString>(QStringLiteral("Pizza")) << QList<qint64>{2, 3, 1};
         QTest::newRow("leading space is part of the text")
@@ -161,6 +162,59 @@ private slots:
         Catalogue catalogue;
         catalogue.selling.filterProductsByCategory(category, search);
         QCOMPARE(idsOf(catalogue.selling.filteredProductList()), expected);
+    }
+
+    /// Enter sells the first tile: the same keys sell the same product
+    /// whatever category is open. An exact name first, then a name starting
+    /// with the text, then a later word starting with it, then the rest;
+    /// ties go to the open category, then to menu order.
+    void enterSellsTheBestMatch_data() {
+        QTest::addColumn<qint64>("openCategory");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("shown");
+        constexpr qint64 desserts = 1;
+        constexpr qint64 drinks = 2;
+        // 10 Chocolate Brownie, 11 Coca-Cola, 12 Cola, 13 Cola Float, 14 Iced Tea
+        QTest::newRow("exact name, desserts open") << desserts << QStringLiteral("cola") << QList<qint64>{12, 13, 11, 10};
+        QTest::newRow("exact name, drinks open") << drinks << QStringLiteral("cola") << QList<qint64>{12, 13, 11, 10};
+        QTest::newRow("exact name in capitals") << desserts << QStringLiteral("COLA") << QList<qint64>{12, 13, 11, 10};
+        QTest::newRow("name start, tie to the open category")
+            << desserts << QStringLiteral("col") << QList<qint64>{13, 12, 11, 10};
+        QTest::newRow("name start, other category open")
+            << drinks << QStringLiteral("col") << QList<qint64>{12, 13, 11, 10};
+        QTest::newRow("two words") << desserts << QStringLiteral("cola f") << QList<qint64>{13};
+        QTest::newRow("a later word") << drinks << QStringLiteral("brown") << QList<qint64>{10};
+        QTest::newRow("a second word") << desserts << QStringLiteral("tea") << QList<qint64>{14};
+        QTest::newRow("only inside words, open category first")
+            << desserts << QStringLiteral("ola") << QList<qint64>{10, 13, 11, 12};
+    }
+    void enterSellsTheBestMatch() {
+        QFETCH(qint64, openCategory);
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, shown);
+        QTemporaryDir dir;
+        DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
+        for (const ProductModel &p : {product(10, "Chocolate Brownie", {1}), product(11, "Coca-Cola", {2}),
+                                      product(12, "Cola", {2}), product(13, "Cola Float", {1}),
+                                      product(14, "Iced Tea", {2})})
+            blockOn(database.insertProduct(p));
+        for (qint64 id : {1, 2}) {
+            CategoryModel category;
+            category.id = id;
+            category.name = id == 1 ? QStringLiteral("Desserts") : QStringLiteral("Drinks");
+            blockOn(database.insertCategory(category));
+        }
+        ImageStore images(QCoreApplication::instance(), dir.path());
+        ProductProvider products(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+        CategoryProvider categories(nullptr, CatalogueLinks{&database, &images, {}, {}, {}});
+        (void)blockOn(products.getProductsSQL());
+        (void)blockOn(categories.getCategoriesSQL());
+        SellingState selling(products, categories);
+        ProductGridModel grid(&selling, &products);
+        selling.saveCategoryId(openCategory);
+        selling.search(typed);
+        QCOMPARE(idsOf(selling.filteredProductList()), shown);
+        QCOMPARE(grid.index(0).data(ProductGridModel::ProductIdRole).toLongLong(), shown.first());
     }
 
     // A result shows the category it is sold under: the selected one when

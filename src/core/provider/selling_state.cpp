@@ -4,8 +4,23 @@
 #include "provider/product_provider.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace brimvale {
+
+std::optional<int> searchRank(const QString &lowerName, const QString &needle) {
+    if (lowerName == needle)
+        return 0;
+    qsizetype at = lowerName.indexOf(needle);
+    if (at < 0)
+        return std::nullopt;
+    if (at == 0)
+        return 1;
+    for (; at >= 0; at = lowerName.indexOf(needle, at + 1))
+        if (!lowerName.at(at - 1).isLetterOrNumber())
+            return 2;
+    return 3;
+}
 
 SellingState::SellingState(ProductProvider &products, CategoryProvider &categories, QObject *parent)
     : QObject(parent)
@@ -49,20 +64,23 @@ void SellingState::filterProductsByCategory(std::optional<qint64> catId, std::op
             if (inCategory(product))
                 filtered.push_back(product);
     } else {
-        // A search looks through the whole menu: the category's matches
-        // come first, then the others, each in menu order.
-        std::vector<size_t> elsewhere;
-        for (size_t i = 0; i < products.size(); ++i) {
-            if (!lowerNames[i].contains(needle))
-                continue;
-            if (inCategory(products[i]))
-                filtered.push_back(products[i]);
-            else
-                elsewhere.push_back(i);
-        }
-        filtered.reserve(filtered.size() + elsewhere.size());
-        for (const size_t i : elsewhere)
-            filtered.push_back(products[i]);
+        // A search looks through the whole menu, best match first, so the
+        // same keys find the same first product whatever category is open.
+        struct Hit {
+            int rank;
+            bool elsewhere;
+            size_t index;
+        };
+        std::vector<Hit> hits;
+        for (size_t i = 0; i < products.size(); ++i)
+            if (const auto rank = searchRank(lowerNames[i], needle))
+                hits.push_back({*rank, !inCategory(products[i]), i});
+        std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+            return std::tie(a.rank, a.elsewhere, a.index) < std::tie(b.rank, b.elsewhere, b.index);
+        });
+        filtered.reserve(hits.size());
+        for (const Hit &hit : hits)
+            filtered.push_back(products[hit.index]);
     }
     m_filteredProductList = std::move(filtered);
     m_shownCategoryId = catId;

@@ -15,6 +15,11 @@ namespace brimvale {
 class CategoryProvider;
 class ProductProvider;
 
+/// How well a lower-cased product name matches a lower-cased search: 0 the
+/// whole name, 1 its start, 2 the start of a later word, 3 anywhere else;
+/// nothing when the name does not contain the search.
+[[nodiscard]] std::optional<int> searchRank(const QString &lowerName, const QString &needle);
+
 /// What the selling page shows of the catalogue: the selected category, the
 /// products of it that match the search, and the options of the tapped
 /// product. The catalogue holders only download and read the tables; this
@@ -50,7 +55,8 @@ public:
     Q_INVOKABLE void saveCategoryId(qint64 id);
     /// Without a search, the products of `catId` (else the selected
     /// category). With one, every product of the menu whose lower-cased name
-    /// contains the lower-cased `search`, those of that category first.
+    /// contains the lower-cased `search`, best match first (searchRank), then
+    /// those of that category, then in menu order.
     /// Unchanged when no category.
     void filterProductsByCategory(std::optional<qint64> catId = std::nullopt,
                                   std::optional<QString> search = std::nullopt);
