@@ -45,6 +45,14 @@ void checkHandler(int status, const QByteArray &raw, const Json &body, bool body
         FUZZ_CHECK(message == read->errors->constFirst().message, text(message));
         return;
     }
+    // A 401 saying only {"message": "Unauthenticated."} reads as the
+    // error-list form of the end of a sign-in.
+    const auto said = body.is_object() ? body.find("message") : body.end();
+    if (status == 401 && bodyIsJson && said != body.end() && said->is_string() && said->get<std::string>() == "Unauthenticated.") {
+        FUZZ_CHECK(std::holds_alternative<ErrorResponse>(error), "the end of a sign-in was not kept as such");
+        FUZZ_CHECK(message == QStringLiteral("Unauthenticated."), text(message));
+        return;
+    }
     FUZZ_CHECK(std::holds_alternative<QString>(error), "an error body without messages was kept");
     FUZZ_CHECK(message == QStringLiteral("Failed to load data - status code: %1").arg(status), text(message));
 }

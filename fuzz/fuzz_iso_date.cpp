@@ -42,7 +42,9 @@ void checkFormats(const QDateTime &at, const QString &pattern) {
                shown(at) + " shows as " + text(DateConverter::estimatedDate(at)));
     FUZZ_CHECK(DateConverter::formatToDayMonthYear(at) == c.toString(at, QStringLiteral("dd/MM/yy")),
                shown(at) + " shows as " + text(DateConverter::formatToDayMonthYear(at)));
-    FUZZ_CHECK(DateConverter::formatDateTimeCustom(at) == c.toString(at, QStringLiteral("d MMM / h AP")),
+    // A moment read with its zone shows on the counter's own clock.
+    const QDateTime onThisClock = at.timeSpec() == Qt::LocalTime ? at : at.toLocalTime();
+    FUZZ_CHECK(DateConverter::formatDateTimeCustom(at) == c.toString(onThisClock, QStringLiteral("d MMM / h AP")),
                shown(at) + " shows as " + text(DateConverter::formatDateTimeCustom(at)));
     const QString clock = DateConverter::format(at, QStringLiteral("dd MMM yyyy, hh:mm a"));
     FUZZ_CHECK(clock == c.toString(at, QStringLiteral("dd MMM yyyy, hh:mm AP")),
