@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "data/datasource/remote/client/api_client.h"
 
 #include "localization/app_localization.h"
 #include "logging.h"
@@ -74,6 +75,8 @@ SellingState &AppRoot::selling() {
 Clock &AppRoot::clock() { return *m_locator.get<Clock>(); }
 
 OnlineStatus &AppRoot::onlineStatus() { return *m_locator.get<OnlineStatus>(); }
+
+BackOfficeReach &AppRoot::backOfficeReach() { return m_locator.get<ApiClient>()->reach(); }
 
 CurrencySetting &AppRoot::currency() { return *m_locator.get<CurrencySetting>(); }
 

@@ -16,6 +16,7 @@ namespace brimvale {
 class SellingState;
 class Clock;
 class OnlineStatus;
+class BackOfficeReach;
 class CurrencySetting;
 class TillSettings;
 class DayBook;
@@ -42,6 +43,8 @@ public:
     /// The services of the registry the pages are handed besides the holders.
     [[nodiscard]] Clock &clock();
     [[nodiscard]] OnlineStatus &onlineStatus();
+    /// Whether the back office answered the last call (the API client's).
+    [[nodiscard]] BackOfficeReach &backOfficeReach();
     [[nodiscard]] CurrencySetting &currency();
     [[nodiscard]] TillSettings &till();
     [[nodiscard]] DayBook &dayBook();

@@ -414,7 +414,7 @@ private slots:
         QVERIFY(change);
         const double total = cart->totals().amountToPay();
         const double given = Tender::quickAmounts(total).at(1);
-        QCOMPARE(change->property("text").toString(), PriceConverter::convertPrice(given - total));
+        QCOMPARE(change->property("text").toString(), PriceConverter::money(given - total));
         shot(QStringLiteral("05p1-cash-tender"));
         // The success view closes two seconds after the sale; a picture of
         // it under the sanitizers on X takes about that long, so here it
@@ -503,6 +503,8 @@ private slots:
         const QString z = printThroughDialogTo(printed.filePath(QStringLiteral("z.pdf")));
         QVERIFY2(z.contains(QLatin1String("Z report 1")), qPrintable(z));
         QVERIFY(ui.waitFor(QStringLiteral("reprintZButton_1")));
+        // The day is closed: nothing is left for a second Z report.
+        QTRY_VERIFY(!ui.find(QStringLiteral("closeDayButton"))->isEnabled());
         shot(QStringLiteral("05p7-day-closed"));
         const auto closings = blockOn((*sl().get<DatabaseHelper>()).select("SELECT number FROM day_closings"));
         QCOMPARE(closings.size(), size_t(1));
@@ -960,6 +962,7 @@ private slots:
         // The payment part of the checkout, dark: cash with change due.
         QVERIFY(ui.click(QStringLiteral("buyTab")));
         QVERIFY(ui.click(QStringLiteral("productTile_%1").arg(m_plainProduct)));
+        QVERIFY(ui.click(QStringLiteral("payMethod_cash")));
         QVERIFY(ui.click(QStringLiteral("quickAmount_1")));
         QVERIFY(ui.waitFor(QStringLiteral("changeText")));
         shot(QStringLiteral("06-cash-tender-dark"));

@@ -256,6 +256,47 @@ private slots:
         QCOMPARE(api.requests().constLast().headers.value("authorization"), QByteArrayLiteral("Bearer tok-1"));
     }
 
+    // The back office's reach follows the last call, apart from the
+    // network: an answer, a server error, no one at the address; the
+    // reason in words, never the general "Unexpected error occurred".
+    void theBackOfficeReachFollowsTheLastCall() {
+        test::RecordingServer api;
+        int status = 200;
+        api.setAnswer([&status](const auto &) { return test::RecordingServer::answer(status, R"({"ok":true})"); });
+        Client client(api.url());
+        BackOfficeReach &reach = client.api->reach();
+        QVERIFY(reach.reachable()); // nothing said yet
+        QCOMPARE(reach.state(), BackOfficeReach::State::Unknown);
+
+        status = 503;
+        QVERIFY(!blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        QCOMPARE(reach.state(), BackOfficeReach::State::Failing);
+        QVERIFY2(reach.reasonText().contains(QLatin1String("503")), qPrintable(reach.reasonText()));
+
+        status = 422; // an answer: the back office is there
+        QVERIFY(!blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        QCOMPARE(reach.state(), BackOfficeReach::State::Reached);
+        QCOMPARE(reach.reasonText(), QString());
+
+        // Nobody listens at the address any more.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        client.api->setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QSignalSpy told(&reach, &BackOfficeReach::changed);
+        QVERIFY(!blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        QCOMPARE(reach.state(), BackOfficeReach::State::Unreachable);
+        QVERIFY(!reach.reachable());
+        QVERIFY2(reach.reasonText().contains(QLatin1String("refused the connection")), qPrintable(reach.reasonText()));
+        QCOMPARE(told.size(), 1);
+
+        client.api->setBaseUrl(api.url());
+        status = 200;
+        QVERIFY(blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
+        QCOMPARE(reach.state(), BackOfficeReach::State::Reached);
+    }
+
     // A kept sign-in belongs to the server that issued it: started against
     // another one, it is not restored (and not kept).
     void keptSignInBelongsToItsServer() {

@@ -155,15 +155,20 @@ Item {
             compare(name.text, "Ann") // reset keeps the customer
         }
 
-        // Tab walks the customer form in its order: the name, the phone
-        // number, then the cart; typed digits never reach the menu's search.
+        // The customer fields fold away until F4 opens them; Tab then walks
+        // the form in its order: the name, the phone number, then the cart;
+        // typed digits never reach the menu's search.
         function test_tabFollowsTheCheckoutForm() {
             const page = createTemporaryObject(home, top)
             mouseClick(tile(page, 2))
             const name = findChild(page, "customerNameField")
             const phone = findChild(page, "customerPhoneField")
             const search = findChild(page, "searchField")
-            name.forceActiveFocus()
+            tryVerify(() => search.activeFocus)
+            verify(!name.visible && !phone.visible)
+            keyClick(Qt.Key_F4)
+            verify(name.visible && phone.visible)
+            tryVerify(() => name.activeFocus, 2000, "F4 puts the focus in the name")
             keyClick("A")
             keyClick(Qt.Key_Tab)
             verify(phone.activeFocus)
@@ -192,7 +197,7 @@ Item {
             const lines = findChild(page, "cartLines")
             // At least one whole line shows, once the panel's layout has run.
             tryVerify(() => lines.height >= 65, 5000, "lines " + lines.height)
-            for (const name of ["totalAmountText", "placeOrderButton", "itemsPriceText", "customerNameField"]) {
+            for (const name of ["totalAmountText", "placeOrderButton", "itemsPriceText", "customerToggle"]) {
                 const item = findChild(page, name)
                 const box = item.mapToItem(panel, 0, 0, item.width, item.height)
                 verify(box.y >= 0 && box.y + box.height <= panel.height + 0.5, name + " at " + box.y)
@@ -209,6 +214,86 @@ Item {
             const before = search.mapToItem(page, 0, 0).y
             grid.contentY = grid.originY + 150
             compare(search.mapToItem(page, 0, 0).y, before)
+        }
+
+        // At every till size the cart shows four lines or more, names whole
+        // (on two lines where they need it), and the newest line in view.
+        function test_cartHasRoomToWork_data() { return top.tillSizes() }
+        function test_cartHasRoomToWork(data) {
+            // The bar above the pages takes 64.
+            const page = createTemporaryObject(home, top, { width: data.width, height: data.height - 64,
+                                                             windowWidth: data.width })
+            SellingState.saveCategoryId(2)
+            for (let i = 0; i < 7; ++i)
+                mouseClick(tile(page, i % 2 === 0 ? 4 : 3))
+            tryCompare(CartProvider, "lineCount", 7)
+            const list = findChild(page, "cartLines")
+            waitForItemPolished(list)
+            tryVerify(() => {
+                const last = list.itemAtIndex(6)
+                return last && last.y + last.height <= list.contentY + list.height + 0.5 && last.y >= list.contentY - 0.5
+            }, 2000, "the newest line is in view")
+            let whole = 0
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && row.y >= list.contentY - 0.5 && row.y + row.height <= list.contentY + list.height + 0.5) {
+                    ++whole
+                    const name = findChild(row, "lineNameText")
+                    verify(!name.truncated, "'" + name.text + "' is cut at " + name.width)
+                }
+            }
+            verify(whole >= 4, whole + " whole lines in " + list.height)
+            // "Place order" is in the page.
+            const place = findChild(page, "placeOrderButton")
+            const box = place.mapToItem(page, 0, 0, place.width, place.height)
+            verify(box.y + box.height <= page.height + 0.5, "place order ends at " + (box.y + box.height))
+        }
+
+        // A click on the header's theme switch leaves the keys with the
+        // selling page: typed text searches and Enter sells, not flips the theme.
+        function test_headerClickKeepsThePageKeys() {
+            MainProvider.setDashboardPageIndex(0)
+            const screen = createTemporaryObject(dashboard, top, { width: 1440, height: 900 })
+            const search = findChild(screen, "searchField")
+            tryVerify(() => search && search.activeFocus, 5000, "the search field has the focus")
+            const dark = ThemeProvider.darkTheme
+            mouseClick(findChild(screen, "themeSwitch"))
+            compare(ThemeProvider.darkTheme, !dark)
+            verify(search.activeFocus, "focus stays in the search, not on " + focusName())
+            for (const ch of "tea")
+                keyClick(ch)
+            compare(search.text, "tea")
+            keyClick(Qt.Key_Return)
+            compare(ThemeProvider.darkTheme, !dark)
+            tryCompare(CartProvider, "lineCount", 1)
+            ThemeProvider.toggleTheme()
+        }
+
+        // The success view names the receipt to call out, and the next
+        // sale starts from it at once: its first key goes to the search.
+        function test_successViewStartsTheNextSale() {
+            const page = createTemporaryObject(home, top)
+            const search = findChild(page, "searchField")
+            tryVerify(() => search.activeFocus)
+            for (const ch of "tea")
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+            tryCompare(CartProvider, "lineCount", 1)
+            keyClick(Qt.Key_F9)
+            tryVerify(() => overlays.open.length === 1, 5000, "the success view opens")
+            const view = overlays.open[0]
+            compare(view.objectName, "orderSuccessDialog")
+            verify(/^[0-9]{6}$/.test(view.receiptText), view.receiptText)
+            compare(findChild(view.contentItem, "successReceiptNumber").text, view.receiptText)
+            keyClick("c")
+            tryVerify(() => overlays.open.length === 0, 1000, "the key closes the view")
+            compare(CartProvider.lineCount, 0)
+            tryVerify(() => search.activeFocus)
+            keyClick("a")
+            compare(search.text, "ca")
+            keyClick(Qt.Key_Return)
+            tryCompare(CartProvider, "lineCount", 1)
+            compare(cartText(page), ["Cake ×1"])
         }
 
         // The dashboard's bar fits at every till width: the clock whole and

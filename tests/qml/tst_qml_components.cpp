@@ -29,7 +29,8 @@ public slots:
 
 private:
     /// A small catalogue for the selling page: Burger (10, 10 % off, a
-    /// "single" Size) and Tea (4, no attributes) in category 1, Cake in 2.
+    /// "single" Size) and Tea (4, no attributes) in category 1, Cake and a
+    /// dish with a long name in 2.
     void seedCatalogue() {
         using namespace brimvale;
         DatabaseHelper &db = *sl().get<DatabaseHelper>();
@@ -47,6 +48,7 @@ private:
         product(1, "Burger", 10, 10, 1);
         product(2, "Tea", 4, 0, 1);
         product(3, "Cake", 5, 0, 2);
+        product(4, "Smoked Hot Dog with Onions", 7, 0, 2);
         for (qint64 id : {1, 2}) {
             CategoryModel c;
             c.id = id;

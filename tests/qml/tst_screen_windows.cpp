@@ -1,4 +1,6 @@
+#include "../support/language_table.h"
 #include "../support/mounted_root.h"
+#include "provider/cart_provider.h"
 #include "provider/main_provider.h"
 #include "provider/order_provider.h"
 #include "provider/category_provider.h"
@@ -41,6 +43,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Brimvale_UiPlugin)
@@ -122,6 +125,108 @@ bool isInteractive(QQuickItem *item) {
     const QObjectList children = item->children();
     return std::any_of(children.begin(), children.end(),
                        [](QObject *child) { return child->inherits("QQuickTapHandler"); });
+}
+
+/// A shown text: its item and the rectangle its letters take in the scene,
+/// cut to the areas that clip it.
+struct ShownText {
+    QQuickItem *item;
+    QRectF painted;
+};
+
+/// Whether `item` and all its ancestors are visible and not transparent.
+bool effectivelyShown(QQuickItem *item) {
+    for (QQuickItem *at = item; at; at = at->parentItem())
+        if (!at->isVisible() || at->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+/// The visible texts below `root`, with what of them is in view.
+QList<ShownText> shownTexts(QQuickItem *root) {
+    QList<QQuickItem *> all;
+    items(root, all);
+    QList<ShownText> out;
+    for (QQuickItem *item : all) {
+        if (!item->inherits("QQuickText") || item->property("text").toString().trimmed().isEmpty() ||
+            !effectivelyShown(item))
+            continue;
+        const qreal contentWidth = std::min(item->property("contentWidth").toReal(), item->width());
+        const qreal contentHeight = std::min(item->property("contentHeight").toReal(), item->height());
+        const int hAlign = item->property("horizontalAlignment").toInt();
+        const int vAlign = item->property("verticalAlignment").toInt();
+        const qreal x = hAlign == Qt::AlignRight ? item->width() - contentWidth
+                        : hAlign == Qt::AlignHCenter ? (item->width() - contentWidth) / 2 : 0;
+        const qreal y = vAlign == Qt::AlignBottom ? item->height() - contentHeight
+                        : vAlign == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
+        QRectF painted = item->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+            if (at->clip())
+                painted &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        if (painted.width() > 0.5 && painted.height() > 0.5)
+            out.append({item, painted});
+    }
+    return out;
+}
+
+/// "objectName 'text'" of a text item, for a message.
+QString describe(QQuickItem *item) {
+    QString name = item->objectName();
+    for (QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
+        if (!at->objectName().isEmpty())
+            name = QStringLiteral("in ") + at->objectName();
+    return name + QStringLiteral(" '") + item->property("text").toString() + QLatin1Char('\'');
+}
+
+/// Whether `item` lies inside `ancestor`.
+bool isBelow(QQuickItem *item, QQuickItem *ancestor) {
+    for (QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+/// Texts that must show whole: what a button says, and amounts, prices and
+/// names of the cart, the totals, the tender and the success view. A long
+/// product or customer name elsewhere may end in "…" by design.
+bool mustShowWhole(QQuickItem *item) {
+    static const QStringList whole{
+        QStringLiteral("itemsPriceText"), QStringLiteral("extrasText"), QStringLiteral("discountText"),
+        QStringLiteral("taxText"), QStringLiteral("totalAmountText"), QStringLiteral("changeText"),
+        QStringLiteral("changeLabel"), QStringLiteral("linePriceText"), QStringLiteral("lineNameText"),
+        QStringLiteral("successTotal"), QStringLiteral("successChange"), QStringLiteral("successReceiptNumber"),
+        QStringLiteral("successItemsPrice"), QStringLiteral("successTax"), QStringLiteral("priceText"),
+        QStringLiteral("onlineBadgeText"), QStringLiteral("clockText")};
+    if (whole.contains(item->objectName()))
+        return true;
+    for (QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+        if (at->inherits("QQuickAbstractButton") && !at->inherits("QQuickItemDelegate"))
+            return !at->objectName().startsWith(QLatin1String("productTile")) &&
+                   !at->objectName().startsWith(QLatin1String("cartLine")) &&
+                   !at->objectName().startsWith(QLatin1String("category"));
+    return false;
+}
+
+/// The texts of `root` that are cut where they must show whole, and the
+/// pairs of texts drawn over each other.
+QStringList layoutFaults(QQuickItem *root) {
+    QStringList faults;
+    const QList<ShownText> texts = shownTexts(root);
+    for (const ShownText &text : texts)
+        if (text.item->property("truncated").toBool() && mustShowWhole(text.item))
+            faults << QStringLiteral("cut: ") + describe(text.item);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const ShownText &a = texts[i];
+            const ShownText &b = texts[j];
+            if (isBelow(a.item, b.item) || isBelow(b.item, a.item))
+                continue;
+            const QRectF both = a.painted & b.painted;
+            if (both.width() > 1 && both.height() > 1)
+                faults << QStringLiteral("over each other: ") + describe(a.item) + QStringLiteral(" and ") +
+                              describe(b.item);
+        }
+    return faults;
 }
 
 /// The items of `root` and of every popup found below it, open or not.
@@ -415,6 +520,85 @@ private slots:
         QTRY_VERIFY(!mounted.root().providers().get<OrderProvider>()->isLoading());
         if (QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController")))
             QTRY_VERIFY(!report->property("loading").toBool());
+    }
+
+    // In every language, at every till size, no text the cashier must read
+    // whole is cut (amounts, prices, the cart's names, what a button says),
+    // and no two texts are drawn over each other.
+    void textsFitInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("page");
+        const QList<QPair<QString, int>> screens{
+            {QStringLiteral("DashboardScreen"), 0},
+            {QStringLiteral("DashboardScreen"), 4},
+            {QStringLiteral("DayReportScreen"), -1},
+            {QStringLiteral("OrderSuccessDialog { orderId: 1; receiptText: \"000128\"; itemsPriceText: \"£1,234.50\"; "
+                            "extrasText: \"(+) £12.00\"; discountText: \"(-) £3.50\"; taxText: \"(+) £205.75\"; "
+                            "totalText: \"£1,243.00\"; methodText: \"Cash\"; tenderedText: \"£1,250.00\"; "
+                            "changeText: \"£7.00\"; Component.onCompleted: open() }"),
+             -1}};
+        for (const char *language : {"en", "de", "fr", "es"})
+            for (const QSize size : {QSize(1024, 768), QSize(1280, 800), QSize(1440, 900), QSize(1920, 1080)})
+                for (const auto &[screen, page] : screens)
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3 %4%5")
+                                                 .arg(QLatin1String(language))
+                                                 .arg(size.width())
+                                                 .arg(size.height())
+                                                 .arg(screen.section(QLatin1Char(' '), 0, 0))
+                                                 .arg(page >= 0 ? QStringLiteral(" page %1").arg(page) : QString())))
+                        << QString::fromLatin1(language) << size << screen << page;
+    }
+    void textsFitInEveryLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QFETCH(QString, screen);
+        QFETCH(int, page);
+        test::MountedRoot mounted;
+        test::installLanguage(language);
+        if (page >= 0)
+            mounted.root().providers().get<MainProvider>()->setDashboardPageIndex(page);
+        auto *cart = mounted.root().providers().get<CartProvider>();
+        cart->resetCartList();
+        if (page == 0) {
+            // A cart of long names and large amounts, paid in cash.
+            for (const auto &[id, name, price] :
+                 {std::tuple{9001, "Pepperoni Pizza with Extra Cheese", 1234.5}, std::tuple{9002, "Tea", 4.0},
+                  std::tuple{9003, "Smoked Hot Dog with Onions", 17.25}}) {
+                ProductModel product;
+                product.id = id;
+                product.name = QString::fromLatin1(name);
+                product.price = price;
+                product.tax = 10;
+                cart->saveToCartList(cart->lineForProduct(product));
+            }
+        }
+        ScreenWindow window(mounted.root(), screen, size);
+        QVERIFY(window.window());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        if (page == 0) {
+            QObject *checkout = window.window()->findChild<QObject *>(QStringLiteral("checkoutController"));
+            QVERIFY(checkout);
+            QMetaObject::invokeMethod(checkout, "chooseMethod", Q_ARG(QString, QStringLiteral("cash")));
+            checkout->setProperty("tenderedText", QStringLiteral("2000"));
+        }
+        QTRY_VERIFY(!mounted.root().providers().get<OrderProvider>()->isLoading());
+        if (QObject *report = window.window()->findChild<QObject *>(QStringLiteral("dayReportController")))
+            QTRY_VERIFY(!report->property("loading").toBool());
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        window.window()->contentItem()->polish();
+        QTest::qWait(0); // the layouts settle with the tender open
+        QCoreApplication::processEvents();
+        QList<QQuickItem *> roots{window.window()->contentItem()};
+        if (QQuickItem *overlay = window.window()->property("overlay").value<QQuickItem *>())
+            roots << overlay;
+        QStringList faults;
+        for (QQuickItem *root : roots)
+            faults += layoutFaults(root);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(QLatin1Char('\n'))));
+        cart->resetCartList();
     }
 
     // The reservation form's notices are alerts, announced when they show.

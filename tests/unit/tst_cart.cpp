@@ -918,7 +918,7 @@ private slots:
         QSignalSpy sheets(&shop.navigator, &Navigator::bottomSheetShown);
         QCOMPARE(checkout.tenderError(), message);
         if (stored && method == QLatin1String("cash"))
-            QCOMPARE(checkout.changeText(), PriceConverter::convertPrice(change));
+            QCOMPARE(checkout.changeText(), PriceConverter::money(change));
         const auto id = blockOn(checkout.placeOrderAsync(QString(), QString()));
         QCOMPARE(id.has_value(), stored);
         const auto payments = blockOn(shop.database.select("SELECT * FROM order_payments"));
@@ -942,7 +942,7 @@ private slots:
         const QVariantMap shown = sheets.at(0).at(1).toMap();
         QCOMPARE(shown.value(QStringLiteral("orderId")).toLongLong(), *id);
         QCOMPARE(shown.value(QStringLiteral("changeText")).toString(),
-                 method == QLatin1String("cash") ? PriceConverter::convertPrice(change) : QString());
+                 method == QLatin1String("cash") ? PriceConverter::money(change) : QString());
     }
 
     void anEmptiedCartForgetsTheCashTendered() {
@@ -950,21 +950,74 @@ private slots:
         CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger});
         shop.cart.saveToCartList(lineOf(product(7, 8.35, 0, QStringLiteral("amount")), 7777, 1));
         checkout.setTenderedText(QStringLiteral("20"));
-        QCOMPARE(checkout.changeText(), PriceConverter::convertPrice(11.65));
+        QCOMPARE(checkout.changeText(), PriceConverter::money(11.65));
         shop.cart.resetCartList();
         QCOMPARE(checkout.tenderedText(), QString());
     }
 
-    void theTillRemembersItsPaymentMethodAndWindowMode() {
+    // Every order starts on the till's default method; a choice at the
+    // checkout opens the tender and lasts that order only, whether it ends
+    // placed, held or emptied. Choosing the chosen method again keeps it.
+    void everyOrderStartsOnTheDefaultMethod() {
+        Shop shop;
+        const QString file = shop.dir.filePath(QStringLiteral("till.json"));
+        TillSettings till(std::make_shared<PreferenceStore>(file));
+        QCOMPARE(till.paymentMethod(), QStringLiteral("cash"));
+        CheckoutController checkout({&shop.cart, &shop.orders, &shop.navigator, &shop.messenger},
+                                    [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC); });
+        checkout.setSuccessDelay(10ms);
+        shop.navigator.setHome(QStringLiteral("DashboardScreen"));
+        checkout.setTill(&till);
+        const auto sell = [&shop] {
+            shop.cart.saveToCartList(lineOf(product(7, 8.35, 0, QStringLiteral("amount")), 7777, 1));
+        };
+        const auto state = [&checkout] {
+            return checkout.paymentMethod() + (checkout.tenderOpen() ? QStringLiteral(" open") : QString());
+        };
+
+        sell();
+        QCOMPARE(state(), QStringLiteral("cash"));
+        checkout.chooseMethod(QStringLiteral("cash"));
+        QCOMPARE(state(), QStringLiteral("cash open"));
+        checkout.chooseMethod(QStringLiteral("cash")); // again: still cash, still open
+        QCOMPARE(state(), QStringLiteral("cash open"));
+        checkout.chooseMethod(QStringLiteral("cheque")); // not a method: ignored
+        checkout.chooseMethod(QStringLiteral("card"));
+        QCOMPARE(state(), QStringLiteral("card open"));
+        QCOMPARE(till.paymentMethod(), QStringLiteral("cash")); // the default is not touched
+
+        // Placed: the next order starts on cash, closed.
+        QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
+        QVERIFY(blockOn(checkout.placeOrderAsync(QString(), QString())));
+        QVERIFY(cleared.wait(5000));
+        QCOMPARE(state(), QStringLiteral("cash"));
+
+        // Emptied (a reset, a hold): the same.
+        sell();
+        checkout.chooseMethod(QStringLiteral("other"));
+        shop.cart.resetCartList();
+        QCOMPARE(state(), QStringLiteral("cash"));
+
+        // A new default applies at once to the order not yet started, and
+        // is kept for the next start of the program.
+        till.setPaymentMethod(QStringLiteral("card"));
+        QCOMPARE(state(), QStringLiteral("card"));
+        sell();
+        checkout.chooseMethod(QStringLiteral("cash"));
+        till.setPaymentMethod(QStringLiteral("other")); // an order under way keeps its method
+        QCOMPARE(state(), QStringLiteral("cash open"));
+        TillSettings again(std::make_shared<PreferenceStore>(file));
+        CheckoutController next;
+        next.setTill(&again);
+        QCOMPARE(next.paymentMethod(), QStringLiteral("other"));
+        QVERIFY(!next.isCash());
+    }
+
+    void theTillKeepsItsWindowMode() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.json"));
         {
             TillSettings till(std::make_shared<PreferenceStore>(file));
-            QCOMPARE(till.paymentMethod(), QStringLiteral("cash"));
-            CheckoutController checkout;
-            checkout.setTill(&till);
-            checkout.setPaymentMethod(QStringLiteral("card"));
-            checkout.setPaymentMethod(QStringLiteral("cheque")); // not a method: ignored
             QVERIFY(!till.fullScreen());
             QSignalSpy window(&till, &TillSettings::fullScreenChanged);
             till.setFullScreen(true);
@@ -972,10 +1025,6 @@ private slots:
             QCOMPARE(window.size(), 1); // the window is told once
         }
         TillSettings again(std::make_shared<PreferenceStore>(file));
-        CheckoutController next;
-        next.setTill(&again);
-        QCOMPARE(next.paymentMethod(), QStringLiteral("card"));
-        QVERIFY(!next.isCash());
         QVERIFY(again.fullScreen());
     }
 

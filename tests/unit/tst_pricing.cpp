@@ -108,6 +108,25 @@ private slots:
         QCOMPARE(PriceConverter::convertPrice(0.1 + 0.2), QStringLiteral("£0.30"));
     }
 
+    // The till's own screens always show two decimals, rounded to the cent.
+    void moneyHasTwoDecimals_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 12.0 << "£12.00";
+        QTest::newRow("one decimal") << 8.5 << "£8.50";
+        QTest::newRow("binary fraction") << 0.1 + 0.2 << "£0.30";
+        QTest::newRow("half a cent up") << 0.125 << "£0.13";
+        QTest::newRow("zero") << 0.0 << "£0.00";
+        QTest::newRow("below zero") << -1.5 << "-£1.50";
+        QTest::newRow("less than half a cent below zero") << -0.004 << "£0.00";
+        QTest::newRow("large") << 1234567.891 << "£1234567.89";
+    }
+    void moneyHasTwoDecimals() {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(PriceConverter::money(amount), shown);
+    }
+
     void currencySignSetting_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("taken");

@@ -168,7 +168,7 @@ private slots:
         const QStringList lines = textLines(pdf);
         const QString text = lines.join(QLatin1Char('\n'));
         for (const QString &expected :
-             {QStringLiteral("Harbour Street"), QStringLiteral("Receipt No: 000042"), QStringLiteral("Order ID: #17"),
+             {QStringLiteral("Harbour Street"), QStringLiteral("Receipt no.: 000042"),
               QStringLiteral("Date: 16 Dec 2026, 02:05 PM"), QStringLiteral("Customer: Ada Lovelace"),
               QStringLiteral("Phone: +441234567"), QStringLiteral("Size: Large +£3"), QStringLiteral("Extras: Egg"),
               QStringLiteral("1 x Tea £2.45"), QStringLiteral("Items: £12.45"), QStringLiteral("Extras: (+) £3"),
@@ -176,6 +176,8 @@ private slots:
               QStringLiteral("Paid by: Cash"), QStringLiteral("Tendered: £20"), QStringLiteral("Change: £4.35")})
             QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QVERIFY(!text.contains(QLatin1String("Copy")) && !text.contains(QLatin1String("VOID")));
+        // One number names the sale: the file's row id (17) is not a second one.
+        QVERIFY2(!text.contains(QLatin1String("#17")) && !text.contains(QLatin1String("Order ID")), qPrintable(text));
         QVERIFY(!text.contains(QLatin1String("Note"))); // a sale without notes shows none
         // The long name wraps over lines instead of being cut; the roll grows.
         QVERIFY2(text.simplified().contains(QStringLiteral("2 x Smoked brisket burger with pickled onions and a very long "

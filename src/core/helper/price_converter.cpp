@@ -1,5 +1,7 @@
 #include "price_converter.h"
 
+#include <cmath>
+
 #include "data/helper/helpers.h"
 #include "data/helper/number_text.h"
 #include "data/model/product_model.h"
@@ -43,6 +45,14 @@ void PriceConverter::setCurrencySign(const QString &value) { sign() = value; }
 
 QString PriceConverter::convertPrice(double amount) {
     return sign() + QString::fromStdString(Helpers::formatTextWithNum(numberText(amount)));
+}
+
+QString PriceConverter::money(double amount) {
+    if (!std::isfinite(amount))
+        return sign() + QStringLiteral("0.00");
+    const qint64 cents = std::llround(std::fabs(amount) * 100.0); // as the tender counts
+    const QString digits = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return (amount < 0 && cents > 0 ? QStringLiteral("-") : QString()) + sign() + digits;
 }
 
 QString PriceConverter::convertPriceText(const QString &amount) { return sign() + Helpers::formatTextWithNum(amount); }

@@ -21,6 +21,10 @@ struct PriceConverter {
     /// Money as every screen and receipt shows it: the currency sign, then
     /// Helpers::formatTextWithNum of the amount's text form ("£8.50", "£12").
     [[nodiscard]] static QString convertPrice(double amount);
+    /// Money on the screens of the till's own tools (the tender, held orders,
+    /// the day report): always two decimals ("£12.00", "-£1.50"), rounded to
+    /// the cent half away from zero.
+    [[nodiscard]] static QString money(double amount);
     /// The same for an amount that arrives as text ("1.50" → "£1.50").
     [[nodiscard]] static QString convertPriceText(const QString &amount);
 

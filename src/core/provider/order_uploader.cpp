@@ -196,7 +196,9 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
             co_await ApiChecker::checkApi(context, reply.response);
             co_return Outcome::Stopped;
         }
-        fail(reply.response.message());
+        // The words for a back office that did not answer: the general
+        // message of such a failure ("Unexpected error occurred") says nothing.
+        fail(reply.backOfficeProblem.isEmpty() ? reply.response.message() : reply.backOfficeProblem);
         co_return Outcome::Failed;
     }
     const auto results = readUploadAnswer(reply.response.response->body);

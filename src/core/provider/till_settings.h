@@ -12,7 +12,7 @@ namespace brimvale {
 class PreferenceStore;
 
 /// What this till remembers for its sales, kept in the preference store:
-/// the payment method the checkout starts on, whether a receipt prints after
+/// the default payment method every order starts on, whether a receipt prints after
 /// every sale, the printer receipts go to without the print dialog, the
 /// thermal receipt printer (ESC/POS) with its paper and the cash drawer on it,
 /// and whether the window fills the screen.
@@ -38,7 +38,8 @@ public:
 
     explicit TillSettings(std::shared_ptr<PreferenceStore> preferences, QObject *parent = nullptr);
 
-    /// "cash" (the start), "card" or "other".
+    /// The default payment method: "cash" (the start), "card" or "other".
+    /// Chosen in the settings; the checkout never changes it.
     [[nodiscard]] QString paymentMethod() const;
     [[nodiscard]] PaymentMethod method() const;
     /// Keeps `key` when it names a method; anything else is ignored.

@@ -185,13 +185,13 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
+            ActionButton {
                 objectName: "datePickerCancel"
                 flat: true
                 text: Translations.get("cancel")
                 onClicked: root.close()
             }
-            Button {
+            ActionButton {
                 objectName: "datePickerOk"
                 flat: true
                 text: Translations.get("ok")

@@ -20,4 +20,6 @@ QtObject {
     readonly property string minus: "M6 12 H18"
     readonly property string plus: "M6 12 H18 M12 6 V18"
     readonly property string checkCircle: "M12 3 A9 9 0 1 1 11.99 3 Z M8 12.5 L11 15.5 L16.5 9.5"
+    readonly property string expandMore: "M6 9 L12 15 L18 9"
+    readonly property string expandLess: "M6 15 L12 9 L18 15"
 }

@@ -65,7 +65,7 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
 
-        Button {
+        ActionButton {
             id: action
             objectName: "snackBarAction"
             visible: root.actionId !== 0

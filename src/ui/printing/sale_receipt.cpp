@@ -57,7 +57,7 @@ void addOptions(RollDocument &roll, const OrderDetailsModel &line) {
 
 QString SaleReceipt::numberText(const SaleRecord &sale) {
     if (sale.payment && sale.payment->receiptNumber)
-        return QStringLiteral("%1").arg(*sale.payment->receiptNumber, 6, 10, QLatin1Char('0'));
+        return sale.payment->receiptNumberText();
     return sale.order.id ? QStringLiteral("#%1").arg(*sale.order.id) : QString();
 }
 
@@ -87,9 +87,9 @@ SaleReceipt::SaleReceipt(const SaleRecord &sale, bool copy, std::optional<QByteA
     roll.addRule();
 
     roll.addRow(getTranslated(QStringLiteral("receipt_number")), numberText(sale), kText, true);
-    if (sale.order.id)
-        roll.addRow(getTranslated(QStringLiteral("receipt_order_id")),
-                    QStringLiteral("#%1").arg(*sale.order.id), kText, true);
+    // The receipt number names the sale at this till; the file's own row id
+    // is printed only for a sale from before receipt numbers (numberText
+    // then gives "#17" under the same heading).
     roll.addRow(getTranslated(QStringLiteral("receipt_date")), dateText(sale.order), kText, true);
     if (const QString name = sale.order.customerName.value_or(QString()); !name.isEmpty())
         roll.addText(getTranslated(QStringLiteral("receipt_customer")).arg(name), kText); // a long name wraps

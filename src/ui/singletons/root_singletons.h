@@ -10,6 +10,7 @@
 #include "engine_root.h"
 #include "platform/clock.h"
 #include "platform/online_status.h"
+#include "data/datasource/remote/client/back_office_reach.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
 #include "provider/config_provider.h"
@@ -224,6 +225,17 @@ struct OnlineStatusForeign {
     QML_SINGLETON
 public:
     static OnlineStatus *create(QQmlEngine *engine, QJSEngine *) { return rootService(rootOf(engine).onlineStatus()); }
+};
+
+struct BackOfficeReachForeign {
+    Q_GADGET
+    QML_FOREIGN(brimvale::BackOfficeReach)
+    QML_NAMED_ELEMENT(BackOffice)
+    QML_SINGLETON
+public:
+    static BackOfficeReach *create(QQmlEngine *engine, QJSEngine *) {
+        return rootService(rootOf(engine).backOfficeReach());
+    }
 };
 
 /// The counter's clock, which every page reads "now" and "today" from.

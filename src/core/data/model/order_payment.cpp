@@ -45,6 +45,10 @@ QString paymentMethodLabel(const std::optional<QString> &key) {
     return getTranslated(QStringLiteral("pay_other"));
 }
 
+QString OrderPayment::receiptNumberText() const {
+    return receiptNumber ? QStringLiteral("%1").arg(*receiptNumber, 6, 10, QLatin1Char('0')) : QString();
+}
+
 OrderPayment OrderPayment::fromJson(const nlohmann::ordered_json &row) {
     const FieldReader in("OrderPayment", row);
     OrderPayment payment;

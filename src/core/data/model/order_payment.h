@@ -35,6 +35,9 @@ struct OrderPayment {
     std::optional<QString> voidReason;
 
     [[nodiscard]] bool isVoided() const { return voidedAt.has_value(); }
+    /// The receipt number as every screen and print shows it ("000008");
+    /// empty when the sale has none.
+    [[nodiscard]] QString receiptNumberText() const;
 
     /// Reads a row; throws RecordError for a wrongly typed column.
     [[nodiscard]] static OrderPayment fromJson(const nlohmann::ordered_json &row);

@@ -14,6 +14,7 @@ QCoro::Task<UploadReply> OrderUploadRepo::upload(QString path, nlohmann::ordered
     } catch (const HttpError &error) {
         reply.mayHaveArrived = error.kind() != HttpError::Kind::ConnectionError &&
                                error.kind() != HttpError::Kind::ConnectionTimeout;
+        reply.backOfficeProblem = BackOfficeReach::problemOf(error);
         failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();

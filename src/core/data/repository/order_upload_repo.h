@@ -17,6 +17,9 @@ struct UploadReply {
     /// False only when the request provably never reached the back-end (the
     /// connection was refused or never made); then nothing can have been stored.
     bool mayHaveArrived = true;
+    /// Why the back office was not reached (no answer, a server error), in
+    /// words; empty when it answered.
+    QString backOfficeProblem;
 };
 
 /// The upload call the back-end offers for the counter's orders.

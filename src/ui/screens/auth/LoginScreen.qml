@@ -256,7 +256,7 @@ Page {
                 }
 
                 // Where this counter signs in; the dialog changes and tests it.
-                Button {
+                ActionButton {
                     id: serverLink
                     objectName: "serverLink"
                     Layout.alignment: Qt.AlignHCenter

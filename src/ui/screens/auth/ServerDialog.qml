@@ -36,7 +36,7 @@ RoutePopup {
             }
             Component.onCompleted: form.addressField.forceActiveFocus()
         }
-        Button {
+        ActionButton {
             objectName: "closeServerDialogButton"
             Layout.alignment: Qt.AlignRight
             text: Translations.get("close")

@@ -29,6 +29,7 @@ Page {
         const count = root.pages.length
         const buttons = labels + count * ((root.compact ? 12 : 20) + 26) + (count - 1) * (root.compact ? 2 : 8)
         const others = 30 + Math.min(branchName.implicitWidth, 260) + onlineBadge.implicitWidth
+            + (backOfficeBadge.visible ? backOfficeBadge.implicitWidth + (root.compact ? 8 : 12) : 0)
             + clockBox.implicitWidth + 40 + 6 * (root.compact ? 8 : 12) + 2 * (root.compact ? 12 : 20)
         return buttons + others <= root.width
     }
@@ -180,6 +181,32 @@ Page {
                     font.weight: Font.ExtraBold
                 }
             }
+            // The back office did not answer the last call: apart from the
+            // network badge, which only tells whether there is a network.
+            Rectangle {
+                id: backOfficeBadge
+                objectName: "backOfficeBadge"
+                visible: !BackOffice.reachable
+                implicitWidth: 32
+                implicitHeight: 32
+                radius: 16
+                color: ColorResources.dark ? "#5C2B29" : "#FDECEA"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Translations.get("back_office_unreachable")
+                Accessible.description: BackOffice.reasonText
+                ToolTip.visible: backOfficeHover.hovered
+                ToolTip.text: Translations.get("back_office_unreachable") + ": " + BackOffice.reasonText
+
+                HoverHandler { id: backOfficeHover }
+                Label {
+                    anchors.centerIn: parent
+                    text: "!"
+                    color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                    font.pixelSize: 18
+                    font.weight: Font.ExtraBold
+                    Accessible.ignored: true
+                }
+            }
             Rectangle {
                 id: clockBox
                 objectName: "clock"
@@ -206,7 +233,9 @@ Page {
                 objectName: "themeSwitch"
                 implicitWidth: 40
                 implicitHeight: 40
-                focusPolicy: Qt.StrongFocus
+                // Reached with Tab; a click leaves the focus on the page
+                // (typing, F2, F9 and Enter keep working on the selling page).
+                focusPolicy: Qt.TabFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: Translations.get(ThemeProvider.darkTheme ? "light_mode" : "dark_mode")
                 onClicked: ThemeProvider.toggleTheme()
@@ -247,7 +276,7 @@ Page {
     footer: Rectangle {
         id: uploadBar
         readonly property bool shown: OrderUpload.waitingText.length > 0 || OrderUpload.refusedText.length > 0
-                                      || OrderUpload.unreadableText.length > 0
+                                      || OrderUpload.unreadableText.length > 0 || !BackOffice.reachable
                                       || (OrderUpload.enabled && OrderUpload.lastError.length > 0)
         objectName: "uploadStatusBar"
         visible: shown
@@ -308,8 +337,21 @@ Page {
                 Accessible.name: text
             }
             Label {
+                objectName: "backOfficeText"
+                visible: !BackOffice.reachable
+                Layout.fillWidth: true
+                Layout.minimumWidth: 80
+                text: Translations.get("back_office_unreachable") + ": " + BackOffice.reasonText
+                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                font.pixelSize: 14
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Label {
                 objectName: "uploadErrorText"
-                visible: OrderUpload.lastError.length > 0
+                // The back office's own line says it when it is unreachable.
+                visible: OrderUpload.lastError.length > 0 && BackOffice.reachable
                 Layout.fillWidth: true
                 Layout.minimumWidth: 80
                 text: Translations.get("last_upload_error") + ": " + OrderUpload.lastError
@@ -324,16 +366,18 @@ Page {
                 visible: OrderUpload.lastError.length === 0 && OrderUpload.refusedText.length === 0
                          && OrderUpload.unreadableText.length === 0
             }
-            Button {
+            ActionButton {
                 objectName: "sendRefusedAgainButton"
+                focusPolicy: Qt.TabFocus
                 visible: OrderUpload.refusedCount > 0
                 flat: true
                 text: Translations.get("send_again")
                 Accessible.name: text
                 onClicked: OrderUpload.sendRefusedAgain()
             }
-            Button {
+            ActionButton {
                 objectName: "uploadNowButton"
+                focusPolicy: Qt.TabFocus
                 visible: OrderUpload.waitingCount > 0
                 enabled: !OrderUpload.busy
                 flat: true

@@ -4,9 +4,12 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// The "buy" tab: the optional customer, the cart lines, the totals and
-// "place order". The lines scroll between the customer fields and the
-// totals, so the total and "place order" stay in view however long the cart.
+// The "buy" tab: the optional customer, the cart lines, the totals, the
+// payment and "place order". The lines scroll between the fields and the
+// totals, so the total and "place order" stay in view however long the cart
+// and the newest line is always shown. The customer fields fold behind
+// "Customer" (F4) unless they hold something; the tender opens when the
+// cashier chooses a method.
 Item {
     id: root
 
@@ -15,6 +18,8 @@ Item {
     // The success view of a placed order closed, or the cart was held: the
     // next sale can start.
     signal saleDone()
+    // Text typed on the success view, for the next sale's search.
+    signal typedAhead(string text)
 
     CheckoutController {
         id: checkout
@@ -27,7 +32,11 @@ Item {
         till: TillSettings
         onReceiptWanted: (orderId, openDrawer) => receipts.printSale(orderId, openDrawer)
         onDrawerWanted: receipts.openDrawer()
-        onFieldsCleared: root.saleDone()
+        onTypedAhead: (text) => root.typedAhead(text)
+        onFieldsCleared: {
+            root.customerOpen = false
+            root.saleDone()
+        }
     }
     ReceiptDesk {
         id: receipts
@@ -42,10 +51,12 @@ Item {
         // A new line becomes the selected one; a selected line that went
         // leaves the selection to the last line.
         onCountChanged: {
-            if (count > root.knownCount)
+            if (count > root.knownCount) {
                 root.selectedLineId = lineIdAt(count - 1)
-            else if (rowOf(root.selectedLineId) < 0)
+                showNewest.restart()
+            } else if (rowOf(root.selectedLineId) < 0) {
                 root.selectedLineId = count > 0 ? lineIdAt(count - 1) : 0
+            }
             root.knownCount = count
         }
     }
@@ -61,6 +72,18 @@ Item {
                 cartEditor.undo()
         }
     }
+
+    // The newest line comes into view once the list has laid it out.
+    Timer {
+        id: showNewest
+        interval: 0
+        onTriggered: if (cartList.count > 0) cartList.positionViewAtEnd()
+    }
+
+    // The customer fields are shown while opened (F4, "Customer") or filled.
+    property bool customerOpen: false
+    readonly property bool customerShown: customerOpen || CartProvider.customerName.length > 0
+                                          || CartProvider.customerPhone.length > 0
 
     // The line the +, − and Delete keys change.
     property real selectedLineId: 0
@@ -92,6 +115,7 @@ Item {
             return
         if (CartKeeper.hold()) {
             Messenger.showCustomSnackBar(Translations.get("order_held"), false)
+            root.customerOpen = false
             root.saleDone()
         }
     }
@@ -115,7 +139,15 @@ Item {
     }
     Component.onCompleted: showCartFields()
     function printLast() { receipts.printLast(checkout.lastOrderId) }
-    function focusCustomer() { nameField.forceActiveFocus(Qt.ShortcutFocusReason) }
+    function focusCustomer() {
+        root.customerOpen = true
+        nameField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+    // F5, F6, F7: the order is paid in cash, by card or otherwise.
+    function chooseMethod(key) {
+        if (checkout.hasLines)
+            tender.choose(key)
+    }
 
     // Tab from the phone number goes on to the cart's first line.
     function firstCartLine() {
@@ -125,23 +157,62 @@ Item {
         return cartList.itemAtIndex(0)
     }
 
+    // Tighter on a short window, so that four cart lines, the totals and
+    // "place order" all stay in view.
+    readonly property bool compact: root.height < 760
+
     ColumnLayout {
         anchors.fill: parent
         anchors.leftMargin: 20
         anchors.rightMargin: 20
-        anchors.topMargin: 20
-        anchors.bottomMargin: 16
-        spacing: 14
+        anchors.topMargin: root.compact ? 10 : 20
+        anchors.bottomMargin: root.compact ? 10 : 16
+        spacing: root.compact ? 6 : 14
 
         RowLayout {
             Layout.fillWidth: true
 
-            Label {
+            Button {
+                id: customerToggle
+                objectName: "customerToggle"
                 Layout.fillWidth: true
-                text: Translations.get("customer_info")
-                color: ColorResources.textColor
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
+                Layout.minimumWidth: 0
+                flat: true
+                topInset: 0
+                bottomInset: 0
+                leftPadding: 4
+                implicitHeight: 32
+                checkable: false
+                Accessible.name: Translations.get("customer_info")
+                Accessible.description: root.customerShown ? "" : Translations.get("shortcut_customer") + " (F4)"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Translations.get("customer_info") + " (F4)"
+                onClicked: {
+                    if (root.customerShown && !root.customerOpen)
+                        return // filled fields stay shown
+                    root.customerOpen = !root.customerOpen
+                    if (root.customerOpen)
+                        nameField.forceActiveFocus(Qt.TabFocusReason)
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    PathIcon {
+                        Layout.preferredWidth: 18
+                        Layout.preferredHeight: 18
+                        path: root.customerShown ? Icons.expandLess : Icons.expandMore
+                        color: ColorResources.textColor
+                    }
+                    Label {
+                        objectName: "customerInfoTitle"
+                        Layout.fillWidth: true
+                        text: Translations.get("customer_info")
+                        elide: Text.ElideRight
+                        color: ColorResources.textColor
+                        font.pixelSize: 17
+                        font.weight: Font.DemiBold
+                    }
+                }
             }
             ToolButton {
                 objectName: "orderNoteButton"
@@ -158,7 +229,7 @@ Item {
                     color: CartProvider.orderNote.length > 0 ? ColorResources.primaryTextColor : ColorResources.greyTextColor
                 }
             }
-            Button {
+            ActionButton {
                 objectName: "heldCartsButton"
                 visible: CartKeeper.heldCount > 0
                 text: Translations.get("held_orders").arg(CartKeeper.heldCount)
@@ -174,6 +245,7 @@ Item {
         CustomTextField {
             id: nameField
             objectName: "customerNameField"
+            visible: root.customerShown
             hintText: Translations.get("customer_name")
             inputType: "name"
             isShowBorder: true
@@ -183,7 +255,7 @@ Item {
         }
         Text {
             objectName: "customerNameLimitText"
-            visible: nameField.limitReached
+            visible: root.customerShown && nameField.limitReached
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: Translations.get("customer_name_too_long").arg(checkout.maxNameLength)
@@ -194,6 +266,7 @@ Item {
         }
         Rectangle {
             objectName: "phoneBox"
+            visible: root.customerShown
             Layout.fillWidth: true
             Layout.preferredHeight: 50
             radius: 25
@@ -253,7 +326,7 @@ Item {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
             }
-            Button {
+            ActionButton {
                 objectName: "holdCartButton"
                 text: Translations.get("hold")
                 flat: true
@@ -268,7 +341,7 @@ Item {
                 ToolTip.text: Translations.get("shortcut_hold") + " (F8)"
                 onClicked: root.hold()
             }
-            Button {
+            ActionButton {
                 objectName: "resetCartButton"
                 text: Translations.get("reset")
                 flat: true
@@ -290,7 +363,7 @@ Item {
             Layout.fillHeight: true
             Layout.minimumHeight: 65
             clip: true
-            spacing: 15
+            spacing: root.compact ? 4 : 10
             model: lines
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { objectName: "cartLinesScrollBar" }
@@ -312,10 +385,8 @@ Item {
             objectName: "cartSection"
             visible: checkout.hasLines
             Layout.fillWidth: true
-            // Tighter on a short screen, so that "place order" stays in view
-            // below all the total rows.
-            readonly property bool compact: root.height < 760
-            spacing: compact ? 8 : 14
+            readonly property bool compact: root.compact
+            spacing: compact ? 6 : 14
 
             CustomDivider { Layout.fillWidth: true }
 
@@ -323,7 +394,7 @@ Item {
                 objectName: "cartTotals"
                 Layout.fillWidth: true
                 columns: 2
-                rowSpacing: parent.compact ? 4 : 8
+                rowSpacing: parent.compact ? 2 : 8
 
                 Label { text: Translations.get("items_price"); color: ColorResources.textColor; Layout.fillWidth: true }
                 Label { objectName: "itemsPriceText"; Layout.alignment: Qt.AlignRight; text: checkout.itemsPriceText; color: ColorResources.textColor }
@@ -351,13 +422,14 @@ Item {
             }
 
             TenderPanel {
+                id: tender
                 Layout.fillWidth: true
                 controller: checkout
             }
 
             Item {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 50
+                Layout.preferredHeight: root.compact ? 44 : 50
 
                 CustomCircularIndicator {
                     objectName: "placingIndicator"

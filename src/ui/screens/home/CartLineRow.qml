@@ -27,7 +27,8 @@ AbstractButton {
     signal noteWanted()
 
     objectName: "cartLine_" + lineId
-    height: 65
+    // A long name takes a second line; the row grows with it.
+    height: Math.max(65, implicitContentHeight + topPadding + bottomPadding)
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: name + (detailText.length > 0 ? " (" + detailText + ")" : "") + ", " + quantity + ", " + priceText
@@ -62,16 +63,20 @@ AbstractButton {
             Layout.preferredWidth: 60
             Layout.preferredHeight: 60
             source: row.image
+            name: row.name
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: row.detailText.length > 0 ? 1 : 4
 
             Label {
+                objectName: "lineNameText"
                 Layout.fillWidth: true
                 text: row.name
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                maximumLineCount: 2
+                lineHeight: 0.95
                 color: ColorResources.textColor
                 font.pixelSize: 15
             }

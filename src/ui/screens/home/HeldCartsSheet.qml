@@ -131,7 +131,7 @@ RoutePopup {
                         }
                     }
                 }
-                Button {
+                ActionButton {
                     objectName: "deleteHeld_" + entry.heldId
                     text: Translations.get("delete")
                     flat: true

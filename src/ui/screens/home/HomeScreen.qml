@@ -201,6 +201,12 @@ FocusScope {
             tabs.currentIndex = 0
             buyView.focusCustomer()
             break
+        case Qt.Key_F5:
+        case Qt.Key_F6:
+        case Qt.Key_F7:
+            tabs.currentIndex = 0
+            buyView.chooseMethod(event.key === Qt.Key_F5 ? "cash" : event.key === Qt.Key_F6 ? "card" : "other")
+            break
         case Qt.Key_F8:
             tabs.currentIndex = 0
             buyView.hold()
@@ -515,6 +521,11 @@ FocusScope {
                         id: buyView
                         // After a sale the search is empty and has the focus.
                         onSaleDone: root.clearSearch()
+                        // Keys typed on the success view begin the next search.
+                        onTypedAhead: (text) => {
+                            root.focusSearch()
+                            root.searchField.editor.insert(root.searchField.editor.cursorPosition, text)
+                        }
                     }
                     // Built when the tab is first shown: its form checks the
                     // network and clears the chosen hour when it opens.

@@ -49,6 +49,7 @@ AbstractButton {
             Layout.fillWidth: true
             Layout.fillHeight: true
             source: root.image
+            name: root.name
         }
         Label {
             objectName: "productName"

@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// How the order is paid: the method (Cash, Card, Other), and for cash the
-// amount tendered with quick amounts and the change due, large, before
-// "place order".
+// How the order is paid: the method (Cash F5, Card F6, Other F7), and, once
+// the cashier chooses cash, the amount tendered with quick amounts and the
+// change due, large, before "place order". The method shown is always the
+// one the order is paid with.
 ColumnLayout {
     id: root
 
@@ -15,6 +16,16 @@ ColumnLayout {
 
     objectName: "tenderPanel"
     spacing: 6
+
+    readonly property bool cashOpen: root.controller.isCash && root.controller.tenderOpen
+
+    // The cashier chose a method: the tender opens, cash with the focus in
+    // the amount tendered.
+    function choose(key) {
+        root.controller.chooseMethod(key)
+        if (root.cashOpen)
+            tendered.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -28,9 +39,9 @@ ColumnLayout {
         }
         Repeater {
             model: [
-                { key: "cash", label: Translations.get("pay_cash") },
-                { key: "card", label: Translations.get("pay_card") },
-                { key: "other", label: Translations.get("pay_other") }
+                { key: "cash", label: Translations.get("pay_cash"), shortcut: "F5" },
+                { key: "card", label: Translations.get("pay_card"), shortcut: "F6" },
+                { key: "other", label: Translations.get("pay_other"), shortcut: "F7" }
             ]
             delegate: Button {
                 id: methodButton
@@ -41,7 +52,8 @@ ColumnLayout {
                 topInset: 0
                 bottomInset: 0
                 text: modelData.label
-                checkable: true
+                // Not checkable: a second press keeps the method (and the
+                // panel that goes with it) instead of leaving none chosen.
                 checked: root.controller.paymentMethod === modelData.key
                 font.pixelSize: 14
                 Material.foreground: checked ? ColorResources.onPrimaryTextColor : ColorResources.primaryTextColor
@@ -52,17 +64,22 @@ ColumnLayout {
                     border.color: methodButton.visualFocus ? ThemeProvider.focusColor : ColorResources.primaryColor
                 }
                 Accessible.name: Translations.get("payment_method") + ": " + methodButton.modelData.label
+                Accessible.checkable: true
                 Accessible.checked: checked
-                onClicked: root.controller.paymentMethod = methodButton.modelData.key
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: methodButton.modelData.label + " (" + methodButton.modelData.shortcut + ")"
+                onClicked: root.choose(methodButton.modelData.key)
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
         }
     }
 
-    // The cash tendered and, beside it, the change due in large type.
+    // The cash tendered and, beside it, the change due in large type under
+    // its own label (a label beside the amount was cut in narrow panels).
     RowLayout {
-        visible: root.controller.isCash
+        visible: root.cashOpen
         Layout.fillWidth: true
         spacing: 8
 
@@ -89,31 +106,35 @@ ColumnLayout {
             Accessible.description: root.controller.totalText
             onTextEdited: root.controller.tenderedText = text.replace(",", ".")
         }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignRight
+        Item { Layout.fillWidth: true }
+        ColumnLayout {
             visible: root.controller.changeText.length > 0
-            text: Translations.get("change_due")
-            elide: Text.ElideRight
-            color: ColorResources.textColor
-            font.pixelSize: 18
-            font.weight: Font.DemiBold
-        }
-        Label {
-            objectName: "changeText"
-            visible: root.controller.changeText.length > 0
-            text: root.controller.changeText
-            color: ColorResources.primaryTextColor
-            font.pixelSize: 24
-            font.weight: Font.Bold
-            Accessible.role: Accessible.StaticText
-            Accessible.name: Translations.get("change_due") + " " + text
+            spacing: 0
+
+            Label {
+                objectName: "changeLabel"
+                Layout.alignment: Qt.AlignRight
+                text: Translations.get("change_due")
+                color: ColorResources.textColor
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "changeText"
+                Layout.alignment: Qt.AlignRight
+                text: root.controller.changeText
+                color: ColorResources.primaryTextColor
+                font.pixelSize: 24
+                font.weight: Font.Bold
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Translations.get("change_due") + " " + text
+            }
         }
     }
 
     Flow {
         objectName: "quickAmounts"
-        visible: root.controller.isCash
+        visible: root.cashOpen
         Layout.fillWidth: true
         spacing: 4
 
@@ -142,6 +163,7 @@ ColumnLayout {
     Text {
         objectName: "tenderErrorText"
         visible: root.controller.isCash && root.controller.tenderError.length > 0
+                 && (root.controller.tenderOpen || root.controller.tenderedText.length > 0)
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: root.controller.tenderError

@@ -35,9 +35,10 @@ CheckoutController::CheckoutController(Links links, Clock clock, QObject *parent
 void CheckoutController::setCart(CartProvider *cart) {
     if (relink(m_links.cart, cart, this, [this](CartProvider *next) {
             connect(next, &CartProvider::changed, this, [this] {
-                // An emptied cart (reset, last line removed) starts the next sale afresh.
+                // An emptied cart (reset, held, last line removed) starts the
+                // next sale afresh.
                 if (!hasLines())
-                    m_tenderedText.clear();
+                    startNextOrder();
                 emit changed();
             });
         }))
@@ -75,9 +76,19 @@ QString CheckoutController::totalText() const {
 void CheckoutController::setTill(TillSettings *till) {
     if (m_till == till)
         return;
+    if (m_till)
+        disconnect(m_till, nullptr, this, nullptr);
     m_till = till;
-    if (till)
+    if (till) {
         m_method = till->method();
+        // A new default applies to the order that has not started yet.
+        connect(till, &TillSettings::changed, this, [this] {
+            if (!hasLines() && !m_tenderOpen && m_till && m_method != m_till->method()) {
+                m_method = m_till->method();
+                emit changed();
+            }
+        });
+    }
     emit changed();
 }
 
@@ -86,9 +97,22 @@ void CheckoutController::setPaymentMethod(const QString &key) {
     if (!method || *method == m_method)
         return;
     m_method = *method;
-    if (m_till)
-        m_till->setPaymentMethod(key);
     emit changed();
+}
+
+void CheckoutController::chooseMethod(const QString &key) {
+    const std::optional<PaymentMethod> method = paymentMethodOf(key);
+    if (!method || (*method == m_method && m_tenderOpen))
+        return;
+    m_method = *method;
+    m_tenderOpen = true;
+    emit changed();
+}
+
+void CheckoutController::startNextOrder() {
+    m_tenderedText.clear();
+    m_tenderOpen = false;
+    m_method = m_till ? m_till->method() : PaymentMethod::Cash;
 }
 
 void CheckoutController::setTenderedText(const QString &text) {
@@ -120,7 +144,7 @@ QVariantList CheckoutController::quickAmounts() const {
     QVariantList out;
     for (const double amount : Tender::quickAmounts(currentTotals().amountToPay()))
         out.append(QVariantMap{{QStringLiteral("amount"), amount},
-                               {QStringLiteral("text"), PriceConverter::convertPrice(amount)}});
+                               {QStringLiteral("text"), PriceConverter::money(amount)}});
     return out;
 }
 
@@ -128,7 +152,7 @@ QString CheckoutController::changeText() const {
     if (!isCash())
         return {};
     const Tender::Settlement paid = settlement();
-    return paid.accepted ? PriceConverter::convertPrice(paid.change) : QString();
+    return paid.accepted ? PriceConverter::money(paid.change) : QString();
 }
 
 QString CheckoutController::tenderError() const {
@@ -140,8 +164,8 @@ QVariantMap CheckoutController::totalsTexts(const CartTotals &totals, PaymentMet
     QVariantMap texts = totalsTexts(totals);
     texts.insert(QStringLiteral("methodText"), paymentMethodLabel(paymentMethodKey(method)));
     const bool cash = method == PaymentMethod::Cash;
-    texts.insert(QStringLiteral("tenderedText"), cash ? PriceConverter::convertPrice(paid.tendered) : QString());
-    texts.insert(QStringLiteral("changeText"), cash ? PriceConverter::convertPrice(paid.change) : QString());
+    texts.insert(QStringLiteral("tenderedText"), cash ? PriceConverter::money(paid.tendered) : QString());
+    texts.insert(QStringLiteral("changeText"), cash ? PriceConverter::money(paid.change) : QString());
     texts.insert(QStringLiteral("orderId"), orderId);
     return texts;
 }
@@ -251,9 +275,16 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
         co_return orderId;
     }
     m_lastOrderId = *orderId;
+    QVariantMap shown = totalsTexts(CartTotals::of(lines), method, paid, *orderId);
+    // The number to call out: the receipt number the store gave the sale.
+    const QString receiptText = co_await receiptNumberOf(*orderId);
+    if (!self)
+        co_return orderId;
+    shown.insert(QStringLiteral("receiptText"), receiptText);
+    shown.insert(QStringLiteral("checkout"), QVariant::fromValue<QObject *>(this));
+    m_successOpen = true;
     if (m_links.navigator)
-        m_links.navigator->showBottomSheet(QStringLiteral("OrderSuccessDialog"),
-                                           totalsTexts(CartTotals::of(lines), method, paid, *orderId));
+        m_links.navigator->showBottomSheet(QStringLiteral("OrderSuccessDialog"), shown);
     m_placing = false;
     emit changed();
     // The receipt and the drawer go to the printer on their own: a printer
@@ -264,14 +295,44 @@ QCoro::Task<std::optional<qint64>> CheckoutController::placeCartOrderAsync() {
         emit receiptWanted(double(*orderId), openDrawer);
     else if (openDrawer)
         emit drawerWanted();
-    QTimer::singleShot(m_successDelay, this, &CheckoutController::closeSuccessView);
+    if (!m_successTimer) {
+        m_successTimer = new QTimer(this);
+        m_successTimer->setSingleShot(true);
+        connect(m_successTimer, &QTimer::timeout, this, &CheckoutController::closeSuccessView);
+    }
+    m_successTimer->start(m_successDelay);
     co_return orderId;
 }
 
+QCoro::Task<QString> CheckoutController::receiptNumberOf(qint64 orderId) {
+    std::vector<qint64> ids{orderId};
+    std::map<qint64, OrderPayment> payments;
+    try {
+        payments = co_await m_links.orders->paymentsOf(std::move(ids));
+    } catch (const std::exception &e) {
+        qCWarning(lcDb) << "receipt number not read:" << e.what();
+    }
+    const auto found = payments.find(orderId);
+    co_return found == payments.end() ? QString() : found->second.receiptNumberText();
+}
+
+void CheckoutController::startNextSale(const QString &typed) {
+    if (!m_successOpen)
+        return;
+    closeSuccessView();
+    if (!typed.isEmpty())
+        emit typedAhead(typed);
+}
+
 void CheckoutController::closeSuccessView() {
+    if (!m_successOpen)
+        return;
+    m_successOpen = false;
+    if (m_successTimer)
+        m_successTimer->stop();
     m_links.cart->resetCartList();
     m_links.cart->clearCustomer();
-    m_tenderedText.clear();
+    startNextOrder();
     emit changed();
     emit fieldsCleared();
     if (m_links.orders)

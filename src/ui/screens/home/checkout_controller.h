@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QVariantList>
 #include <QQmlEngine>
@@ -38,8 +39,12 @@ class CheckoutController : public QObject {
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT)
-    /// "cash", "card" or "other"; starts on the till's remembered method.
+    /// "cash", "card" or "other". Every order starts on the till's default
+    /// method; a choice here lasts until the order is placed or the cart empties.
     Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY changed)
+    /// Whether the tender (amount tendered, quick amounts, change) is open:
+    /// from the moment the cashier chooses a method until the order ends.
+    Q_PROPERTY(bool tenderOpen READ tenderOpen NOTIFY changed)
     Q_PROPERTY(bool isCash READ isCash NOTIFY changed)
     /// The cash tendered as typed; empty means the exact amount.
     Q_PROPERTY(QString tenderedText READ tenderedText WRITE setTenderedText NOTIFY changed)
@@ -97,6 +102,10 @@ public:
     void setTill(TillSettings *till);
     [[nodiscard]] QString paymentMethod() const { return paymentMethodKey(m_method); }
     void setPaymentMethod(const QString &key);
+    /// The cashier chose `key` (a click or its key): it becomes the order's
+    /// method and the tender opens, also when it was already the method.
+    Q_INVOKABLE void chooseMethod(const QString &key);
+    [[nodiscard]] bool tenderOpen() const { return m_tenderOpen; }
     [[nodiscard]] bool isCash() const { return m_method == PaymentMethod::Cash; }
     [[nodiscard]] QString tenderedText() const { return m_tenderedText; }
     void setTenderedText(const QString &text);
@@ -130,6 +139,10 @@ public:
     Q_INVOKABLE void placeCartOrder();
     [[nodiscard]] QCoro::Task<std::optional<qint64>> placeCartOrderAsync();
     void setSuccessDelay(std::chrono::milliseconds delay) { m_successDelay = delay; }
+    /// The cashier starts the next sale from the success view (Enter, "New
+    /// order" or a key of the next product): the view closes now, as it
+    /// would after its delay, and `typed` goes on to the search.
+    Q_INVOKABLE void startNextSale(const QString &typed = {});
 
     /// The success view's texts for the placed lines.
     [[nodiscard]] static QVariantMap totalsTexts(const CartTotals &totals);
@@ -141,6 +154,8 @@ signals:
     void changed();
     /// The success view closed: the panel empties its customer fields.
     void fieldsCleared();
+    /// Text the cashier typed on the success view, for the next sale's search.
+    void typedAhead(const QString &text);
     void orderFailed(const QString &message);
     /// An order was stored and the till prints a receipt after every sale;
     /// `openDrawer` for a cash sale when the thermal printer opens the drawer.
@@ -152,6 +167,10 @@ signals:
 private:
     [[nodiscard]] CartTotals currentTotals() const;
     void closeSuccessView();
+    /// The receipt number of a stored order as shown; empty when unknown.
+    [[nodiscard]] QCoro::Task<QString> receiptNumberOf(qint64 orderId);
+    /// The next order starts on the till's default method, the tender closed.
+    void startNextOrder();
 
     Links m_links;
     Clock m_clock;
@@ -159,6 +178,10 @@ private:
     bool m_placing = false;
     QPointer<TillSettings> m_till;
     PaymentMethod m_method = PaymentMethod::Cash;
+    bool m_tenderOpen = false;
+    /// The success view of the last order is up; its close is pending.
+    bool m_successOpen = false;
+    QTimer *m_successTimer = nullptr;
     QString m_tenderedText;
     qint64 m_lastOrderId = 0;
     std::chrono::milliseconds m_successDelay{2000};

@@ -45,7 +45,7 @@ QVariant HeldCartsModel::data(const QModelIndex &index, int role) const {
     case HeldIdRole: return held.id;
     case HeldAtRole: return timeText(held.heldAt);
     case CustomerNameRole: return held.customerName;
-    case AmountTextRole: return PriceConverter::convertPrice(held.amount);
+    case AmountTextRole: return PriceConverter::money(held.amount);
     case LineCountRole: return held.lineCount;
     default: return {};
     }

@@ -102,7 +102,11 @@ Page {
                         objectName: "orderIdText"
                         Layout.fillWidth: true
                         elide: Text.ElideRight
-                        text: Translations.get("order_id") + ": " + controller.orderIdText
+                        // The receipt number names a sale at this till; a
+                        // sale from before receipt numbers keeps its row id.
+                        text: controller.receiptText.length > 0
+                              ? controller.receiptText
+                              : Translations.get("order_id") + ": " + controller.orderIdText
                         color: ColorResources.textColor
                         font.pixelSize: 18
                         font.weight: Font.DemiBold
@@ -391,13 +395,6 @@ Page {
                         spacing: 12
 
                         Label {
-                            objectName: "receiptNumberText"
-                            visible: text.length > 0
-                            text: controller.receiptText
-                            color: ColorResources.textColor
-                            font.pixelSize: 15
-                        }
-                        Label {
                             objectName: "paymentText"
                             Layout.fillWidth: true
                             visible: text.length > 0
@@ -434,8 +431,9 @@ Page {
                         spacing: 12
 
                         Item { Layout.fillWidth: true }
-                        Button {
+                        ActionButton {
                             objectName: "voidOrderButton"
+                            kind: "danger"
                             visible: controller.canVoid
                             enabled: !controller.voiding
                             text: Translations.get("void_order")
@@ -445,7 +443,7 @@ Page {
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
                         }
-                        Button {
+                        ActionButton {
                             objectName: "reprintReceiptButton"
                             text: Translations.get("reprint_receipt")
                             enabled: !receipts.printing

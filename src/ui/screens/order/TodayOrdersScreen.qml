@@ -70,9 +70,15 @@ Item {
             required property string timeText
             required property string customerText
             required property bool unreadable
-            // "#000012 · 14:05": short enough for the narrowest card.
+            required property bool uploadWaiting
+            // Said until the back office confirmed the order (only where
+            // orders go to it at all).
+            readonly property bool showWaiting: cell.uploadWaiting && OrderUpload.enabled && !cell.voided
+                                                && !cell.unreadable
+            // "Receipt no. 000012 · 14:05", in the words every screen uses.
             readonly property string headingText: cell.receiptNumber.length > 0
-                                                  ? "#" + cell.receiptNumber + (cell.timeText.length > 0 ? " · " + cell.timeText : "")
+                                                  ? Translations.get("receipt_no") + " " + cell.receiptNumber
+                                                    + (cell.timeText.length > 0 ? " · " + cell.timeText : "")
                                                   : cell.timeText
 
             width: grid.cellWidth
@@ -100,6 +106,7 @@ Item {
                                      + (cell.customerText.length > 0 ? cell.customerText + ", " : "")
                                      + cell.itemsText + ", " + cell.totalText
                                      + (cell.voided ? ", " + Translations.get("voided") : "")
+                                     + (cell.showWaiting ? ", " + Translations.get("upload_waiting") : "")
                                      + (cell.unreadable ? ", " + Translations.get("order_line_unreadable") : "")
                     onClicked: orders.open(cell.index)
                 }
@@ -169,6 +176,13 @@ Item {
                                 ToolTip.visible: unreadableHover.hovered
                                 ToolTip.text: Translations.get("order_line_unreadable")
                                 HoverHandler { id: unreadableHover }
+                            }
+                            Label {
+                                objectName: "todayOrderWaiting"
+                                visible: cell.showWaiting
+                                text: Translations.get("upload_waiting")
+                                color: ColorResources.greyTextColor
+                                font.pixelSize: 13
                             }
                             Label {
                                 objectName: "todayOrderVoided"

@@ -57,7 +57,7 @@ Dialog {
             spacing: 8
 
             Item { Layout.fillWidth: true }
-            Button {
+            ActionButton {
                 objectName: "voidCancelButton"
                 text: Translations.get("cancel")
                 flat: true
@@ -66,8 +66,9 @@ Dialog {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
-            Button {
+            ActionButton {
                 objectName: "voidConfirmButton"
+                kind: "danger"
                 text: Translations.get("void_order")
                 highlighted: true
                 enabled: reasonField.text.trim().length > 0

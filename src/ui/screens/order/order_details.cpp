@@ -265,8 +265,7 @@ void OrderDetailsController::setClock(Clock *clock) {
 QString OrderDetailsController::receiptText() const {
     if (!m_input.payment || !m_input.payment->receiptNumber)
         return {};
-    return getTranslated(QStringLiteral("receipt_no")) + QLatin1Char(' ') +
-           QStringLiteral("%1").arg(*m_input.payment->receiptNumber, 6, 10, QLatin1Char('0'));
+    return getTranslated(QStringLiteral("receipt_no")) + QLatin1Char(' ') + m_input.payment->receiptNumberText();
 }
 
 QString OrderDetailsController::paymentText() const {

@@ -108,9 +108,7 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
         return getTranslated(QStringLiteral("total")) + QStringLiteral(": ") + PriceConverter::convertPrice(order.orderAmount);
     case ReceiptNumberRole: {
         const auto &payment = m_rows[size_t(index.row())].payment;
-        if (!payment || !payment->receiptNumber)
-            return QString();
-        return QStringLiteral("%1").arg(*payment->receiptNumber, 6, 10, QLatin1Char('0'));
+        return payment ? payment->receiptNumberText() : QString();
     }
     case TimeTextRole: {
         // The order's own local time; the payment's stamp for a row without one.
@@ -123,6 +121,7 @@ QVariant TodayOrdersModel::data(const QModelIndex &index, int role) const {
         return placed.isValid() ? placed.toString(QStringLiteral("HH:mm")) : QString();
     }
     case UnreadableRole: return m_rows[size_t(index.row())].unreadable;
+    case UploadWaitingRole: return order.isSynced == 0;
     case CustomerTextRole: {
         const QString name = order.customerName.value_or(QString()).trimmed();
         return name.isEmpty() ? order.customerPhone.value_or(QString()).trimmed() : name;
@@ -142,7 +141,7 @@ QHash<int, QByteArray> TodayOrdersModel::roleNames() const {
     return {{OrderIdRole, "orderId"},         {ItemsTextRole, "itemsText"},       {TotalTextRole, "totalText"},
             {PictureRole, "picture"},         {VoidedRole, "voided"},             {ReceiptNumberRole, "receiptNumber"},
             {TimeTextRole, "timeText"},       {CustomerTextRole, "customerText"},
-            {UnreadableRole, "unreadable"}};
+            {UnreadableRole, "unreadable"},   {UploadWaitingRole, "uploadWaiting"}};
 }
 
 // Controller

@@ -30,6 +30,7 @@ public:
         TimeTextRole,     ///< the local time it was placed, "HH:mm"
         CustomerTextRole, ///< the customer's name, else the phone, else empty
         UnreadableRole,   ///< a stored line of it cannot be read (and is not shown)
+        UploadWaitingRole, ///< the back office has not confirmed it yet (not synced)
     };
 
     /// Empty until the page sets the links.

@@ -146,7 +146,7 @@ Page {
                     onClicked: controller.nextDay()
                 }
             }
-            Button {
+            ActionButton {
                 objectName: "printXReportButton"
                 text: Translations.get("x_report")
                 enabled: !controller.loading && !receipts.printing
@@ -155,18 +155,19 @@ Page {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
-            Button {
+            ActionButton {
                 objectName: "closeDayButton"
                 text: Translations.get("z_report")
                 highlighted: true
                 Material.accent: ColorResources.primaryColor
-                enabled: !controller.loading && !controller.busy && controller.hasOrders
+                // Off once the day is closed, until something new is sold.
+                enabled: controller.canCloseDay
                 Accessible.name: text
                 onClicked: zConfirm.open()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
-            Button {
+            ActionButton {
                 objectName: "exportCsvButton"
                 text: Translations.get("export_csv")
                 enabled: !controller.loading
@@ -264,7 +265,7 @@ Page {
                                     color: ColorResources.textColor
                                     font.pixelSize: 15
                                 }
-                                Button {
+                                ActionButton {
                                     objectName: "reprintZButton_" + modelData.number
                                     text: Translations.get("reprint")
                                     flat: true
@@ -360,7 +361,7 @@ Page {
                 spacing: 8
 
                 Item { Layout.fillWidth: true }
-                Button {
+                ActionButton {
                     objectName: "closeDayCancelButton"
                     text: Translations.get("cancel")
                     flat: true
@@ -369,7 +370,7 @@ Page {
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                 }
-                Button {
+                ActionButton {
                     id: confirmClose
                     objectName: "closeDayConfirmButton"
                     text: Translations.get("z_report")

@@ -1,5 +1,7 @@
 #include "day_report_controller.h"
 
+#include <algorithm>
+
 #include "data/model/order_payment.h"
 #include "helper/date_converter.h"
 #include "helper/price_converter.h"
@@ -11,7 +13,7 @@
 namespace brimvale {
 
 namespace {
-QString money(double amount) { return PriceConverter::convertPrice(amount); }
+QString money(double amount) { return PriceConverter::money(amount); }
 QVariantMap pair(const QString &key, const QString &value) {
     return {{QStringLiteral("label"), getTranslated(key)}, {QStringLiteral("value"), value}};
 }
@@ -84,6 +86,15 @@ QCoro::Task<void> DayReportController::load() {
         tell(getTranslated(QStringLiteral("day_report_unreadable")).arg(failure), true);
     }
     emit changed();
+}
+
+bool DayReportController::canCloseDay() const {
+    if (m_loading || m_busy || m_report.isEmpty())
+        return false;
+    qint64 counted = 0;
+    for (const DayReport &closing : m_closings)
+        counted = std::max(counted, closing.lastOrderId);
+    return m_report.lastOrderId > counted;
 }
 
 QVariantList DayReportController::summary() const {
@@ -176,6 +187,8 @@ QCoro::Task<std::optional<DayReport>> DayReportController::closeDayAsync() {
         co_return closed;
     m_busy = false;
     if (closed) {
+        // Counted at once: the button is off before the day is read again.
+        m_closings.push_back(*closed);
         tell(getTranslated(QStringLiteral("z_report_closed")).arg(closed->zNumber.value_or(0)), false);
         print(*closed, false);
     } else {

@@ -28,6 +28,9 @@ class DayReportController : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool hasOrders READ hasOrders NOTIFY changed)
+    /// Whether a Z report has something to count: an order of the day that
+    /// no Z report of the day counted yet.
+    Q_PROPERTY(bool canCloseDay READ canCloseDay NOTIFY changed)
     /// [{label, value}] in report order.
     Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
     /// [{label, count, amount}].
@@ -64,6 +67,7 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] bool hasOrders() const { return !m_report.isEmpty(); }
+    [[nodiscard]] bool canCloseDay() const;
     [[nodiscard]] QVariantList summary() const;
     [[nodiscard]] QVariantList methods() const;
     [[nodiscard]] QString cashExpectedText() const;

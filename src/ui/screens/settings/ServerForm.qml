@@ -63,7 +63,7 @@ ColumnLayout {
             elide: Text.ElideMiddle
             Accessible.name: Translations.get("server_ca_file") + ": " + text
         }
-        Button {
+        ActionButton {
             objectName: "chooseCaFileButton"
             text: Translations.get("choose_file")
             flat: true
@@ -72,7 +72,7 @@ ColumnLayout {
                                                 [Translations.get("certificate_files") + " (*.pem *.crt *.cer)",
                                                  Translations.get("all_files") + " (*)"])
         }
-        Button {
+        ActionButton {
             objectName: "clearCaFileButton"
             visible: root.caFile.length > 0
             text: Translations.get("clear")

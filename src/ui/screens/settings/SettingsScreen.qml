@@ -3,9 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimvale.Ui
 
-// Settings: the counter's language and server, the currency sign of every
-// amount, full screen, receipts, download everything again, or sign out. The
-// page scrolls when the window is shorter than its sections.
+// Settings, in sections: the counter (language, currency sign, default
+// payment method, full screen), receipts and printers, the server, the day's
+// report, and the account (download everything again, sign out). The page
+// scrolls when the window is shorter than its sections.
 Item {
     id: root
 
@@ -36,6 +37,7 @@ Item {
             width: Math.min(600, scroller.availableWidth - 48)
             spacing: 20
 
+            SectionHeading { objectName: "counterSection"; text: Translations.get("settings_counter") }
             Label {
                 text: Translations.get("language")
                 color: ColorResources.textColor
@@ -64,19 +66,6 @@ Item {
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(Translations.languageCode))
                 onActivated: Translations.choose(currentValue)
             }
-            CustomDivider { Layout.fillWidth: true }
-            Label {
-                text: Translations.get("server")
-                color: ColorResources.textColor
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-            }
-            ServerForm {
-                objectName: "settingsServerForm"
-                Layout.fillWidth: true
-            }
-            CustomDivider { Layout.fillWidth: true }
-
             RowLayout {
                 id: currencyRow
                 objectName: "currencyRow"
@@ -109,14 +98,48 @@ Item {
                     onAccepted: currencyRow.saveSign()
                 }
                 Item { Layout.fillWidth: true }
-                CustomButton {
+                ActionButton {
                     objectName: "saveCurrencyButton"
                     Layout.preferredWidth: 160
-                    label: Translations.get("save")
-                    callback: () => currencyRow.saveSign()
+                    text: Translations.get("save")
+                    onClicked: currencyRow.saveSign()
                 }
             }
-            CustomDivider { Layout.fillWidth: true }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Label {
+                    text: Translations.get("default_payment_method")
+                    color: ColorResources.textColor
+                    font.pixelSize: 16
+                }
+                ComboBox {
+                    id: methodBox
+                    objectName: "defaultPaymentMethodBox"
+                    Layout.fillWidth: true
+                    model: [
+                        { key: "cash", name: Translations.get("pay_cash") },
+                        { key: "card", name: Translations.get("pay_card") },
+                        { key: "other", name: Translations.get("pay_other") }
+                    ]
+                    textRole: "name"
+                    valueRole: "key"
+                    currentIndex: Math.max(0, indexOfValue(TillSettings.paymentMethod))
+                    Accessible.name: Translations.get("default_payment_method")
+                    contentItem: Label {
+                        leftPadding: 12
+                        rightPadding: methodBox.indicator.width + 4
+                        text: methodBox.displayText
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: ColorResources.textColor
+                        font.pixelSize: 15
+                        Accessible.ignored: true
+                    }
+                    onActivated: TillSettings.paymentMethod = currentValue
+                }
+            }
             Switch {
                 objectName: "fullScreenSwitch"
                 Layout.fillWidth: true
@@ -127,12 +150,8 @@ Item {
                 ToolTip.text: "F11"
                 onToggled: TillSettings.fullScreen = checked
             }
-            Label {
-                text: Translations.get("receipts")
-                color: ColorResources.textColor
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-            }
+            CustomDivider { Layout.fillWidth: true }
+            SectionHeading { objectName: "receiptsSection"; text: Translations.get("receipts") }
             Switch {
                 objectName: "printAfterSaleSwitch"
                 Layout.fillWidth: true
@@ -175,21 +194,38 @@ Item {
                 }
             }
             ThermalPrinterSection { Layout.fillWidth: true }
-            CustomButton {
-                objectName: "dayReportButton"
-                label: Translations.get("day_report")
-                callback: () => Navigator.push("DayReportScreen")
+            CustomDivider { Layout.fillWidth: true }
+            SectionHeading { objectName: "serverSection"; text: Translations.get("server") }
+            ServerForm {
+                objectName: "settingsServerForm"
+                Layout.fillWidth: true
             }
             CustomDivider { Layout.fillWidth: true }
+            SectionHeading { objectName: "daySection"; text: Translations.get("settings_day") }
+            ActionButton {
+                objectName: "dayReportButton"
+                Layout.fillWidth: true
+                text: Translations.get("day_report")
+                onClicked: Navigator.push("DayReportScreen")
+            }
+            CustomDivider { Layout.fillWidth: true }
+            SectionHeading { objectName: "accountSection"; text: Translations.get("settings_account") }
+            // Download everything again: an action of its own, outlined.
             CustomButton {
                 objectName: "updateAppInfoButton"
                 label: Translations.get("update_app_info")
+                backgroundColor: "transparent"
+                borderColor: ColorResources.primaryTextColor
+                textColor: ColorResources.primaryTextColor
                 callback: () => Navigator.replace("LoadingScreen")
             }
+            // Signing out ends the till's session: the danger colours.
             CustomButton {
                 objectName: "logoutButton"
                 label: Translations.get("logout")
                 isSignOutIcon: true
+                backgroundColor: ColorResources.dark ? "#B3261E" : "#C62828"
+                textColor: "white"
                 callback: () => Navigator.showDialog("SignOutConfirmationDialog")
             }
         }

@@ -252,19 +252,26 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
         QString detail = timedOut ? QString::fromLatin1(kindName(kind)) : raw->errorString();
         if (kind == HttpError::Kind::BadCertificate && !sslErrors.isEmpty())
             detail = certificateProblem(sslErrors);
-        throw HttpError(kind, detail);
+        HttpError failure(kind, detail);
+        failure.withNetworkError(timedOut ? 0 : int(error));
+        m_reach.notAnswered(failure);
+        throw failure;
     }
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         m_interceptor->onError(method, uri, QStringLiteral("no status"), elapsed);
-        throw HttpError(transportKind(error, requestSent), raw->errorString());
+        HttpError failure(transportKind(error, requestSent), raw->errorString());
+        failure.withNetworkError(int(error));
+        m_reach.notAnswered(failure);
+        throw failure;
     }
     HttpResponse response;
     response.statusCode = status.toInt();
     response.statusMessage = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.rawBody = raw->readAll();
     m_interceptor->onResponse(method, uri, response.statusCode, elapsed);
+    m_reach.answered(response.statusCode, response.statusMessage);
 
     const bool success = response.statusCode >= 200 && response.statusCode < 300;
     const QString contentType = raw->header(QNetworkRequest::ContentTypeHeader).toString();

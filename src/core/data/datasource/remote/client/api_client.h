@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datasource/remote/client/back_office_reach.h"
 #include "data/datasource/remote/client/http_types.h"
 
 #include <QCoro/QCoroTask>
@@ -35,6 +36,8 @@ public:
     ~ApiClient() override;
 
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    /// Whether the back office answered the last call, and why not.
+    [[nodiscard]] BackOfficeReach &reach() { return m_reach; }
     /// The origin (scheme, host, port) of the base URL.
     [[nodiscard]] QString origin() const;
     /// Sends every request from now on to `baseUrl` (a new server chosen in
@@ -89,6 +92,7 @@ private:
     std::chrono::milliseconds m_connectTimeout{30000};
     std::chrono::milliseconds m_receiveTimeout{30000};
     qint64 m_maxBodyBytes = kMaxBodyBytes;
+    BackOfficeReach m_reach;
 };
 
 } // namespace brimvale

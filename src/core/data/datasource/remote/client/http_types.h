@@ -39,9 +39,17 @@ public:
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const std::optional<HttpResponse> &response() const { return m_response; }
+    /// The transport's own error code (QNetworkReply::NetworkError); 0 when
+    /// the failure came from an answer or a limit of ours.
+    [[nodiscard]] int networkError() const { return m_networkError; }
+    HttpError &withNetworkError(int error) {
+        m_networkError = error;
+        return *this;
+    }
 
 private:
     Kind m_kind;
+    int m_networkError = 0;
     std::optional<HttpResponse> m_response;
 };
 
