@@ -198,8 +198,10 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now, bool v
     for (const SqlRow &payment : payments)
         paymentOf[payment.value("order_id", qint64(0))] = &payment;
     std::map<qint64, SqlRow> voidOf;
-    for (SqlRow &row : db.select("SELECT * FROM order_voids WHERE order_id IN (" + in + ")", lineArgs))
-        voidOf[row.value("order_id", qint64(0))] = std::move(row);
+    for (SqlRow &row : db.select("SELECT * FROM order_voids WHERE order_id IN (" + in + ")", lineArgs)) {
+        const qint64 orderId = row.at("order_id").get<qint64>();
+        voidOf.insert_or_assign(orderId, std::move(row));
+    }
     NotesOf notesOf;
     for (const SqlRow &note :
          db.select("SELECT order_id, order_detail_id, note FROM order_notes WHERE order_id IN (" + in + ")", lineArgs))
