@@ -478,8 +478,8 @@ private slots:
         QVERIFY2(voided.contains(QLatin1String("VOID")) && voided.contains(QLatin1String("Rang up by mistake")),
                  qPrintable(voided));
         const auto stored = blockOn((*sl().get<DatabaseHelper>()).select(
-            "SELECT void_reason FROM order_payments WHERE order_id = ?", {saleId}));
-        QCOMPARE(QString::fromStdString(stored.at(0).at("void_reason").get<std::string>()),
+            "SELECT reason FROM order_voids WHERE order_id = ?", {saleId}));
+        QCOMPARE(QString::fromStdString(stored.at(0).at("reason").get<std::string>()),
                  QStringLiteral("Rang up by mistake"));
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));

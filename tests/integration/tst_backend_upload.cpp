@@ -539,7 +539,8 @@ private slots:
         const qint64 voidsBefore = qint64(m_backend.get(QStringLiteral("/__test/uploaded-voids")).json().size());
         const auto voidedInHistory = [this] {
             QSet<qint64> ids;
-            for (const Json &listed : m_backend.get(kHistory, m_token).json()["orders"])
+            const Json history = m_backend.get(kHistory, m_token).json();
+            for (const Json &listed : history["orders"])
                 if (listed.contains("voided_at"))
                     ids.insert(listed["id"].get<qint64>());
             return ids;
