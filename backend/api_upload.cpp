@@ -239,12 +239,14 @@ HttpReply ApiRoutes::uploadOrders(const Call &call) {
         ++m_state.uploadsWithVoids;
     const Json *voids = present(body, "voids");
     if (hasVoids && !m_state.uploadVoids)
-        return HttpReply::error(422, voidsKey, QStringLiteral("The voids field is not taken by this server."));
+        return HttpReply::error(422, voidsKey,
+                                QStringLiteral("The voids field is not taken by this server."));
     if (voids && !voids->is_array())
         return HttpReply::error(422, voidsKey, QStringLiteral("The voids must be an array."));
     if (voids && qint64(voids->size()) > kMaxUploadBatch)
         return HttpReply::error(
-            422, voidsKey, QStringLiteral("The voids must not have more than %1 items.").arg(kMaxUploadBatch));
+            422, voidsKey,
+            QStringLiteral("The voids must not have more than %1 items.").arg(kMaxUploadBatch));
 
     const QDateTime receivedAt = QDateTime::currentDateTime();
     Json results = Json::array();

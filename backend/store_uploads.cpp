@@ -239,9 +239,10 @@ UploadOutcome BackendStore::storeUploadedVoid(const UploadedVoid &voided) {
 
 Json BackendStore::uploadedVoids() {
     Json out = Json::array();
-    auto query = m_db.prepare("SELECT u.idempotency_key, u.order_key, u.order_id, u.local_id, v.voided_at, v.reason "
-                              "FROM uploaded_voids u LEFT JOIN voided_orders v ON v.order_id = u.order_id "
-                              "ORDER BY u.idempotency_key");
+    auto query =
+        m_db.prepare("SELECT u.idempotency_key, u.order_key, u.order_id, u.local_id, v.voided_at, v.reason "
+                     "FROM uploaded_voids u LEFT JOIN voided_orders v ON v.order_id = u.order_id "
+                     "ORDER BY u.idempotency_key");
     while (query.step()) {
         Json row;
         row["idempotency_key"] = text(query.text(0));

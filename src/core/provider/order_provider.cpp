@@ -49,7 +49,8 @@ const char *const kVoidState =
 /// are; the void is a row of its own with a new key and its sale's key (one
 /// is made for an order that had none, so the void can name its sale).
 nlohmann::ordered_json voidOn(SqliteConnection &db, qint64 orderId, const std::string &today,
-                              const std::string &voidedAt, const std::string &reason, const std::string &key) {
+                              const std::string &voidedAt, const std::string &reason,
+                              const std::string &key) {
     const std::vector<SqlRow> rows = db.select(kVoidState, SqlArgs{orderId, today});
     if (rows.empty())
         return Json{{"refused", "void_not_found"}};
@@ -192,7 +193,8 @@ QCoro::Task<std::map<qint64, OrderPayment>> OrderProvider::paymentsOf(std::vecto
         payments.insert_or_assign(id, std::move(payment));
     }
     std::string voidTable = "order_voids";
-    const std::vector<SqlRow> voids = co_await rowsOfOrders(m_database, std::move(voidTable), std::move(orderIds));
+    const std::vector<SqlRow> voids =
+        co_await rowsOfOrders(m_database, std::move(voidTable), std::move(orderIds));
     for (const SqlRow &row : voids) {
         const qint64 id = row.at("order_id").get<qint64>();
         OrderPayment &payment = payments.try_emplace(id).first->second;

@@ -41,7 +41,8 @@ constexpr const char *kStatus =
 // been purged since) or goes in the same call, before them. The ids of that
 // call's orders follow.
 constexpr const char *kWaitingVoids =
-    "SELECT v.* FROM order_voids v WHERE v.in_order = 0 AND v.uploaded_at IS NULL AND v.refused_reason IS NULL "
+    "SELECT v.* FROM order_voids v "
+    "WHERE v.in_order = 0 AND v.uploaded_at IS NULL AND v.refused_reason IS NULL "
     "AND (NOT EXISTS (SELECT 1 FROM orders o WHERE o.id = v.order_id AND o.is_synced = 0) "
     "OR v.order_id IN (SELECT value FROM json_each(?2))) ORDER BY v.id LIMIT ?1";
 
@@ -141,7 +142,9 @@ Json orderBody(const SqlRow &row, const std::vector<const SqlRow *> &lines, cons
     return order;
 }
 
-bool isNull(const SqlRow &row, const char *key) { return row.value(key, Json()).is_null(); }
+bool isNull(const SqlRow &row, const char *key) {
+    return row.value(key, Json()).is_null();
+}
 
 /// Adds the voids that go apart to `out` ("voids" entries, the body's
 /// "voids" member when there are any) and marks them sent at `now`.
@@ -158,7 +161,8 @@ void takeVoidsOn(SqliteConnection &db, int limit, const std::string &now, const 
     for (const SqlRow &row : voids) {
         body.push_back(voidBody(row));
         sent.push_back(row.at("order_id").get<qint64>());
-        out["voids"].push_back(Json::array({sent.back(), row.at("idempotency_key"), !isNull(row, "sent_at")}));
+        out["voids"].push_back(
+            Json::array({sent.back(), row.at("idempotency_key"), !isNull(row, "sent_at")}));
     }
     out["body"]["voids"] = std::move(body);
     SqlArgs markArgs{now};
@@ -250,7 +254,8 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now, bool v
     }
     if (!folded.empty()) {
         SqlArgs foldArgs;
-        db.execute("UPDATE order_voids SET in_order = 1 WHERE order_id IN (" + placeholders(folded, foldArgs) + ")",
+        db.execute("UPDATE order_voids SET in_order = 1 WHERE order_id IN (" +
+                       placeholders(folded, foldArgs) + ")",
                    foldArgs);
     }
     if (voids)
@@ -262,7 +267,8 @@ Json takeBatchOn(SqliteConnection &db, int limit, const std::string &now, bool v
 std::vector<UploadBatch::Entry> entriesOf(const Json &list) {
     std::vector<UploadBatch::Entry> out;
     for (const Json &entry : list)
-        out.push_back(UploadBatch::Entry{entry[0].get<qint64>(), QString::fromStdString(entry[1].get<std::string>()),
+        out.push_back(UploadBatch::Entry{entry[0].get<qint64>(),
+                                         QString::fromStdString(entry[1].get<std::string>()),
                                          entry[2].get<bool>()});
     return out;
 }
@@ -320,8 +326,9 @@ QCoro::Task<void> UploadLedger::notDelivered(UploadBatch batch) {
     }
     if (const std::vector<qint64> fresh = freshOf(batch.voids); !fresh.empty()) {
         SqlArgs args;
-        std::string sql = "UPDATE order_voids SET sent_at = NULL WHERE uploaded_at IS NULL AND order_id IN (" +
-                          placeholders(fresh, args) + ")";
+        std::string sql =
+            "UPDATE order_voids SET sent_at = NULL WHERE uploaded_at IS NULL AND order_id IN (" +
+            placeholders(fresh, args) + ")";
         co_await m_database.execute(std::move(sql), std::move(args));
     }
 }
@@ -351,9 +358,10 @@ QCoro::Task<int> UploadLedger::record(UploadBatch batch, std::vector<UploadResul
             const qint64 orderId = entry[0].get<qint64>();
             if (entry[4].get<bool>()) {
                 if (entry[1].get<bool>())
-                    db.execute("UPDATE order_voids SET server_order_id = ?, uploaded_at = ?, refused_reason = NULL "
-                               "WHERE order_id = ?",
-                               SqlArgs{entry[2], now, orderId});
+                    db.execute(
+                        "UPDATE order_voids SET server_order_id = ?, uploaded_at = ?, refused_reason = NULL "
+                        "WHERE order_id = ?",
+                        SqlArgs{entry[2], now, orderId});
                 else
                     db.execute("UPDATE order_voids SET refused_reason = ?, sent_at = NULL WHERE order_id = ?",
                                SqlArgs{entry[3], orderId});
