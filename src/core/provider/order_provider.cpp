@@ -38,7 +38,7 @@ const std::string kPurgeVoids = "DELETE FROM order_voids WHERE order_id NOT IN (
 // Whether and why an order may not be voided: already voided, or counted by
 // a closed day's report, or not of `today`.
 const char *const kVoidState =
-    "SELECT o.id, date(o.order_date) = ?2 AS today, "
+    "SELECT o.id, coalesce(date(o.order_date) = ?2, 0) AS today, "
     "EXISTS (SELECT 1 FROM order_voids v WHERE v.order_id = o.id) AS voided, "
     "(SELECT max(c.number) FROM day_closings c WHERE c.business_day = date(o.order_date) "
     "AND c.last_order_id >= o.id) AS closing "
