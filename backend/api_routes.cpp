@@ -204,8 +204,11 @@ HttpReply ApiRoutes::config(const Call &) {
     // null otherwise.
     out["pos_test_email"] = m_announcedDemo ? text(m_announcedDemo->email) : Json(nullptr);
     out["pos_test_password"] = m_announcedDemo ? text(m_announcedDemo->password) : Json(nullptr);
-    if (m_state.orderUpload)
+    if (m_state.orderUpload) {
         out["pos_order_upload"] = Json{{"path", kOrderUploadPath}, {"max_batch", kMaxUploadBatch}};
+        if (m_state.uploadVoids)
+            out["pos_order_upload"]["voids"] = true;
+    }
     return HttpReply::json(200, out);
 }
 

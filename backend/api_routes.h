@@ -35,6 +35,11 @@ struct ControlState {
     /// Whether the order upload is offered: announced by the configuration
     /// and routed; switched off, its path is unknown.
     bool orderUpload = true;
+    /// Whether the upload takes voids of their own ("voids": true in its
+    /// offer); switched off, an upload carrying "voids" is refused.
+    bool uploadVoids = true;
+    /// Upload calls that carried a "voids" member, offered or not.
+    qint64 uploadsWithVoids = 0;
 };
 
 /// The client-facing API: routing, bearer tokens, validation, and the

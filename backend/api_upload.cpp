@@ -170,6 +170,45 @@ Problem readOrder(const Json &sent, UploadedOrder &out) {
     return std::nullopt;
 }
 
+/// A required text member: its problem when it is missing, blank or no text.
+Problem requiredText(const Json &object, const char *key) {
+    const Json *value = present(object, key);
+    if (value && !value->is_string())
+        return mustBe(nameOf({}, key), "a string");
+    if (!value || qtext(*value).trimmed().isEmpty())
+        return required(nameOf({}, key));
+    return std::nullopt;
+}
+
+/// Checks one void of the call; fills `out` when it can be stored.
+Problem readVoid(const Json &sent, UploadedVoid &out) {
+    if (!sent.is_object())
+        return mustBe(QStringLiteral("void"), "a JSON object");
+    for (const char *key : {"idempotency_key", "order_key"}) {
+        if (auto problem = requiredText(sent, key))
+            return problem;
+        if (qtext(sent.at(key)).size() > kMaxKeyLength)
+            return QStringLiteral("The %1 must not be greater than %2 characters.")
+                .arg(nameOf({}, key))
+                .arg(kMaxKeyLength);
+    }
+    const Json *localId = present(sent, "local_id");
+    if (!localId)
+        return required(nameOf({}, "local_id"));
+    if (!isInteger(*localId))
+        return mustBe(nameOf({}, "local_id"), "an integer");
+    for (const char *key : {"voided_at", "reason"})
+        if (auto problem = requiredText(sent, key))
+            return problem;
+    out.idempotencyKey = qtext(sent.at("idempotency_key"));
+    out.orderKey = qtext(sent.at("order_key"));
+    out.localId = localId->get<qint64>();
+    out.voidedAt = qtext(sent.at("voided_at"));
+    out.reason = qtext(sent.at("reason"));
+    out.sent = sent;
+    return std::nullopt;
+}
+
 /// The key a result repeats: the one sent when it is a text.
 Json keyOf(const Json &sent) {
     const Json *key = sent.is_object() ? present(sent, "idempotency_key") : nullptr;
@@ -192,6 +231,22 @@ HttpReply ApiRoutes::uploadOrders(const Call &call) {
     if (qint64(orders->size()) > kMaxUploadBatch)
         return HttpReply::error(
             422, key, QStringLiteral("The orders must not have more than %1 items.").arg(kMaxUploadBatch));
+    // Voids of their own, only where they are offered; after the orders, so
+    // a sale and its void can come in one call.
+    const QString voidsKey = QStringLiteral("voids");
+    const bool hasVoids = body.contains("voids");
+    if (hasVoids)
+        ++m_state.uploadsWithVoids;
+    const Json *voids = present(body, "voids");
+    if (hasVoids && !m_state.uploadVoids)
+        return HttpReply::error(422, voidsKey,
+                                QStringLiteral("The voids field is not taken by this server."));
+    if (voids && !voids->is_array())
+        return HttpReply::error(422, voidsKey, QStringLiteral("The voids must be an array."));
+    if (voids && qint64(voids->size()) > kMaxUploadBatch)
+        return HttpReply::error(
+            422, voidsKey,
+            QStringLiteral("The voids must not have more than %1 items.").arg(kMaxUploadBatch));
 
     const QDateTime receivedAt = QDateTime::currentDateTime();
     Json results = Json::array();
@@ -204,6 +259,26 @@ HttpReply ApiRoutes::uploadOrders(const Call &call) {
             order.userId = call.userId;
             order.receivedAt = receivedAt;
             const UploadOutcome outcome = m_store.storeUploadedOrder(order);
+            problem = outcome.refusal;
+            if (!problem) {
+                result["status"] = "stored";
+                result["order_id"] = outcome.orderId;
+            }
+        }
+        if (problem) {
+            result["status"] = "refused";
+            result["reason"] = text(*problem);
+        }
+        results.push_back(std::move(result));
+    }
+    for (const Json &sent : voids ? *voids : Json::array()) {
+        Json result;
+        result["idempotency_key"] = keyOf(sent);
+        UploadedVoid voided;
+        Problem problem = readVoid(sent, voided);
+        if (!problem) {
+            voided.receivedAt = receivedAt;
+            const UploadOutcome outcome = m_store.storeUploadedVoid(voided);
             problem = outcome.refusal;
             if (!problem) {
                 result["status"] = "stored";

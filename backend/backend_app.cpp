@@ -101,6 +101,7 @@ int runBackend(const BackendOptions &options) {
         for (const FaultRule &rule : options.faults)
             server.state().faults.add(rule);
         server.state().orderUpload = options.orderUpload;
+        server.state().uploadVoids = options.uploadVoids;
         const QuitOnSignals quitOnSignals;
         if (!quitOnSignals.isActive())
             throw std::runtime_error("cannot install the SIGTERM and SIGINT handlers");

@@ -77,13 +77,17 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         QStringLiteral("no-order-upload"),
         QStringLiteral("Do not offer the order upload: the configuration leaves out \"pos_order_upload\" "
                        "and the upload path is unknown."));
+    const QCommandLineOption noUploadVoids(
+        QStringLiteral("no-upload-voids"),
+        QStringLiteral("Offer the order upload without voids of their own: the offer leaves out \"voids\" "
+                       "and an upload that carries a \"voids\" member is refused."));
     const QCommandLineOption testRoutes(
         QStringLiteral("test-routes"),
         QStringLiteral("Answer the test control routes under /__test/ (request counts, the device token, "
                        "faults, the upload switch, the uploaded orders). For tests only: without it they "
                        "are unknown paths."));
     parser.addOptions({help, version, port, data, seed, demo, email, password, cert, key, fault, noOrderUpload,
-                       testRoutes});
+                       noUploadVoids, testRoutes});
     std::vector<QCommandLineOption> countOptions;
     for (const CountOption &count : kCountOptions) {
         countOptions.emplace_back(QString::fromLatin1(count.name),
@@ -146,6 +150,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments) {
         options.faults.push_back(*rule);
     }
     options.orderUpload = !parser.isSet(noOrderUpload);
+    options.uploadVoids = !parser.isSet(noUploadVoids);
     options.testRoutes = parser.isSet(testRoutes);
     options.publishDemo = parser.isSet(demo);
     return out;

@@ -23,6 +23,8 @@ struct BackendOptions {
     std::vector<FaultRule> faults;
     /// Offer the order upload (announced by the configuration).
     bool orderUpload = true;
+    /// Take voids of sales through the upload (announced with it).
+    bool uploadVoids = true;
     /// Answer the test control routes under /__test/; without it they are
     /// unknown paths.
     bool testRoutes = false;

@@ -81,6 +81,17 @@ CREATE TABLE IF NOT EXISTS uploaded_orders (
   body_digest TEXT NOT NULL,
   voided INTEGER NOT NULL DEFAULT 0,
   received_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS voided_orders (
+  order_id INTEGER PRIMARY KEY,
+  voided_at TEXT NOT NULL,
+  reason TEXT);
+CREATE TABLE IF NOT EXISTS uploaded_voids (
+  idempotency_key TEXT PRIMARY KEY,
+  order_key TEXT NOT NULL,
+  order_id INTEGER NOT NULL,
+  local_id INTEGER NOT NULL,
+  body_digest TEXT NOT NULL,
+  received_at TEXT NOT NULL);
 )sql";
 
 QString tokenDigest(const QString &token) {

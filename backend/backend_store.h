@@ -44,13 +44,26 @@ struct UploadedOrder {
     std::optional<qint64> userId;
     qint64 localId = 0;
     double orderAmount = 0;
-    /// The sale was voided at the counter before it was sent: no bill.
+    /// The sale was voided at the counter before it was sent (the
+    /// payment's voided_at): no bill, and the order is marked voided.
     bool voided = false;
     Json order;
     QDateTime receivedAt;
 };
 
-/// What became of one uploaded order.
+/// One void of an upload call, checked by the API: it voids the order
+/// uploaded under `orderKey`. `sent` is the object as sent.
+struct UploadedVoid {
+    QString idempotencyKey;
+    QString orderKey;
+    qint64 localId = 0;
+    QString voidedAt;
+    QString reason;
+    Json sent;
+    QDateTime receivedAt;
+};
+
+/// What became of one uploaded order (or void: the id of the order it voids).
 struct UploadOutcome {
     /// The server order id: the new one, or the one of the key's first upload.
     qint64 orderId = 0;
@@ -116,6 +129,12 @@ public:
     [[nodiscard]] UploadOutcome storeUploadedOrder(const UploadedOrder &order);
     /// [{"idempotency_key","order_id","local_id","order_amount","line_count","voided"}] by order id.
     [[nodiscard]] Json uploadedOrders();
+    /// Stores a void once per key: the order uploaded under its order key
+    /// (with the same local id) is marked voided and its bill withdrawn, in
+    /// one transaction; a key seen before is answered with its order id.
+    [[nodiscard]] UploadOutcome storeUploadedVoid(const UploadedVoid &voided);
+    /// [{"idempotency_key","order_key","order_id","local_id","voided_at","reason"}] by key.
+    [[nodiscard]] Json uploadedVoids();
 
 private:
     void createSchema();

@@ -24,6 +24,7 @@ Json stateJson(const ControlState &state) {
     out["requests"] = std::move(requests);
     out["requests_without_token"] = std::move(withoutToken);
     out["faults"] = state.faults.toJson();
+    out["uploads_with_voids"] = state.uploadsWithVoids;
     return out;
 }
 
@@ -34,9 +35,15 @@ HttpReply orderUpload(ControlState &state, const QHttpServerRequest &request) {
         if (!enabled.is_boolean())
             return HttpReply::error(422, QStringLiteral("enabled"),
                                     QStringLiteral("The enabled field must be true or false."));
+        const Json voids = body.value("voids", Json());
+        if (!voids.is_null() && !voids.is_boolean())
+            return HttpReply::error(422, QStringLiteral("voids"),
+                                    QStringLiteral("The voids field must be true or false."));
         state.orderUpload = enabled.get<bool>();
+        if (voids.is_boolean())
+            state.uploadVoids = voids.get<bool>();
     }
-    return HttpReply::json(200, Json{{"enabled", state.orderUpload}});
+    return HttpReply::json(200, Json{{"enabled", state.orderUpload}, {"voids", state.uploadVoids}});
 }
 
 } // namespace
@@ -56,6 +63,7 @@ HttpReply handleControl(ControlState &state, BackendStore &store, const QHttpSer
             state.deviceTokenReceived = false;
             state.deviceToken = nullptr;
             state.deviceTokenUpdates = 0;
+            state.uploadsWithVoids = 0;
             return HttpReply::json(200, Json{{"message", "State cleared"}});
         }
     } else if (path == QStringLiteral("/__test/faults")) {
@@ -79,6 +87,9 @@ HttpReply handleControl(ControlState &state, BackendStore &store, const QHttpSer
     } else if (path == QStringLiteral("/__test/uploaded-orders")) {
         if (method == Method::Get)
             return HttpReply::json(200, store.uploadedOrders());
+    } else if (path == QStringLiteral("/__test/uploaded-voids")) {
+        if (method == Method::Get)
+            return HttpReply::json(200, store.uploadedVoids());
     } else {
         return HttpReply::error(404, QStringLiteral("not-found"),
                                 QStringLiteral("The route %1 could not be found.").arg(path));

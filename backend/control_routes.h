@@ -17,9 +17,11 @@ inline constexpr auto kControlPrefix = "/__test/";
 ///   GET    /__test/faults  the active faults
 ///   POST   /__test/faults  adds one: {"path","kind","ms","status","times","message"}
 ///   DELETE /__test/faults  removes every fault
-///   GET    /__test/order-upload    {"enabled": bool}: whether the order upload is offered
-///   PUT    /__test/order-upload    switches it: {"enabled": bool}
+///   GET    /__test/order-upload    {"enabled": bool, "voids": bool}: whether the order upload is
+///                                  offered, and with voids
+///   PUT    /__test/order-upload    switches it: {"enabled": bool[, "voids": bool]}
 ///   GET    /__test/uploaded-orders every stored upload, by order id
+///   GET    /__test/uploaded-voids  every stored void, by key
 [[nodiscard]] HttpReply handleControl(ControlState &state, BackendStore &store,
                                       const QHttpServerRequest &request);
 

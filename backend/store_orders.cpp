@@ -132,6 +132,7 @@ PageRows BackendStore::historyOrders(qint64 limit, qint64 page) {
     auto lines = m_db.prepare(
         "SELECT id, product_id, order_id, product_details, discount_on_product, quantity, "
         "tax_amount, variants, variants_price FROM order_details WHERE order_id = ? ORDER BY id");
+    auto voidedAt = m_db.prepare("SELECT voided_at FROM voided_orders WHERE order_id = ?");
     while (query.step()) {
         Json order = summary(query, "id");
         Json details = Json::array();
@@ -151,6 +152,11 @@ PageRows BackendStore::historyOrders(qint64 limit, qint64 page) {
         }
         lines.reset();
         order["details"] = std::move(details);
+        // Only a voided order carries the member: others read as before.
+        voidedAt.bind(1, query.integer(0));
+        if (voidedAt.step())
+            order["voided_at"] = text(voidedAt.text(0));
+        voidedAt.reset();
         out.rows.push_back(std::move(order));
     }
     return out;

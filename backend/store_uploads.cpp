@@ -139,8 +139,17 @@ UploadOutcome BackendStore::storeUploadedOrder(const UploadedOrder &upload) {
     const Json order = historyForm(upload, orderId, nextLineId(m_db));
     const qint64 createdEpoch = upload.receivedAt.toSecsSinceEpoch();
     insertOrder(order, createdEpoch);
-    if (!upload.voided)
+    if (!upload.voided) {
         insertBill(billOf(order), createdEpoch);
+    } else {
+        const Json &payment = upload.order.at("payment");
+        const Json reason = payment.value("void_reason", Json());
+        m_db.prepare("INSERT OR REPLACE INTO voided_orders (order_id, voided_at, reason) VALUES (?, ?, ?)")
+            .bind(1, orderId)
+            .bind(2, qtext(payment.at("voided_at")))
+            .bind(3, reason.is_string() ? std::optional(qtext(reason)) : std::nullopt)
+            .run();
+    }
     m_db.prepare("INSERT INTO uploaded_orders (idempotency_key, order_id, user_id, local_id, order_amount, "
                  "body_digest, voided, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
         .bind(1, upload.idempotencyKey)
@@ -161,7 +170,8 @@ Json BackendStore::uploadedOrders() {
     Json out = Json::array();
     auto query = m_db.prepare("SELECT idempotency_key, order_id, local_id, order_amount, "
                               "(SELECT count(*) FROM order_details WHERE order_details.order_id = "
-                              "uploaded_orders.order_id), voided "
+                              "uploaded_orders.order_id), voided OR EXISTS (SELECT 1 FROM voided_orders v "
+                              "WHERE v.order_id = uploaded_orders.order_id) "
                               "FROM uploaded_orders ORDER BY order_id");
     while (query.step()) {
         Json row;
@@ -171,6 +181,76 @@ Json BackendStore::uploadedOrders() {
         row["order_amount"] = realOrNull(query.optReal(3));
         row["line_count"] = query.integer(4);
         row["voided"] = query.integer(5) != 0;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+UploadOutcome BackendStore::storeUploadedVoid(const UploadedVoid &voided) {
+    UploadOutcome out;
+    Transaction transaction(m_db);
+    const QString digest = digestOf(voided.sent);
+    auto known = m_db.prepare("SELECT order_id, body_digest FROM uploaded_voids WHERE idempotency_key = ?");
+    known.bind(1, voided.idempotencyKey);
+    if (known.step()) {
+        if (known.text(1) != digest)
+            out.refusal = QStringLiteral("The idempotency key was used for another void.");
+        else
+            out.orderId = known.integer(0);
+        return out; // nothing was written
+    }
+    auto asOrder = m_db.prepare("SELECT 1 FROM uploaded_orders WHERE idempotency_key = ?");
+    asOrder.bind(1, voided.idempotencyKey);
+    if (asOrder.step()) {
+        out.refusal = QStringLiteral("The idempotency key was used for an order.");
+        return out;
+    }
+    auto order = m_db.prepare("SELECT order_id, local_id FROM uploaded_orders WHERE idempotency_key = ?");
+    order.bind(1, voided.orderKey);
+    if (!order.step()) {
+        out.refusal = QStringLiteral("The order key names no uploaded order.");
+        return out;
+    }
+    if (order.optInteger(1) != voided.localId) {
+        out.refusal = QStringLiteral("The local id is not that of the order the order key names.");
+        return out;
+    }
+    const qint64 orderId = order.integer(0);
+    // A sale voided once stays voided as it was first told.
+    m_db.prepare("INSERT OR IGNORE INTO voided_orders (order_id, voided_at, reason) VALUES (?, ?, ?)")
+        .bind(1, orderId)
+        .bind(2, voided.voidedAt)
+        .bind(3, voided.reason)
+        .run();
+    m_db.prepare("DELETE FROM bills WHERE order_id = ?").bind(1, orderId).run();
+    m_db.prepare("INSERT INTO uploaded_voids (idempotency_key, order_key, order_id, local_id, body_digest, "
+                 "received_at) VALUES (?, ?, ?, ?, ?, ?)")
+        .bind(1, voided.idempotencyKey)
+        .bind(2, voided.orderKey)
+        .bind(3, orderId)
+        .bind(4, voided.localId)
+        .bind(5, digest)
+        .bind(6, voided.receivedAt.toUTC().toString(Qt::ISODateWithMs))
+        .run();
+    transaction.commit();
+    out.orderId = orderId;
+    return out;
+}
+
+Json BackendStore::uploadedVoids() {
+    Json out = Json::array();
+    auto query =
+        m_db.prepare("SELECT u.idempotency_key, u.order_key, u.order_id, u.local_id, v.voided_at, v.reason "
+                     "FROM uploaded_voids u LEFT JOIN voided_orders v ON v.order_id = u.order_id "
+                     "ORDER BY u.idempotency_key");
+    while (query.step()) {
+        Json row;
+        row["idempotency_key"] = text(query.text(0));
+        row["order_key"] = text(query.text(1));
+        row["order_id"] = query.integer(2);
+        row["local_id"] = query.integer(3);
+        row["voided_at"] = textOrNull(query.optText(4));
+        row["reason"] = textOrNull(query.optText(5));
         out.push_back(std::move(row));
     }
     return out;

@@ -53,6 +53,7 @@ void fill(DatabaseHelper &db, const QDate &day) {
     std::vector<SqlRow> orders;
     std::vector<SqlRow> lines;
     std::vector<SqlRow> payments;
+    std::vector<SqlRow> voids;
     const char *methods[] = {"cash", "card", "other"};
     const int total = kOrdersOfTheDay + kOrdersAround;
     for (int i = 1; i <= total; ++i) {
@@ -71,15 +72,15 @@ void fill(DatabaseHelper &db, const QDate &day) {
         }
         SqlRow payment{{"order_id", i}, {"method", methods[i % 3]}, {"tendered", 30.0}, {"change_due", 5.25},
                        {"receipt_number", i}, {"created_at", "2026-12-16T10:00:00+00:00"}};
-        if (i % 97 == 0) {
-            payment["voided_at"] = "2026-12-16T11:00:00+00:00";
-            payment["void_reason"] = "wrong order";
-        }
+        if (i % 97 == 0)
+            voids.push_back({{"order_id", i}, {"idempotency_key", "void-" + std::to_string(i)},
+                             {"voided_at", "2026-12-16T11:00:00+00:00"}, {"reason", "wrong order"}});
         payments.push_back(std::move(payment));
     }
     (void)blockOn(db.insertRows("orders", std::move(orders)));
     (void)blockOn(db.insertRows("order_details", std::move(lines)));
     (void)blockOn(db.insertRows("order_payments", std::move(payments)));
+    (void)blockOn(db.insertRows("order_voids", std::move(voids)));
 }
 
 } // namespace

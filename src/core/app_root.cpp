@@ -93,6 +93,7 @@ OrderUploader &AppRoot::uploader() {
                                                      m_providers.get<SplashProvider>(),
                                                      Clock::nowOf(m_locator.get<Clock>()));
         QObject::connect(orders, &OrderProvider::orderSaved, m_uploader.get(), &OrderUploader::uploadNow);
+        QObject::connect(orders, &OrderProvider::orderVoided, m_uploader.get(), &OrderUploader::uploadNow);
         QObject::connect(config, &ConfigProvider::uploadCapabilityRead, m_uploader.get(), &OrderUploader::uploadNow);
     }
     return *m_uploader;

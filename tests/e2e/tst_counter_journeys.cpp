@@ -478,8 +478,8 @@ private slots:
         QVERIFY2(voided.contains(QLatin1String("VOID")) && voided.contains(QLatin1String("Rang up by mistake")),
                  qPrintable(voided));
         const auto stored = blockOn((*sl().get<DatabaseHelper>()).select(
-            "SELECT void_reason FROM order_payments WHERE order_id = ?", {saleId}));
-        QCOMPARE(QString::fromStdString(stored.at(0).at("void_reason").get<std::string>()),
+            "SELECT reason FROM order_voids WHERE order_id = ?", {saleId}));
+        QCOMPARE(QString::fromStdString(stored.at(0).at("reason").get<std::string>()),
                  QStringLiteral("Rang up by mistake"));
         QVERIFY(ui.click(QStringLiteral("backButton")));
         QVERIFY(ui.waitForPage(QStringLiteral("dashboardScreen")));
@@ -592,7 +592,7 @@ private slots:
     // 4b. The back office: once the back-end offers the upload, the sales of
     // this counter go to it. While it is unavailable the dashboard's footer
     // says how many wait and why; "Upload now" sends them once it is back,
-    // and they appear in the branch's history.
+    // and they appear in the branch's history, the voided sale voided.
     void uploadToBackOffice() {
         WindowDriver &ui = *m_ui;
         MountedRoot &mounted = *m_mounted;
@@ -637,6 +637,10 @@ private slots:
         auto *orders = mounted.root().providers().get<OrderProvider>();
         QTRY_VERIFY(!orders->historyOrders().items.empty() &&
                     orders->historyOrders().items.front().id.value_or(0) == serverId);
+        // The sale voided at the counter went with its void: the history
+        // shows it voided, and it alone.
+        QTRY_COMPARE(ui.findAll(QStringLiteral("historyOrderVoided")).size(), 1);
+        QVERIFY(ui.findWithText(QStringLiteral("historyOrderVoided"), QStringLiteral("Voided")));
         shot(QStringLiteral("05q3-history-with-counter-sales"));
         QVERIFY(ui.click(QStringLiteral("pageButton_home")));
     }

@@ -317,6 +317,7 @@ private slots:
             {"read the upload switch", "GET", QStringLiteral("/__test/order-upload"), {}},
             {"withdraw the upload", "PUT", QStringLiteral("/__test/order-upload"), R"({"enabled": false})"},
             {"read uploaded orders", "GET", QStringLiteral("/__test/uploaded-orders"), {}},
+            {"read uploaded voids", "GET", QStringLiteral("/__test/uploaded-voids"), {}},
         };
         for (const bool testRoutes : {false, true})
             for (const auto &route : routes)

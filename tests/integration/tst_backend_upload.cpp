@@ -1,6 +1,6 @@
 // The development back-end's order upload: the offer in the configuration,
-// one result per order, each key stored once, and the answer lost after the
-// order was stored.
+// one result per order, each key stored once, the answer lost after the
+// order was stored, and voids of uploaded sales stored once per key.
 
 #include "../support/backend_process.h"
 
@@ -106,6 +106,7 @@ private slots:
         QTest::newRow("switched off") << QStringList() << 0 << false;
         QTest::newRow("--no-order-upload") << noUpload << -1 << false;
         QTest::newRow("--no-order-upload, switched on") << noUpload << 1 << true;
+        QTest::newRow("--no-upload-voids") << QStringList{QStringLiteral("--no-upload-voids")} << -1 << true;
     }
 
     /// Offered, the configuration announces the call last and the call takes
@@ -124,7 +125,10 @@ private slots:
         QCOMPARE(config.contains("pos_order_upload"), offered);
         if (offered) {
             QCOMPARE(keysOf(config).constLast(), QStringLiteral("pos_order_upload"));
-            QCOMPARE(config["pos_order_upload"], Json({{"path", kUpload.toStdString()}, {"max_batch", 50}}));
+            Json offer = {{"path", kUpload.toStdString()}, {"max_batch", 50}};
+            if (!arguments.contains(QStringLiteral("--no-upload-voids")))
+                offer["voids"] = true;
+            QCOMPARE(config["pos_order_upload"], offer);
         }
 
         const QString token = backend.login();
@@ -524,7 +528,122 @@ private slots:
         QCOMPARE(historySize(), historyBefore + 1);
     }
 
+    /// A void of an uploaded sale marks it voided on the history page and
+    /// withdraws its bill; the same void again (in a later call or the same
+    /// one) answers the same order id and stores nothing more.
+    void aVoidIsStoredOncePerKey() {
+        const Json order = sale(newKey(), 61);
+        const qint64 orderId = storedId(upload(Json::array({order}))[0]);
+        QVERIFY(orderId > 0);
+        const qint64 billsBefore = m_backend.get(kBills, m_token).json()["total_size"].get<qint64>();
+        const qint64 voidsBefore = qint64(m_backend.get(QStringLiteral("/__test/uploaded-voids")).json().size());
+        const auto voidedInHistory = [this] {
+            QSet<qint64> ids;
+            const Json history = m_backend.get(kHistory, m_token).json();
+            for (const Json &listed : history["orders"])
+                if (listed.contains("voided_at"))
+                    ids.insert(listed["id"].get<qint64>());
+            return ids;
+        };
+        const QSet<qint64> voidedBefore = voidedInHistory();
+        const Json theVoid = voidOf(order);
+        QCOMPARE(upload(Json::array(), Json::array({theVoid, theVoid})),
+                 Json::array({stored(theVoid, orderId), stored(theVoid, orderId)}));
+        QCOMPARE(upload(Json::array(), Json::array({theVoid})), Json::array({stored(theVoid, orderId)}));
+        QCOMPARE(qint64(m_backend.get(QStringLiteral("/__test/uploaded-voids")).json().size()), voidsBefore + 1);
+
+        QCOMPARE(voidedInHistory(), QSet<qint64>(voidedBefore) << orderId);
+        Json bills = m_backend.get(kBills, m_token).json();
+        QCOMPARE(bills["total_size"], Json(billsBefore - 1));
+        for (const Json &bill : bills["bills"])
+            QVERIFY(bill["order_id"] != Json(orderId));
+        QCOMPARE(uploadOf(order)["voided"], Json(true));
+
+        // A sale and its void in one call: the sale first.
+        const Json next = sale(newKey(), 62);
+        const Json results = upload(Json::array({next}), Json::array({voidOf(next)}));
+        QCOMPARE(results.size(), std::size_t(2));
+        QCOMPARE(results[1], stored(voidOf(next), storedId(results[0])));
+    }
+
+    void aVoidThatCannotBeStored_data() {
+        QTest::addColumn<QString>("member");   // a JSON pointer into the void
+        QTest::addColumn<QByteArray>("value"); // empty: the member is left out
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("key reused with another reason")
+            << QStringLiteral("/reason") << QByteArray(R"("Other")")
+            << QStringLiteral("The idempotency key was used for another void.");
+        QTest::newRow("order key of no order") << QStringLiteral("/order_key") << QByteArray(R"("no-such-order")")
+                                               << QStringLiteral("The order key names no uploaded order.");
+        QTest::newRow("another local id") << QStringLiteral("/local_id") << QByteArray("64")
+                                          << QStringLiteral("The local id is not that of the order the order key names.");
+        QTest::newRow("no reason") << QStringLiteral("/reason") << QByteArray()
+                                   << QStringLiteral("The reason field is required.");
+        QTest::newRow("local id a text") << QStringLiteral("/local_id") << QByteArray(R"("63")")
+                                         << QStringLiteral("The local id must be an integer.");
+    }
+
+    /// Refused with the reason, as its own result; nothing of it is stored
+    /// and its sale stays as it was.
+    void aVoidThatCannotBeStored() {
+        QFETCH(QString, member);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
+        const Json order = sale(newKey(), 63);
+        QVERIFY(storedId(upload(Json::array({order}))[0]) > 0);
+        const Json good = voidOf(order);
+        const bool reusesTheKey = reason.contains(QStringLiteral("another void"));
+        if (reusesTheKey)
+            QCOMPARE(upload(Json::array(), Json::array({good}))[0]["status"], Json("stored"));
+        const qint64 voidsBefore = qint64(m_backend.get(QStringLiteral("/__test/uploaded-voids")).json().size());
+        const Json bad = changed(good, member, value);
+        const Json results = upload(Json::array(), Json::array({bad}));
+        QCOMPARE(results, Json::array({{{"idempotency_key", good["idempotency_key"]},
+                                        {"status", "refused"},
+                                        {"reason", reason.toStdString()}}}));
+        QCOMPARE(qint64(m_backend.get(QStringLiteral("/__test/uploaded-voids")).json().size()), voidsBefore);
+        QCOMPARE(uploadOf(order)["voided"], Json(reusesTheKey));
+    }
+
+    /// A back-end that takes no voids refuses a call that carries them, and
+    /// counts it, so a test can tell that a client never sent one.
+    void voidsWhereNotTaken() {
+        BackendProcess backend(kSmallSeed + QStringList{QStringLiteral("--no-upload-voids")});
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const QString token = backend.login();
+        const Json order = sale(newKey(), 71);
+        QCOMPARE(backend.post(kUpload, {{"orders", Json::array({order})}}, token).status, 200);
+        QCOMPARE(backend.state()["uploads_with_voids"], Json(0));
+        const HttpResult result =
+            backend.post(kUpload, {{"orders", Json::array()}, {"voids", Json::array({voidOf(order)})}}, token);
+        QCOMPARE(result.status, 422);
+        QCOMPARE(backend.state()["uploads_with_voids"], Json(1));
+        QCOMPARE(backend.uploadedOrders()[0]["voided"], Json(false));
+    }
+
 private:
+    /// A void of `order` as the counter sends it, with a new key.
+    static Json voidOf(const Json &order) {
+        static QHash<QString, QString> keys; // one void key per sale, so a repeat is the same void
+        const QString sale = QString::fromStdString(order.at("idempotency_key").get<std::string>());
+        if (!keys.contains(sale))
+            keys.insert(sale, newKey());
+        return {{"idempotency_key", keys.value(sale).toStdString()},
+                {"order_key", order.at("idempotency_key")},
+                {"local_id", order.at("local_id")},
+                {"voided_at", "2025-03-05T12:40:00+00:00"},
+                {"reason", "Wrong table"}};
+    }
+
+    /// Posts `orders` (and `voids`, when given) with the demo token; the "results" of a 200 answer.
+    Json upload(const Json &orders, const Json &voids) {
+        const HttpResult result = m_backend.post(kUpload, {{"orders", orders}, {"voids", voids}}, m_token);
+        if (result.status != 200)
+            qWarning() << "upload answered" << result.status << result.body;
+        const Json body = result.json();
+        return body.is_object() ? body.value("results", Json()) : Json();
+    }
+
     /// Posts `orders` with the demo token; the "results" of a 200 answer.
     Json upload(const Json &orders) {
         const HttpResult result = m_backend.post(kUpload, {{"orders", orders}}, m_token);

@@ -1,7 +1,9 @@
 // The counter's orders reach the development back-end once each: through
 // batches, faults of the network and of the answer, a rejected sign-in, a
 // refused order and a full disk, the upload resumes on its own and in the
-// end the server holds exactly the local orders, one to one.
+// end the server holds exactly the local orders, one to one. A void after
+// the upload reaches the back office once, only where it is taken, and the
+// history shows the sale voided.
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
@@ -10,7 +12,10 @@
 #include "../support/sample_sales.h"
 
 #include "provider/order_uploader.h"
+#include "order_lists.h"
 #include "sql/upload_ledger.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +92,18 @@ QString oneToOne(DatabaseHelper &db, const BackendProcess &backend, const Server
 
 bool settled(OrderUploader &uploader) { return uploader.isIdle() && uploader.waitingCount() == 0; }
 
+/// The orders settled and no void left to send.
+bool voidsSettled(OrderUploader &uploader) { return settled(uploader) && uploader.status().voidsWaiting == 0; }
+
+/// The back-end's stored voids: key → [order key, server order id].
+std::map<QString, std::pair<QString, qint64>> serverVoids(const BackendProcess &backend) {
+    std::map<QString, std::pair<QString, qint64>> out;
+    for (const Json &entry : backend.get(QStringLiteral("/__test/uploaded-voids")).json())
+        out[QString::fromStdString(entry.at("idempotency_key").get<std::string>())] = {
+            QString::fromStdString(entry.at("order_key").get<std::string>()), entry.at("order_id").get<qint64>()};
+    return out;
+}
+
 } // namespace
 
 class TstOrderUploadFlow final : public QObject {
@@ -150,6 +167,131 @@ private slots:
         const qint64 billsAfter = m_backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"), m_token)
                                       .json()["total_size"].get<qint64>();
         QCOMPARE(billsAfter - billsBefore, 119);
+    }
+
+    // A sale voided after its upload: the void reaches the back office once,
+    // with its own key and its sale's, the bill is withdrawn and the history
+    // shows the order voided; the void sent again is answered "stored" and
+    // stores nothing more.
+    void aVoidAfterTheUploadReachesTheBackOfficeOnce() {
+        CounterFiles files;
+        auto client = counter(files);
+        const qint64 sold = storeSale(client->database, 1);
+        storeSale(client->database, 2);
+        OrderUploader &uploader = client->root().uploader();
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        QVERIFY(blockOn(UploadLedger(client->database).capability())->voids);
+        const LocalOrder sale = localOrders(client->database).at(sold);
+        QVERIFY(sale.synced);
+        const auto billIds = [&] {
+            std::set<qint64> ids;
+            const Json page =
+                m_backend.get(QStringLiteral("/api/v1/pos-system/customer/order/bills?limit=50&offset=1"), m_token)
+                    .json();
+            for (const Json &bill : page["bills"])
+                ids.insert(bill["order_id"].get<qint64>());
+            return ids;
+        };
+        QVERIFY(billIds().count(sale.serverId));
+        const auto voidsBefore = serverVoids(m_backend);
+
+        // Voided after the upload, the same day: the void goes by itself.
+        const qint64 callsBefore = m_backend.requestCount(kUploadPath);
+        const auto voided =
+            blockOn(client->orders.voidOrder(sold, QStringLiteral("wrong table"), QDateTime::currentDateTime()));
+        QVERIFY2(voided.voided, qPrintable(voided.message));
+        QVERIFY(QTest::qWaitFor([&] { return voidsSettled(uploader); }, 10000));
+        QCOMPARE(uploader.lastError(), QString());
+        QCOMPARE(m_backend.requestCount(kUploadPath), callsBefore + 1);
+        const auto stored = blockOn(client->database.select(
+            "SELECT idempotency_key, server_order_id, uploaded_at FROM order_voids WHERE order_id = ?", {sold}));
+        QCOMPARE(stored.size(), size_t(1));
+        const QString voidKey = QString::fromStdString(stored[0].at("idempotency_key").get<std::string>());
+        QCOMPARE(stored[0].at("server_order_id").get<qint64>(), sale.serverId);
+        QVERIFY(stored[0].at("uploaded_at").is_string());
+        auto voidsNow = serverVoids(m_backend);
+        QCOMPARE(voidsNow.size(), voidsBefore.size() + 1);
+        QCOMPARE(voidsNow.at(voidKey).first, sale.key);
+        QCOMPARE(voidsNow.at(voidKey).second, sale.serverId);
+        QVERIFY(!billIds().count(sale.serverId));
+
+        // Sent again (an answer lost, say): "stored" with the same order, nothing more.
+        const Json again = {{"orders", Json::array()},
+                            {"voids", Json::array({{{"idempotency_key", voidKey.toStdString()},
+                                                    {"order_key", sale.key.toStdString()},
+                                                    {"local_id", sold},
+                                                    {"voided_at", blockOn(client->database.select(
+                                                         "SELECT voided_at FROM order_voids WHERE order_id = ?",
+                                                         {sold}))[0].at("voided_at")},
+                                                    {"reason", "wrong table"}}})}};
+        const Json answer = m_backend.post(kUploadPath, again, m_token).json();
+        QCOMPARE(answer["results"][0]["status"].get<std::string>(), std::string("stored"));
+        QCOMPARE(answer["results"][0]["order_id"].get<qint64>(), sale.serverId);
+        QCOMPARE(serverVoids(m_backend).size(), voidsNow.size());
+
+        // The history page shows the order voided, and it alone of the two.
+        HistoryListModel cards(&client->orders, &client->config);
+        QAbstractItemModelTester cardsTester(&cards, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        client->orders.clearHistoryOrdersOffset();
+        blockOn(client->orders.getAllHistoryOrders(client->context(), QStringLiteral("1")));
+        const auto &history = client->orders.historyOrders().items;
+        QVERIFY(cards.rowCount() >= 2);
+        const qint64 otherId = localOrders(client->database).rbegin()->second.serverId;
+        int seen = 0;
+        for (int row = 0; row < cards.rowCount(); ++row) {
+            const qint64 id = history[size_t(row)].id.value_or(0);
+            if (id != sale.serverId && id != otherId)
+                continue;
+            ++seen;
+            QCOMPARE(cards.data(cards.index(row), HistoryListModel::VoidedRole).toBool(), id == sale.serverId);
+        }
+        QCOMPARE(seen, 2);
+    }
+
+    // A back-end that takes no voids is never sent a "voids" member: a sale
+    // voided before its first sending goes voided inside it, one voided
+    // after its upload waits, and goes once the back-end takes voids.
+    void withoutVoidsNoVoidIsSent() {
+        BackendProcess plain({QStringLiteral("--no-upload-voids")});
+        QVERIFY2(plain.start(), qPrintable(plain.errorString()));
+        const QString token = plain.login();
+        CounterFiles files;
+        CounterClient client(files, plain.baseUrl().toString());
+        client.prefs->setString("token", token);
+        client.api->updateHeader(token);
+        OrderUploader &uploader = client.root().uploader();
+        uploader.setTimings(kQuick);
+        const qint64 early = storeSale(client.database, 1);
+        const qint64 late = storeSale(client.database, 2);
+        QVERIFY(blockOn(client.orders.voidOrder(early, QStringLiteral("left"), QDateTime::currentDateTime())).voided);
+        QVERIFY(blockOn(client.config.getConfigInfoGeneral()).isSuccess);
+        QVERIFY(!blockOn(UploadLedger(client.database).capability())->voids);
+        uploader.start();
+        QVERIFY(QTest::qWaitFor([&] { return settled(uploader); }, 10000));
+        QVERIFY(blockOn(client.orders.voidOrder(late, QStringLiteral("late"), QDateTime::currentDateTime())).voided);
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle(); }, 10000));
+        uploader.uploadNow();
+        QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle(); }, 10000));
+        QCOMPARE(uploader.lastError(), QString());
+        QCOMPARE(plain.state()["uploads_with_voids"].get<qint64>(), qint64(0));
+        QCOMPARE(uploader.status().voidsWaiting, qint64(1));
+        std::map<qint64, bool> voidedOnServer;
+        for (const Json &entry : plain.uploadedOrders())
+            voidedOnServer[entry["local_id"].get<qint64>()] = entry["voided"].get<bool>();
+        QVERIFY(voidedOnServer == (std::map<qint64, bool>{{early, true}, {late, false}}));
+
+        // Now it takes voids: the waiting one goes, once.
+        QCOMPARE(sendRequest(plain.request(QStringLiteral("/__test/order-upload")), "PUT",
+                             R"({"enabled": true, "voids": true})")
+                     .status,
+                 200);
+        QVERIFY(blockOn(client.config.getConfigInfoGeneral()).isSuccess);
+        QVERIFY(QTest::qWaitFor([&] { return voidsSettled(uploader); }, 10000));
+        QCOMPARE(plain.state()["uploads_with_voids"].get<qint64>(), qint64(1));
+        QVERIFY(plain.uploadedOrders()[1]["voided"].get<bool>());
+        QCOMPARE(plain.get(QStringLiteral("/__test/uploaded-voids")).json().size(), size_t(1));
     }
 
     // A back-end that offers no upload is never sent an order, and the

@@ -253,7 +253,7 @@ private slots:
     void newFileHasTheCartTablesExactly() {
         QTemporaryDir dir;
         DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
-        QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), 4);
+        QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);
         for (const QByteArray &create : kVersion4Tables) {
             const std::string name = create.split(' ').at(2).toStdString();
             QCOMPARE(QByteArray::fromStdString(
@@ -273,6 +273,7 @@ private slots:
             orderId = blockOn(db.insertOrder(orderAt(QStringLiteral("2026-12-16 10:00:00")), {line(1, 7, 2, 3.0)}));
         }
         QVERIFY(runSql(path, {"DROP TABLE order_notes", "DROP TABLE held_carts", "DROP TABLE working_cart",
+                              "DROP TABLE order_voids",
                               "PRAGMA user_version = 3"}));
         DatabaseHelper db(path);
         QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);

@@ -246,6 +246,52 @@ private slots:
         QCOMPARE(page.itemsPriceText(), QStringLiteral("£0"));
     }
 
+    void voidState_data() {
+        QTest::addColumn<bool>("localSale");
+        QTest::addColumn<qint64>("synced");
+        QTest::addColumn<QString>("paymentVoid");  // the reason of the sale's void; empty: none
+        QTest::addColumn<QString>("historyVoid"); // the back office's "voided_at"; empty: none
+        QTest::addColumn<bool>("canVoid");
+        QTest::addColumn<QString>("voidText");
+        const QString none;
+        QTest::newRow("a sale not uploaded") << true << qint64(0) << none << none << true << none;
+        QTest::newRow("a sale uploaded") << true << qint64(1) << none << none << true << none;
+        QTest::newRow("a voided sale") << true << qint64(1) << QStringLiteral("wrong table") << none << false
+                                       << QStringLiteral("Voided: wrong table");
+        QTest::newRow("a history order") << false << qint64(0) << none << none << false << none;
+        QTest::newRow("a history order voided at the back office")
+            << false << qint64(0) << none << QStringLiteral("2026-12-16T15:00:00+00:00") << false
+            << QStringLiteral("Voided");
+    }
+    // A sale of this counter can be voided before and after its upload (its
+    // day and a closed day are the file's to say); a history order never
+    // here, and one the back office marks voided shows so.
+    void voidState() {
+        QFETCH(bool, localSale);
+        QFETCH(qint64, synced);
+        QFETCH(QString, paymentVoid);
+        QFETCH(QString, historyVoid);
+        QFETCH(bool, canVoid);
+        QFETCH(QString, voidText);
+        OrderModel order;
+        order.id = 7;
+        order.isSynced = synced;
+        if (!historyVoid.isEmpty())
+            order.voidedAt = historyVoid;
+        std::optional<OrderPayment> payment;
+        if (!paymentVoid.isEmpty()) {
+            payment = OrderPayment{};
+            payment->orderId = 7;
+            payment->voidedAt = QStringLiteral("2026-12-16T15:00:00+00:00");
+            payment->voidReason = paymentVoid;
+        }
+        OrderDetailsController page(nullptr, nullptr);
+        page.setOrder(QVariant::fromValue(OrderDetailsInput{order, {}, localSale, payment}));
+        QCOMPARE(page.canVoid(), canVoid);
+        QCOMPARE(page.voided(), !voidText.isEmpty());
+        QCOMPARE(page.voidText(), voidText);
+    }
+
     // A sale's notes: the order's own for the page, each line's under it.
     void notesShown() {
         OrderModel order;

@@ -1,7 +1,8 @@
 // The upload records of the local file and the reading of the back-end's
 // answers: what is sent for an order, what an answer marks, what a refusal,
-// an unanswered order or a full disk leaves behind, and the void rule for
-// orders whose upload may have reached the server.
+// an unanswered order or a full disk leaves behind, and how voids travel:
+// apart, after their sale, to a back-end that takes them; inside a sale not
+// sent before, to one that does not.
 
 #include "../support/full_disk_vfs.h"
 #include "../support/language_table.h"
@@ -51,8 +52,9 @@ private slots:
         QTest::addColumn<Json>("config");
         QTest::addColumn<QString>("path"); // empty: no upload
         QTest::addColumn<int>("maxBatch");
-        const auto row = [](const char *name, const char *config, const char *path, int batch) {
-            QTest::newRow(name) << Json::parse(config) << QString::fromLatin1(path) << batch;
+        QTest::addColumn<bool>("voids");
+        const auto row = [](const char *name, const char *config, const char *path, int batch, bool voids = false) {
+            QTest::newRow(name) << Json::parse(config) << QString::fromLatin1(path) << batch << voids;
         };
         row("absent", R"({"app_version": "1"})", "", 0);
         row("null", R"({"pos_order_upload": null})", "", 0);
@@ -69,16 +71,21 @@ private slots:
         // Which server made the offer is known by the counter, not said by the offer.
         row("server named in the offer", R"({"pos_order_upload": {"path": "/up", "server": "http://127.0.0.1:1"}})",
             "/up", 50);
+        row("voids offered", R"({"pos_order_upload": {"path": "/up", "voids": true}})", "/up", 50, true);
+        row("voids declined", R"({"pos_order_upload": {"path": "/up", "voids": false}})", "/up", 50);
+        row("voids not a boolean", R"({"pos_order_upload": {"path": "/up", "voids": "yes"}})", "/up", 50);
     }
     void capabilityOfConfiguration() {
         QFETCH(Json, config);
         QFETCH(QString, path);
         QFETCH(int, maxBatch);
+        QFETCH(bool, voids);
         const auto capability = UploadCapability::fromConfig(config);
         QCOMPARE(capability.has_value(), !path.isEmpty());
         if (capability) {
             QCOMPARE(capability->path, path);
             QCOMPARE(capability->maxBatch, maxBatch);
+            QCOMPARE(capability->voids, voids);
             QCOMPARE(capability->server, QString());
             QCOMPARE(UploadCapability::fromJson(capability->toJson()), capability);
             // Kept with the server that offered it, and read back with it.
@@ -177,19 +184,105 @@ private slots:
         QVERIFY(order.at("payment").at("voided_at").is_null());
         QCOMPARE(sent[1].at("payment").at("void_reason").get<std::string>(), std::string("wrong table"));
 
-        // Sent means it may be on the server: the void is refused from now on.
+        // Sent means it may be on the server: a void now is a void of its
+        // own that never changes the order's body.
         QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads WHERE sent_at IS NOT NULL").get<int>(), 2);
         const auto voidAfterSend = blockOn(orders.voidOrder(first, QStringLiteral("late"),
                                                             QDateTime(QDate(2026, 12, 16), QTime(9, 10), Qt::UTC)));
-        QVERIFY(!voidAfterSend.voided);
-        QVERIFY2(voidAfterSend.message.contains(QStringLiteral("has been sent to the server")),
-                 qPrintable(voidAfterSend.message));
+        QVERIFY2(voidAfterSend.voided, qPrintable(voidAfterSend.message));
         // Taken again (no answer came): the same orders with the same keys, marked as sent before.
         const UploadBatch again = blockOn(ledger.takeBatch(50, kNow));
         QCOMPARE(again.entries.size(), size_t(2));
         QCOMPARE(again.entries[0].key, batch.entries[0].key);
         QVERIFY(again.entries[0].sentBefore);
         QVERIFY(again.body == batch.body);
+        // This back-end takes no voids: the late one waits for one that does.
+        QVERIFY(again.voids.empty());
+        QCOMPARE(blockOn(ledger.status()).voidsWaiting, qint64(1));
+    }
+
+    // To a back-end that takes voids, a void goes apart with its own key and
+    // its sale's: in the call of its sale (after it) or once the sale is
+    // stored; never before its sale, never twice once answered.
+    void voidsGoApartAfterTheirSale() {
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        UploadLedger ledger(db);
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        const QDateTime at(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC);
+        const qint64 early = storeSale(db, 1, 1, QStringLiteral("2026-12-16 09:00:00"));
+        const qint64 later = storeSale(db, 2, 1, QStringLiteral("2026-12-16 09:05:00"));
+        const qint64 held = storeSale(db, 3, 1, QStringLiteral("2026-12-16 09:10:00"));
+        QVERIFY(blockOn(orders.voidOrder(early, QStringLiteral("wrong table"), at)).voided);
+        const auto keyOf = [&db](const char *table, qint64 orderId) {
+            return QString::fromStdString(
+                scalar(db, std::string("SELECT idempotency_key FROM ") + table + " WHERE order_id = ?", {orderId})
+                    .get<std::string>());
+        };
+
+        // The unvoided sale goes in the call of its sale, after it; the
+        // sale itself reads as sold.
+        const UploadBatch first = blockOn(ledger.takeBatch(2, kNow, true));
+        QCOMPARE(first.entries.size(), size_t(2));
+        QCOMPARE(first.voids.size(), size_t(1));
+        QCOMPARE(first.voids[0].orderId, early);
+        QCOMPARE(first.voids[0].key, keyOf("order_voids", early));
+        QVERIFY(first.body.at("orders")[0].at("payment").at("voided_at").is_null());
+        const Json expectedVoids = Json::array({Json{{"idempotency_key", keyOf("order_voids", early).toStdString()},
+                                                     {"order_key", keyOf("order_uploads", early).toStdString()},
+                                                     {"local_id", early},
+                                                     {"voided_at", "2026-12-16T09:30:00+00:00"},
+                                                     {"reason", "wrong table"}}});
+        QVERIFY2(first.body.at("voids") == expectedVoids, first.body.dump().c_str());
+        // The void of a sale not in this call and not stored waits for it.
+        QVERIFY(blockOn(orders.voidOrder(held, QStringLiteral("left"), at)).voided);
+        QCOMPARE(blockOn(ledger.record(first,
+                                       {stored(first.entries[0].key, 501), stored(first.entries[1].key, 502),
+                                        stored(first.voids[0].key, 501)},
+                                       kNow)),
+                 3);
+        // A sale voided after its upload: its void goes alone, the held one's with its sale.
+        QVERIFY(blockOn(orders.voidOrder(later, QStringLiteral("late"), at)).voided);
+        const UploadBatch second = blockOn(ledger.takeBatch(50, kNow, true));
+        QCOMPARE(second.entries.size(), size_t(1));
+        QCOMPARE(second.entries[0].orderId, held);
+        QCOMPARE(second.voids.size(), size_t(2));
+        QCOMPARE(second.voids[0].orderId, held);
+        QCOMPARE(second.voids[1].orderId, later);
+        // A void refused waits for "Send again"; one not answered goes again, marked as sent before.
+        QCOMPARE(blockOn(ledger.record(second,
+                                       {stored(second.entries[0].key, 503),
+                                        refused(second.voids[1].key, QStringLiteral("No such order."))},
+                                       kNow)),
+                 2);
+        QCOMPARE(scalar(db, "SELECT refused_reason FROM order_voids WHERE order_id = ?", {later}).get<std::string>(),
+                 std::string("No such order."));
+        const UploadBatch third = blockOn(ledger.takeBatch(50, kNow, true));
+        QVERIFY(third.entries.empty());
+        QCOMPARE(third.voids.size(), size_t(1));
+        QCOMPARE(third.voids[0].orderId, held);
+        QVERIFY(third.voids[0].sentBefore);
+        QVERIFY(third.body.at("orders").empty());
+        QCOMPARE(blockOn(ledger.record(third, {stored(third.voids[0].key, 503)}, kNow)), 1);
+        QCOMPARE(blockOn(ledger.status()).voidsWaiting, qint64(0)); // the refused one is not waiting
+        QVERIFY(blockOn(ledger.takeBatch(50, kNow, true)).isEmpty());
+        QCOMPARE(blockOn(ledger.sendRefusedAgain()), 1);
+        const UploadBatch retried = blockOn(ledger.takeBatch(50, kNow, true));
+        QCOMPARE(retried.voids.size(), size_t(1));
+        QCOMPARE(retried.voids[0].key, second.voids[1].key);
+        // A request that never left: the void counts as unsent again.
+        blockOn(ledger.notDelivered(retried));
+        QVERIFY(scalar(db, "SELECT sent_at FROM order_voids WHERE order_id = ?", {later}).is_null());
+
+        // The purge of the day's synced orders keeps a void that still has to go.
+        OrderProvider tomorrow(db, [] { return QDate(2026, 12, 17); });
+        blockOn(tomorrow.fetchAllOrdersAndDetails());
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders").get<int>(), 0);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_voids").get<int>(), 1);
+        const UploadBatch afterPurge = blockOn(ledger.takeBatch(50, kNow, true));
+        QCOMPARE(afterPurge.voids.size(), size_t(1));
+        QCOMPARE(afterPurge.body.at("voids")[0].at("order_key").get<std::string>(),
+                 second.body.at("voids")[1].at("order_key").get<std::string>());
     }
 
     // Notes travel as optional members, only where the cashier wrote one: an

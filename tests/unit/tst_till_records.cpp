@@ -1,6 +1,7 @@
 // The counter's own records in the local file: the move of a version-1 file
 // to the current schema, a newer file refused, payments with their receipt
-// numbers, and the rules of a void.
+// numbers, the rules of a void, and voids kept on payment rows by older
+// files moving to rows of their own.
 #include "../support/language_table.h"
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
@@ -128,6 +129,18 @@ QByteArray rawDump(const QString &path) {
     }
     sqlite3_close(db);
     return out;
+}
+
+/// Runs `statements` on the file at `path` with SQLite alone.
+bool runSqlOn(const QString &path, const QList<QByteArray> &statements) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toLocal8Bit().constData(), &db) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (const QByteArray &statement : statements)
+        ok = ok && runSql(db, statement.constData());
+    sqlite3_close(db);
+    return ok;
 }
 
 Json scalar(DatabaseHelper &db, std::string sql, SqlArgs args = {}) {
@@ -327,27 +340,39 @@ private slots:
     void voids_data() {
         QTest::addColumn<QString>("date");
         QTest::addColumn<qint64>("synced");
+        QTest::addColumn<bool>("sent"); // a request carrying it went out, no answer yet
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("voidTwice");
         QTest::addColumn<bool>("closeDayFirst");
         QTest::addColumn<QString>("message");
         const QString today = QStringLiteral("2026-12-16 11:00:00");
-        QTest::newRow("today, not sent") << today << qint64(0) << QStringLiteral("wrong item") << false << false
-                                         << QStringLiteral("Order #1 was voided.");
-        QTest::newRow("already voided") << today << qint64(0) << QStringLiteral("twice") << true << false
+        const QString yesterday = QStringLiteral("2026-12-15 23:59:59");
+        const QString done = QStringLiteral("Order #1 was voided.");
+        const QString closed = QStringLiteral("Order #1 is in Z report 1, which closed its day.");
+        const QString notToday = QStringLiteral("Only orders of today can be voided.");
+        QTest::newRow("today, not sent") << today << qint64(0) << false << QStringLiteral("wrong item") << false
+                                         << false << done;
+        QTest::newRow("today, sent without an answer")
+            << today << qint64(0) << true << QStringLiteral("wrong item") << false << false << done;
+        QTest::newRow("today, uploaded") << today << qint64(1) << true << QStringLiteral("late") << false << false
+                                         << done;
+        QTest::newRow("already voided") << today << qint64(0) << false << QStringLiteral("twice") << true << false
                                         << QStringLiteral("Order #1 is already voided.");
-        QTest::newRow("on the server") << today << qint64(1) << QStringLiteral("late") << false << false
-                                       << QStringLiteral("Order #1 has reached the server and cannot be voided here.");
-        QTest::newRow("yesterday") << QStringLiteral("2026-12-15 23:59:59") << qint64(0) << QStringLiteral("late")
-                                   << false << false << QStringLiteral("Only orders of today can be voided.");
-        QTest::newRow("day closed") << today << qint64(0) << QStringLiteral("late") << false << true
-                                    << QStringLiteral("Order #1 is in Z report 1, which closed its day.");
-        QTest::newRow("no reason") << today << qint64(0) << QStringLiteral("  ") << false << false
+        QTest::newRow("yesterday") << yesterday << qint64(0) << false << QStringLiteral("late") << false << false
+                                   << notToday;
+        QTest::newRow("uploaded yesterday") << yesterday << qint64(1) << true << QStringLiteral("late") << false
+                                            << false << notToday;
+        QTest::newRow("day closed") << today << qint64(0) << false << QStringLiteral("late") << false << true
+                                    << closed;
+        QTest::newRow("uploaded, day closed") << today << qint64(1) << true << QStringLiteral("late") << false
+                                              << true << closed;
+        QTest::newRow("no reason") << today << qint64(0) << false << QStringLiteral("  ") << false << false
                                    << QStringLiteral("Give a reason for the void.");
     }
     void voids() {
         QFETCH(QString, date);
         QFETCH(qint64, synced);
+        QFETCH(bool, sent);
         QFETCH(QString, reason);
         QFETCH(bool, voidTwice);
         QFETCH(bool, closeDayFirst);
@@ -357,6 +382,11 @@ private slots:
         OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
         const qint64 id = blockOn(
             orders.saveOrder(orderAt(date, 7.5, synced), {cartLine(1, 3, 2.5)}, paid(PaymentMethod::Cash, 10, 2.5)));
+        if (sent)
+            blockOn(db.execute("UPDATE order_uploads SET sent_at = '2026-12-16T11:01:00+00:00'"));
+        // What a void must leave as it is: the order and its payment as sold.
+        const auto orderRows = blockOn(db.select("SELECT * FROM orders"));
+        const auto paymentRows = blockOn(db.select("SELECT * FROM order_payments"));
         if (closeDayFirst) {
             DayBook book(db);
             QCOMPARE(blockOn(book.closeDay(QDate(2026, 12, 16), kNow)).zNumber, 1);
@@ -370,13 +400,101 @@ private slots:
         // Never deleted: the order and its line stay.
         QCOMPARE(scalar(db, "SELECT count(*) FROM orders").get<int>(), 1);
         QCOMPARE(scalar(db, "SELECT count(*) FROM order_details").get<int>(), 1);
+        QVERIFY(blockOn(db.select("SELECT * FROM orders")) == orderRows);
+        QVERIFY(blockOn(db.select("SELECT * FROM order_payments")) == paymentRows);
         const auto payment = blockOn(orders.paymentsOf({id})).at(id);
         QCOMPARE(payment.isVoided(), expectVoided || voidTwice);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_voids").get<int>(), expectVoided || voidTwice ? 1 : 0);
         if (expectVoided) {
             QCOMPARE(payment.voidReason, reason);
             QCOMPARE(payment.voidedAt, QStringLiteral("2026-12-16T15:00:00+00:00"));
-            QCOMPARE(payment.receiptNumber, 1); // the payment row is kept as it was
+            QCOMPARE(payment.receiptNumber, 1);
+            // The void's own row: its own new key, and its sale's.
+            const auto rows = blockOn(db.select("SELECT v.*, u.idempotency_key AS sale_key FROM order_voids v "
+                                                "JOIN order_uploads u ON u.order_id = v.order_id"));
+            QCOMPARE(rows.size(), size_t(1));
+            const SqlRow &row = rows.front();
+            QCOMPARE(row.at("order_id").get<qint64>(), id);
+            QCOMPARE(row.at("reason").get<std::string>(), reason.toStdString());
+            QCOMPARE(row.at("voided_at").get<std::string>(), std::string("2026-12-16T15:00:00+00:00"));
+            QVERIFY(row.at("order_key") == row.at("sale_key"));
+            const QString key = QString::fromStdString(row.at("idempotency_key").get<std::string>());
+            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                                                       "[0-9a-f]{12}$"))
+                         .match(key)
+                         .hasMatch(),
+                     qPrintable(key));
+            QVERIFY(row.at("idempotency_key") != row.at("sale_key"));
+            // The day's Z report counts it apart, not as a sale.
+            DayBook book(db);
+            const DayReport z = blockOn(book.closeDay(QDate(2026, 12, 16), kNow));
+            QCOMPARE(z.orderCount, 0);
+            QCOMPARE(z.voidCount, 1);
+            QCOMPARE(z.voidAmount, 7.5);
         }
+    }
+
+    // A file of the program before voids had rows of their own kept them on
+    // the payment row (an order without a payment got a row with the void
+    // alone). Moving it keeps every such void, read as before, and the
+    // payment rows as they were; their orders upload as they did.
+    void voidsOfPaymentRowsMoveToTheirOwnRows() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        qint64 paidSale = 0;
+        qint64 unpaidSale = 0;
+        qint64 keptSale = 0;
+        {
+            DatabaseHelper db(path);
+            OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+            paidSale = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-16 09:00:00"), 7.5),
+                                                {cartLine(1, 3, 2.5)}, paid(PaymentMethod::Cash, 10, 2.5)));
+            unpaidSale = blockOn(db.insertOrder(orderAt(QStringLiteral("2026-12-16 09:10:00"), 4), {cartLine(2, 1, 4)}));
+            keptSale = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-16 09:20:00"), 4),
+                                                {cartLine(2, 1, 4)}, paid(PaymentMethod::Card, 4, 0)));
+        }
+        QVERIFY(runSqlOn(path, {"DROP TABLE order_voids",
+                                "UPDATE order_payments SET voided_at = '2026-12-16T09:05:00+00:00', "
+                                "void_reason = 'wrong table' WHERE order_id = " + QByteArray::number(paidSale),
+                                "INSERT INTO order_payments (order_id, voided_at, void_reason) VALUES (" +
+                                    QByteArray::number(unpaidSale) + ", '2026-12-16T09:15:00+00:00', 'left')",
+                                "PRAGMA user_version = 4"}));
+
+        DatabaseHelper db(path);
+        const auto paymentRows = blockOn(db.select("SELECT * FROM order_payments ORDER BY order_id"));
+        QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);
+        const auto voids = blockOn(db.select("SELECT v.order_id, v.voided_at, v.reason, v.in_order, "
+                                             "v.order_key = u.idempotency_key AS keeps_sale_key, "
+                                             "v.idempotency_key != u.idempotency_key AS own_key "
+                                             "FROM order_voids v JOIN order_uploads u ON u.order_id = v.order_id "
+                                             "ORDER BY v.order_id"));
+        QCOMPARE(voids.size(), size_t(2));
+        QCOMPARE(voids[0].at("order_id").get<qint64>(), paidSale);
+        QCOMPARE(voids[0].at("reason").get<std::string>(), std::string("wrong table"));
+        QCOMPARE(voids[1].at("order_id").get<qint64>(), unpaidSale);
+        QCOMPARE(voids[1].at("voided_at").get<std::string>(), std::string("2026-12-16T09:15:00+00:00"));
+        for (const SqlRow &row : voids) {
+            QCOMPARE(row.at("in_order").get<int>(), 1);
+            QCOMPARE(row.at("keeps_sale_key").get<int>(), 1);
+            QCOMPARE(row.at("own_key").get<int>(), 1);
+        }
+
+        // Read as voided, as before, by the pages and the report.
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        blockOn(orders.getTodayOrders());
+        QCOMPARE(orders.todayPayments().at(paidSale).voidReason, QStringLiteral("wrong table"));
+        QCOMPARE(orders.todayPayments().at(paidSale).receiptNumber, 1);
+        QCOMPARE(orders.todayPayments().at(unpaidSale).voidedAt, QStringLiteral("2026-12-16T09:15:00+00:00"));
+        QVERIFY(!orders.todayPayments().at(keptSale).isVoided());
+        DayBook book(db);
+        const DayReport x = blockOn(book.xReport(QDate(2026, 12, 16)));
+        QCOMPARE(x.voidCount, 2);
+        QCOMPARE(x.orderCount, 1);
+        QCOMPARE(x.total, 4.0);
+        // Voiding again is refused: the moved void counts.
+        QCOMPARE(blockOn(orders.voidOrder(paidSale, QStringLiteral("again"), kNow)).message,
+                 QStringLiteral("Order #%1 is already voided.").arg(paidSale));
+        QVERIFY(blockOn(db.select("SELECT * FROM order_payments ORDER BY order_id")) == paymentRows);
     }
 };
 

@@ -18,11 +18,13 @@ namespace {
 // The orders of the day after a given id, with their payment (if any).
 constexpr const char *kDayOrders = "FROM orders o LEFT JOIN order_payments p ON p.order_id = o.id "
                                    "WHERE date(o.order_date) = ?1 AND o.id > ?2";
+// Whether the order `o` is voided: it has a void of its own.
+constexpr const char *kIsVoided = "EXISTS (SELECT 1 FROM order_voids v WHERE v.order_id = o.id)";
 
 std::string ordersTotals() {
-    return std::string("SELECT p.voided_at IS NOT NULL AS voided, p.method AS method, count(*) AS n, "
+    return std::string("SELECT ") + kIsVoided + " AS voided, p.method AS method, count(*) AS n, "
                        "total(o.order_amount) AS amount, total(CAST(o.total_tax_amount AS REAL)) AS tax, "
-                       "total(o.total_variant_amount) AS extras, min(o.id) AS first_id, max(o.id) AS last_id ") +
+                       "total(o.total_variant_amount) AS extras, min(o.id) AS first_id, max(o.id) AS last_id " +
            kDayOrders + " GROUP BY 1, 2";
 }
 
@@ -42,7 +44,7 @@ std::string productTotals() {
                        "total(coalesce(d.discount_on_product, 0) * d.quantity) AS discount, "
                        "total(CAST(d.variants_price AS REAL)) AS extras "
                        "FROM order_details d WHERE d.order_id IN (SELECT o.id ") +
-           kDayOrders + " AND p.voided_at IS NULL) GROUP BY d.product_id, d.product_details) g";
+           kDayOrders + " AND NOT " + kIsVoided + ") GROUP BY d.product_id, d.product_details) g";
 }
 
 double number(const SqlRow &row, const char *key) {

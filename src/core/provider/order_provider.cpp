@@ -3,6 +3,10 @@
 #include "localization/app_localization.h"
 #include "logging.h"
 #include "sql/database_helper.h"
+#include "sql/database_schema.h"
+#include "sql/sqlite_connection.h"
+
+#include <QUuid>
 
 #include <QPointer>
 
@@ -29,23 +33,42 @@ const std::string kSelectTodayOrders = "SELECT * FROM orders WHERE DATE(order_da
 const std::string kPurgePayments = "DELETE FROM order_payments WHERE order_id NOT IN (SELECT id FROM orders)";
 const std::string kPurgeUploads = "DELETE FROM order_uploads WHERE order_id NOT IN (SELECT id FROM orders)";
 const std::string kPurgeNotes = "DELETE FROM order_notes WHERE order_id NOT IN (SELECT id FROM orders)";
-// Marks the order voided only while it may be: placed today, not on the
-// server (nor possibly on it: sent without a known outcome), not voided yet
-// and not counted in a closed day's report.
-const std::string kVoidOrder =
-    "INSERT INTO order_payments (order_id, voided_at, void_reason) "
-    "SELECT id, ?, ? FROM orders WHERE id = ? AND is_synced = 0 AND date(order_date) = ? "
-    "AND NOT EXISTS (SELECT 1 FROM day_closings c WHERE c.business_day = date(orders.order_date) "
-    "AND c.last_order_id >= orders.id) "
-    "AND NOT EXISTS (SELECT 1 FROM order_uploads u WHERE u.order_id = orders.id AND u.sent_at IS NOT NULL) "
-    "ON CONFLICT(order_id) DO UPDATE SET voided_at = excluded.voided_at, void_reason = excluded.void_reason "
-    "WHERE order_payments.voided_at IS NULL";
-const std::string kVoidState =
-    "SELECT o.id, o.is_synced, date(o.order_date) AS day, p.voided_at, "
-    "(SELECT u.sent_at FROM order_uploads u WHERE u.order_id = o.id) AS sent_at, "
+const std::string kPurgeVoids = "DELETE FROM order_voids WHERE order_id NOT IN (SELECT id FROM orders) "
+                                "AND (in_order = 1 OR uploaded_at IS NOT NULL)";
+// Whether and why an order may not be voided: already voided, or counted by
+// a closed day's report, or not of `today`.
+const char *const kVoidState =
+    "SELECT o.id, coalesce(date(o.order_date) = ?2, 0) AS today, "
+    "EXISTS (SELECT 1 FROM order_voids v WHERE v.order_id = o.id) AS voided, "
     "(SELECT max(c.number) FROM day_closings c WHERE c.business_day = date(o.order_date) "
     "AND c.last_order_id >= o.id) AS closing "
-    "FROM orders o LEFT JOIN order_payments p ON p.order_id = o.id WHERE o.id = ?";
+    "FROM orders o WHERE o.id = ?1";
+
+/// The work of voidOrder, in one transaction: {"refused": why[, "closing": n]}
+/// or {"voided": true}. The order, its lines and its payment stay as they
+/// are; the void is a row of its own with a new key and its sale's key (one
+/// is made for an order that had none, so the void can name its sale).
+nlohmann::ordered_json voidOn(SqliteConnection &db, qint64 orderId, const std::string &today,
+                              const std::string &voidedAt, const std::string &reason,
+                              const std::string &key) {
+    const std::vector<SqlRow> rows = db.select(kVoidState, SqlArgs{orderId, today});
+    if (rows.empty())
+        return Json{{"refused", "void_not_found"}};
+    const SqlRow &row = rows.front();
+    if (row.at("voided").get<qint64>() != 0)
+        return Json{{"refused", "void_already"}};
+    if (!row.at("closing").is_null())
+        return Json{{"refused", "void_closed_day"}, {"closing", row.at("closing")}};
+    if (row.at("today").get<qint64>() == 0)
+        return Json{{"refused", "void_only_today"}};
+    db.execute(std::string("INSERT OR IGNORE INTO order_uploads (order_id, idempotency_key) VALUES (?, ") +
+                   kSqlNewUuid + ")",
+               SqlArgs{orderId});
+    db.execute("INSERT INTO order_voids (order_id, idempotency_key, order_key, voided_at, reason) VALUES "
+               "(?1, ?2, (SELECT idempotency_key FROM order_uploads WHERE order_id = ?1), ?3, ?4)",
+               SqlArgs{orderId, key, voidedAt, reason});
+    return Json{{"voided", true}};
+}
 
 template <typename Record> std::vector<Record> readAll(const std::vector<SqlRow> &rows) {
     std::vector<Record> records;
@@ -160,11 +183,24 @@ QCoro::Task<qint64> OrderProvider::saveOrder(OrderModel order, std::vector<CartM
 QCoro::Task<std::map<qint64, OrderPayment>> OrderProvider::paymentsOf(std::vector<qint64> orderIds) {
     std::map<qint64, OrderPayment> payments;
     std::string table = "order_payments";
-    const std::vector<SqlRow> rows = co_await rowsOfOrders(m_database, std::move(table), std::move(orderIds));
+    const std::vector<SqlRow> rows = co_await rowsOfOrders(m_database, std::move(table), orderIds);
     for (const SqlRow &row : rows) {
         OrderPayment payment = OrderPayment::fromJson(row);
+        // Whether a sale is voided is its void row's word alone.
+        payment.voidedAt.reset();
+        payment.voidReason.reset();
         const qint64 id = payment.orderId;
         payments.insert_or_assign(id, std::move(payment));
+    }
+    std::string voidTable = "order_voids";
+    const std::vector<SqlRow> voids =
+        co_await rowsOfOrders(m_database, std::move(voidTable), std::move(orderIds));
+    for (const SqlRow &row : voids) {
+        const qint64 id = row.at("order_id").get<qint64>();
+        OrderPayment &payment = payments.try_emplace(id).first->second;
+        payment.orderId = id;
+        payment.voidedAt = QString::fromStdString(row.at("voided_at").get<std::string>());
+        payment.voidReason = QString::fromStdString(row.at("reason").get<std::string>());
     }
     co_return payments;
 }
@@ -192,31 +228,27 @@ QCoro::Task<OrderProvider::VoidResult> OrderProvider::voidOrder(qint64 orderId, 
     reason = reason.simplified();
     if (reason.isEmpty())
         co_return VoidResult{false, getTranslated(QStringLiteral("void_reason_required"))};
-    const std::string today = now.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    SqlArgs voidArgs{paymentTimestamp(now).toStdString(), reason.toStdString(), orderId, today};
-    const qint64 changed = co_await m_database.execute(kVoidOrder, std::move(voidArgs));
-    if (changed > 0) {
-        if (self)
+    std::function<Json(SqliteConnection &)> work =
+        [orderId, today = now.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
+         voidedAt = paymentTimestamp(now).toStdString(), reason = reason.toStdString(),
+         key = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()](SqliteConnection &db) {
+            return voidOn(db, orderId, today, voidedAt, reason, key);
+        };
+    const Json outcome = co_await m_database.runOnConnection(std::move(work), true);
+    if (outcome.contains("voided")) {
+        if (self) {
+            emit orderVoided(orderId);
             co_await getTodayOrders();
+        }
         co_return VoidResult{true, getTranslated(QStringLiteral("void_done")).arg(orderId)};
     }
-    // Say why it was refused.
-    SqlArgs stateArgs{orderId};
-    const std::vector<SqlRow> rows = co_await m_database.select(kVoidState, std::move(stateArgs));
-    if (rows.empty())
-        co_return VoidResult{false, getTranslated(QStringLiteral("void_not_found")).arg(orderId)};
-    const SqlRow &row = rows.front();
-    if (!row["voided_at"].is_null())
-        co_return VoidResult{false, getTranslated(QStringLiteral("void_already")).arg(orderId)};
-    if (row["is_synced"].is_number_integer() && row["is_synced"].get<qint64>() != 0)
-        co_return VoidResult{false, getTranslated(QStringLiteral("void_synced")).arg(orderId)};
-    if (!row["sent_at"].is_null())
-        co_return VoidResult{false, getTranslated(QStringLiteral("void_sent")).arg(orderId)};
-    if (!row["closing"].is_null())
-        co_return VoidResult{
-            false,
-            getTranslated(QStringLiteral("void_closed_day")).arg(orderId).arg(row["closing"].get<qint64>())};
-    co_return VoidResult{false, getTranslated(QStringLiteral("void_only_today"))};
+    const QString why = QString::fromStdString(outcome.at("refused").get<std::string>());
+    QString message = getTranslated(why);
+    if (why != QLatin1String("void_only_today"))
+        message = message.arg(orderId);
+    if (outcome.contains("closing"))
+        message = message.arg(outcome.at("closing").get<qint64>());
+    co_return VoidResult{false, message};
 }
 
 QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
@@ -254,6 +286,7 @@ QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     co_await m_database.execute(kPurgePayments);
     co_await m_database.execute(kPurgeUploads);
     co_await m_database.execute(kPurgeNotes);
+    co_await m_database.execute(kPurgeVoids);
     if (self)
         ++m_fullReadCount;
 }

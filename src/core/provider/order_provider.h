@@ -101,14 +101,16 @@ public:
     /// Reads the orders placed today (local date), their lines and payments.
     [[nodiscard]] QCoro::Task<void> getTodayOrders();
 
-    /// Today's payments by order id (orders without a stored payment have none).
+    /// Today's payments by order id, each with its sale's void (orders
+    /// with neither a stored payment nor a void have none).
     [[nodiscard]] const std::map<qint64, OrderPayment> &todayPayments() const { return m_todayPayments; }
     /// The notes of today's orders by order id (orders without notes have none).
     [[nodiscard]] const std::map<qint64, OrderNotes> &todayNotes() const { return m_todayNotes; }
     /// Today's orders with a stored line that cannot be read: their other
     /// lines are listed, the line itself stays in the file as it is.
     [[nodiscard]] const std::set<qint64> &todayUnreadableOrders() const { return m_todayUnreadable; }
-    /// The stored payments of `orderIds`, by order id.
+    /// The stored payments of `orderIds`, by order id; a voided sale's
+    /// carries its void (voidedAt, voidReason) from the void's own row.
     [[nodiscard]] QCoro::Task<std::map<qint64, OrderPayment>> paymentsOf(std::vector<qint64> orderIds);
 
     /// The stored order `orderId` with its lines and payment; none when the
@@ -120,15 +122,19 @@ public:
         bool voided = false;
         QString message;
     };
-    /// Voids an order of today that has not reached the server and is not
-    /// in a closed day's report: it stays in the file, marked with the moment
-    /// and `reason`. Reads today's orders again when it was voided.
+    /// Voids an order of today that is not in a closed day's report, before
+    /// or after its upload: the order, its lines and its payment stay as
+    /// they are, and a void of its own (the moment, `reason`, a new key that
+    /// goes to the back office with the sale's key) refers to it. Reads
+    /// today's orders again when it was voided.
     [[nodiscard]] QCoro::Task<VoidResult> voidOrder(qint64 orderId, QString reason, QDateTime now);
 
 signals:
     void changed();
     /// An order placed at this counter was stored.
     void orderSaved(qint64 orderId);
+    /// An order of this counter was voided.
+    void orderVoided(qint64 orderId);
 
 private:
     [[nodiscard]] QString _today() const;

@@ -176,7 +176,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadWaiting() {
 
 QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability capability) {
     QPointer<OrderUploader> self(this);
-    UploadBatch batch = co_await m_ledger.takeBatch(capability.maxBatch, nowText());
+    UploadBatch batch = co_await m_ledger.takeBatch(capability.maxBatch, nowText(), capability.voids);
     if (!self)
         co_return Outcome::Stopped;
     if (batch.isEmpty())
@@ -209,9 +209,9 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
     const int answered = co_await m_ledger.record(batch, *results, nowText());
     if (!self)
         co_return Outcome::Stopped;
-    qCInfo(lcNet) << "uploaded orders:" << answered << "of" << batch.entries.size() << "answered";
-    if (answered < int(batch.entries.size())) {
-        fail(getTranslated(QStringLiteral("upload_partial_answer")).arg(answered).arg(batch.entries.size()));
+    qCInfo(lcNet) << "uploaded orders and voids:" << answered << "of" << batch.size() << "answered";
+    if (answered < int(batch.size())) {
+        fail(getTranslated(QStringLiteral("upload_partial_answer")).arg(answered).arg(batch.size()));
         co_return Outcome::Failed;
     }
     m_failures = 0;
@@ -234,7 +234,7 @@ void OrderUploader::plan(Outcome outcome) {
         const auto wait = backoff(m_timings, m_failures);
         const double spread = 1.0 + m_timings.jitter * (2.0 * m_random.generateDouble() - 1.0);
         m_retry.start(std::chrono::milliseconds(std::max<qint64>(1, qint64(double(wait.count()) * spread))));
-    } else if (m_status.waiting > 0) {
+    } else if (m_status.waiting > 0 || (m_capability->voids && m_status.voidsWaiting > 0)) {
         m_retry.start(m_timings.whileWaiting);
     }
 }

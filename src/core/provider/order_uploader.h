@@ -35,9 +35,10 @@ struct UploadTimings {
 };
 
 /// Sends the counter's orders to the back office, when the back-end offers
-/// the upload call: in the background, one upload at a time, after each
-/// sale, at start, when the network comes back and every few minutes while
-/// orders wait; after a failure it backs off. Each order goes with the key
+/// the upload call, and their voids when it takes them: in the background,
+/// one upload at a time, after each sale and void, at start, when the
+/// network comes back and every few minutes while orders wait; after a
+/// failure it backs off. Each order goes with the key
 /// made when it was placed, so sending it again after any failure or crash
 /// never makes a second server order, and it is marked synced only once the
 /// back-end said it stored it.

@@ -11,10 +11,14 @@
 namespace brimvale {
 
 // Keys are version-4 UUIDs made by SQLite's own random source.
+#define BRIMVALE_SQL_NEW_UUID                                                                                  \
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || " \
+    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))"
+
+const char *const kSqlNewUuid = BRIMVALE_SQL_NEW_UUID;
+
 const char *const kSqlBackfillUploadKeys =
-    "INSERT INTO order_uploads (order_id, idempotency_key) SELECT id, "
-    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
-    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))) "
+    "INSERT INTO order_uploads (order_id, idempotency_key) SELECT id, " BRIMVALE_SQL_NEW_UUID " "
     "FROM orders WHERE is_synced = 0 AND id NOT IN (SELECT order_id FROM order_uploads)";
 
 namespace {
@@ -80,13 +84,35 @@ const std::array<const char *, 3> kVersion4{
     "CREATE TABLE working_cart (id INTEGER PRIMARY KEY CHECK (id = 1), saved_at TEXT NOT NULL, cart TEXT NOT NULL)",
 };
 
+// Version 5: a void is a record of its own that refers to its order; the
+// order and its payment stay as they were sold. Each void has its own key at
+// the back office and carries the key of its sale (order_key), so it can
+// still go after its order was purged. `in_order` 1: the void travels inside
+// its order's upload (the payment's voided_at), as voids made before a
+// sale's first sending did when the back-end took no voids of their own;
+// such a void is never sent apart. Voids of older files, kept on their
+// payment rows, move here in that form; the payment rows keep their columns
+// so their orders' upload stays what it was.
+const std::array<const char *, 2> kVersion5{
+    "CREATE TABLE order_voids (id INTEGER PRIMARY KEY AUTOINCREMENT, order_id INTEGER NOT NULL UNIQUE, "
+    "idempotency_key TEXT NOT NULL UNIQUE, order_key TEXT, voided_at TEXT NOT NULL, reason TEXT NOT NULL, "
+    "in_order INTEGER NOT NULL DEFAULT 0, sent_at TEXT, attempts INTEGER NOT NULL DEFAULT 0, "
+    "server_order_id INTEGER, uploaded_at TEXT, refused_reason TEXT)",
+    "INSERT INTO order_voids (order_id, idempotency_key, order_key, voided_at, reason, in_order) "
+    "SELECT p.order_id, " BRIMVALE_SQL_NEW_UUID ", "
+    "(SELECT u.idempotency_key FROM order_uploads u WHERE u.order_id = p.order_id), p.voided_at, "
+    "coalesce(p.void_reason, ''), 1 FROM order_payments p WHERE p.voided_at IS NOT NULL ORDER BY p.order_id",
+};
+
+#undef BRIMVALE_SQL_NEW_UUID
+
 struct Migration {
     int version; // the version the file has after it
     std::span<const char *const> statements;
 };
 
-const std::array<Migration, 3> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3},
-                                           Migration{4, kVersion4}};
+const std::array<Migration, 4> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3},
+                                           Migration{4, kVersion4}, Migration{5, kVersion5}};
 
 int userVersion(SqliteConnection &connection) {
     return connection.select("PRAGMA user_version").front().begin()->get<int>();

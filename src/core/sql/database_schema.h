@@ -11,10 +11,13 @@ class SqliteConnection;
 /// 2: adds the counter's own tables (payments, day closings, counters).
 /// 3: adds the upload record of each order and the server's features.
 /// 4: adds the order and line notes, the held carts and the working cart.
-inline constexpr int kSchemaVersion = 4;
+/// 5: adds the voids as records of their own (order_voids).
+inline constexpr int kSchemaVersion = 5;
 
 /// Gives every unsent order that has no upload key a new one.
 extern const char *const kSqlBackfillUploadKeys;
+/// An SQL expression that makes a new version-4 UUID text.
+extern const char *const kSqlNewUuid;
 
 /// The file was written by a newer program: it is refused and left untouched.
 class SchemaTooNewError final : public DatabaseError {

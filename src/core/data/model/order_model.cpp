@@ -138,6 +138,7 @@ OrderModel OrderModel::fromJson(const nlohmann::ordered_json &json) {
     order.createdAt = in.optText("created_at");
     if (const Json *details = in.value("details"))
         order.details = listOf<OrderDetailsModel>(in, "details", *details);
+    order.voidedAt = in.optText("voided_at");
     return order;
 }
 
@@ -155,6 +156,8 @@ nlohmann::ordered_json OrderModel::toJson() const {
     out["created_at"] = orNull(createdAt);
     if (details)
         out["details"] = arrayOf(*details);
+    if (voidedAt)
+        out["voided_at"] = voidedAt->toStdString();
     return out;
 }
 

@@ -41,6 +41,9 @@ struct OrderModel {
     std::optional<qint64> detailsCount;       ///< "details_count"
     std::optional<QString> createdAt;         ///< "created_at"
     std::optional<std::vector<OrderDetailsModel>> details;
+    /// "voided_at": when the back office was told the sale was voided
+    /// (history orders of a back-end that takes voids); absent otherwise.
+    std::optional<QString> voidedAt;
 
     [[nodiscard]] static OrderModel fromJson(const nlohmann::ordered_json &json);
     [[nodiscard]] nlohmann::ordered_json toJson() const;

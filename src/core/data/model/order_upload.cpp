@@ -30,6 +30,9 @@ std::optional<UploadCapability> UploadCapability::fromJson(const Json &json) {
             return std::nullopt;
         out.maxBatch = int(std::clamp<qint64>(batch->get<qint64>(), 1, kLargestBatch));
     }
+    // Only a true offers voids: anything else is a back-end that takes none.
+    if (const auto voids = json.find("voids"); voids != json.end() && voids->is_boolean())
+        out.voids = voids->get<bool>();
     if (const auto server = json.find("server"); server != json.end() && server->is_string())
         out.server = textOf(*server);
     return out;
@@ -52,6 +55,8 @@ Json UploadCapability::toJson() const {
     Json out = Json::object();
     out["path"] = path.toStdString();
     out["max_batch"] = maxBatch;
+    if (voids)
+        out["voids"] = true;
     if (!server.isEmpty())
         out["server"] = server.toStdString();
     return out;

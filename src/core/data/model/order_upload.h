@@ -20,20 +20,24 @@ struct UploadCapability {
     /// The origin of the back-end that offered it: orders go to no other
     /// ("" when an older version kept it).
     QString server;
+    /// The back-end takes voids of sales as records of their own
+    /// ("voids": true); only then is an upload sent a "voids" member.
+    bool voids = false;
 
     /// The capability of a configuration answer; none when it is absent or
     /// unusable (not an object, no path starting with "/", a batch size that
     /// is not a whole number). A batch size out of range is brought into it.
     [[nodiscard]] static std::optional<UploadCapability> fromConfig(const nlohmann::ordered_json &config);
-    /// {"path", "max_batch"[, "server"]}: the stored form, read back by
-    /// fromConfig's rules.
+    /// {"path", "max_batch"[, "voids"][, "server"]}: the stored form, read
+    /// back by fromConfig's rules.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
     [[nodiscard]] static std::optional<UploadCapability> fromJson(const nlohmann::ordered_json &json);
 
     friend bool operator==(const UploadCapability &, const UploadCapability &) = default;
 };
 
-/// What the back-end answered for one order of an upload.
+/// What the back-end answered for one order or void of an upload (a
+/// stored void's server order id is that of the order it voids).
 struct UploadResult {
     QString key;
     bool stored = false;

@@ -103,6 +103,7 @@ Item {
             required property string totalText
             required property string dateText
             required property url thumbnail
+            required property bool voided
 
             width: grid.cellWidth
             height: grid.cellHeight
@@ -124,6 +125,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     Accessible.role: Accessible.Button
                     Accessible.name: cell.itemsText + ", " + cell.totalText
+                                     + (cell.voided ? ", " + Translations.get("voided") : "")
                     onClicked: controller.openOrder(cell.index)
                 }
 
@@ -163,14 +165,30 @@ Item {
                             color: ColorResources.textColor
                             font.pixelSize: 14
                         }
-                        Label {
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: cell.totalText
-                            maximumLineCount: 2
-                            wrapMode: Text.Wrap
-                            color: ColorResources.primaryTextColor
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
+                            spacing: 6
+
+                            Label {
+                                objectName: "historyOrderTotal"
+                                Layout.fillWidth: true
+                                text: cell.totalText
+                                maximumLineCount: 2
+                                wrapMode: Text.Wrap
+                                color: ColorResources.primaryTextColor
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                font.strikeout: cell.voided
+                            }
+                            // The back office was told the sale was voided.
+                            Label {
+                                objectName: "historyOrderVoided"
+                                visible: cell.voided
+                                text: Translations.get("voided")
+                                color: ColorResources.dark ? "#FF8A80" : "#C62828"
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                            }
                         }
                         Label {
                             Layout.fillWidth: true

@@ -180,6 +180,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
     case ItemsTextRole: return HistoryCardTexts::items(order);
     case TotalTextRole: return HistoryCardTexts::total(order);
     case DateTextRole: return HistoryCardTexts::date(order);
+    case VoidedRole: return order.voidedAt.has_value();
     case ThumbnailRole: {
         if (!order.details || order.details->empty() || !order.details->front().productDetails ||
             !order.details->front().productDetails->image || !m_config || !m_config->configModel() ||
@@ -196,7 +197,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const {
 
 QHash<int, QByteArray> HistoryListModel::roleNames() const {
     return {{ItemsTextRole, "itemsText"}, {TotalTextRole, "totalText"}, {DateTextRole, "dateText"},
-            {ThumbnailRole, "thumbnail"}};
+            {ThumbnailRole, "thumbnail"}, {VoidedRole, "voided"}};
 }
 
 // Controller

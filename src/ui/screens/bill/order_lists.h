@@ -97,7 +97,8 @@ class HistoryListModel : public brimvale::PagedOrdersModel {
     /// Where the thumbnails' address comes from (set by the page).
     Q_PROPERTY(brimvale::ConfigProvider *config READ config WRITE setConfig NOTIFY configChanged REQUIRED)
 public:
-    enum Role { ItemsTextRole = Qt::UserRole + 1, TotalTextRole, DateTextRole, ThumbnailRole };
+    /// VoidedRole: the back office marks the order voided.
+    enum Role { ItemsTextRole = Qt::UserRole + 1, TotalTextRole, DateTextRole, ThumbnailRole, VoidedRole };
 
     explicit HistoryListModel(QObject *parent = nullptr);
     HistoryListModel(OrderProvider *orders, ConfigProvider *config, QObject *parent = nullptr);

@@ -285,11 +285,18 @@ QString OrderDetailsController::paymentText() const {
 QString OrderDetailsController::voidText() const {
     if (!voided())
         return {};
-    return getTranslated(QStringLiteral("voided")) + QStringLiteral(": ") + m_input.payment->voidReason.value_or(QString());
+    // A sale of the back office's history carries no reason.
+    const QString reason = m_input.payment ? m_input.payment->voidReason.value_or(QString()) : QString();
+    return reason.isEmpty() ? getTranslated(QStringLiteral("voided"))
+                            : getTranslated(QStringLiteral("voided")) + QStringLiteral(": ") + reason;
+}
+
+bool OrderDetailsController::voided() const {
+    return (m_input.payment && m_input.payment->isVoided()) || m_input.order.voidedAt.has_value();
 }
 
 bool OrderDetailsController::canVoid() const {
-    return m_input.localSale && m_input.order.id && m_input.order.isSynced == 0 && !voided();
+    return m_input.localSale && m_input.order.id && !voided();
 }
 
 void OrderDetailsController::voidOrder(const QString &reason) {

@@ -169,11 +169,13 @@ public:
     [[nodiscard]] QString receiptText() const;
     /// "Cash · tendered £10 · change £3.40"; empty when not recorded.
     [[nodiscard]] QString paymentText() const;
-    [[nodiscard]] bool voided() const { return m_input.payment && m_input.payment->isVoided(); }
-    /// "Voided: <reason>".
+    /// A sale of this counter with a void, or a history order the back
+    /// office marks voided.
+    [[nodiscard]] bool voided() const;
+    /// "Voided: <reason>" ("Voided" when no reason is known).
     [[nodiscard]] QString voidText() const;
-    /// A sale of this counter not on the server and not voided yet (the
-    /// file decides the rest: its day, a closed day).
+    /// A sale of this counter not voided yet, before or after its upload
+    /// (the file decides the rest: its day, a closed day).
     [[nodiscard]] bool canVoid() const;
     [[nodiscard]] bool voiding() const { return m_voiding; }
     [[nodiscard]] OrderProvider *orders() const { return m_orders; }
