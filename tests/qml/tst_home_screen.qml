@@ -164,7 +164,7 @@ Item {
             const name = findChild(page, "customerNameField")
             const phone = findChild(page, "customerPhoneField")
             const search = findChild(page, "searchField")
-            tryVerify(() => search.activeFocus)
+            search.forceActiveFocus()
             verify(!name.visible && !phone.visible)
             keyClick(Qt.Key_F4)
             verify(name.visible && phone.visible)

@@ -170,7 +170,7 @@ QList<ShownText> shownTexts(QQuickItem *root) {
 }
 
 /// "objectName 'text'" of a text item, for a message.
-QString describe(QQuickItem *item) {
+QString describeText(QQuickItem *item) {
     QString name = item->objectName();
     for (QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
         if (!at->objectName().isEmpty())
@@ -214,7 +214,7 @@ QStringList layoutFaults(QQuickItem *root) {
     const QList<ShownText> texts = shownTexts(root);
     for (const ShownText &text : texts)
         if (text.item->property("truncated").toBool() && mustShowWhole(text.item))
-            faults << QStringLiteral("cut: ") + describe(text.item);
+            faults << QStringLiteral("cut: ") + describeText(text.item);
     for (qsizetype i = 0; i < texts.size(); ++i)
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
             const ShownText &a = texts[i];
@@ -223,8 +223,8 @@ QStringList layoutFaults(QQuickItem *root) {
                 continue;
             const QRectF both = a.painted & b.painted;
             if (both.width() > 1 && both.height() > 1)
-                faults << QStringLiteral("over each other: ") + describe(a.item) + QStringLiteral(" and ") +
-                              describe(b.item);
+                faults << QStringLiteral("over each other: ") + describeText(a.item) + QStringLiteral(" and ") +
+                              describeText(b.item);
         }
     return faults;
 }
@@ -349,14 +349,15 @@ QStringList unnamedPopupsAndTabLists(QQuickItem *root) {
 /// The QML files of the module whose root is a popup: every dialog and sheet.
 QStringList popupTypesOfTheModule() {
     QStringList types;
-    static const QRegularExpression root(QStringLiteral("^(RoutePopup|Popup|Dialog|Menu|Drawer)\\s*\\{"),
+    static const QRegularExpression root(QStringLiteral("^(RoutePopup|AppDialog|Popup|Dialog|Menu|Drawer)\\s*\\{"),
                                          QRegularExpression::MultilineOption);
     QDirIterator files(QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (file.open(QIODevice::ReadOnly) && root.match(QString::fromUtf8(file.readAll())).hasMatch() &&
-            file.fileName() != QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui/base/RoutePopup.qml"))
+            file.fileName() != QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui/base/RoutePopup.qml") &&
+            file.fileName() != QStringLiteral(BRIMVALE_SOURCE_DIR "/src/ui/base/AppDialog.qml"))
             types << QFileInfo(file.fileName()).baseName();
     }
     types.sort();

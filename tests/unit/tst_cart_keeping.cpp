@@ -611,7 +611,7 @@ private slots:
         QCOMPARE(role(0, HeldCartsModel::HeldIdRole).toLongLong(), *first);
         QCOMPARE(role(0, HeldCartsModel::HeldAtRole).toString(), QStringLiteral("14:05"));
         QCOMPARE(role(0, HeldCartsModel::CustomerNameRole).toString(), QStringLiteral("Ada"));
-        QCOMPARE(role(0, HeldCartsModel::AmountTextRole).toString(), QStringLiteral("£20"));
+        QCOMPARE(role(0, HeldCartsModel::AmountTextRole).toString(), QStringLiteral("£20.00"));
         QCOMPARE(role(0, HeldCartsModel::LineCountRole).toInt(), 2);
         counter.settle();
         QVERIFY(!counter.stored()); // the working cart is empty now

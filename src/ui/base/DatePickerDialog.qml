@@ -73,7 +73,7 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
     background: Rectangle {
         color: ColorResources.scaffoldBackgroundColor
-        radius: 16
+        radius: 12
     }
 
     ColumnLayout {

@@ -77,8 +77,8 @@ AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 2
                 lineHeight: 0.95
+                font.pixelSize: 14
                 color: ColorResources.textColor
-                font.pixelSize: 15
             }
             Label {
                 objectName: "lineOptionsText"
@@ -90,30 +90,38 @@ AbstractButton {
                 color: ColorResources.greyTextColor
                 font.pixelSize: 12
             }
-            Label {
-                objectName: "linePriceText"
-                text: row.priceText
-                color: ColorResources.primaryTextColor
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-            }
-        }
-        ToolButton {
-            objectName: "lineNoteButton"
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
-            padding: 4
-            Accessible.name: Translations.get("line_note") + ", " + row.name
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: Translations.get("line_note")
-            onClicked: {
-                row.chosen()
-                row.noteWanted()
-            }
-            contentItem: PathIcon {
-                path: Icons.edit
-                color: row.note.length > 0 ? ColorResources.primaryTextColor : ColorResources.greyTextColor
+            // The price, and the line's note button beside it: the name keeps
+            // the width of the row for itself.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Label {
+                    objectName: "linePriceText"
+                    Layout.fillWidth: true
+                    text: row.priceText
+                    color: ColorResources.primaryTextColor
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+                ToolButton {
+                    objectName: "lineNoteButton"
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 24
+                    padding: 2
+                    Accessible.name: Translations.get("line_note") + ", " + row.name
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: Translations.get("line_note")
+                    onClicked: {
+                        row.chosen()
+                        row.noteWanted()
+                    }
+                    contentItem: PathIcon {
+                        path: Icons.edit
+                        color: row.note.length > 0 ? ColorResources.primaryTextColor : ColorResources.greyTextColor
+                    }
+                }
             }
         }
         QuantityStepper {

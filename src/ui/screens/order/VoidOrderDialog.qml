@@ -4,15 +4,13 @@ import QtQuick.Layouts
 import Brimvale.Ui
 
 // Asks for the reason of a void and its confirmation.
-Dialog {
+AppDialog {
     id: root
 
     signal confirmed(string reason)
 
     objectName: "voidOrderDialog"
-    modal: true
     focus: true
-    anchors.centerIn: Overlay.overlay
     width: Math.min(460, (parent ? parent.width : 460) - 40)
     title: Translations.get("void_order")
     closePolicy: Popup.CloseOnEscape

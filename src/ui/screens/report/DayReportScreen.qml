@@ -333,11 +333,9 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: zConfirm
         objectName: "closeDayDialog"
-        modal: true
-        anchors.centerIn: Overlay.overlay
         width: Math.min(480, root.width - 40)
         title: Translations.get("z_report")
         closePolicy: Popup.CloseOnEscape

@@ -37,7 +37,7 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
     background: Rectangle {
         color: ColorResources.scaffoldBackgroundColor
-        radius: 16
+        radius: 12
     }
 
     HourPicker { id: picker; objectName: "hourPicker" }
