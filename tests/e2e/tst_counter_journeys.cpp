@@ -325,6 +325,10 @@ private slots:
         QCOMPARE(cart->cartList().front().id, firstLine);
         QCOMPARE(cart->cartList().front().quantity, qint64(3));
         QCOMPARE(cart->cartList().front().variants.size(), size_t(2));
+        // The customer fields are folded until asked for.
+        QQuickItem *folded = ui.find(QStringLiteral("customerNameField"));
+        QVERIFY(!folded || !folded->isVisible());
+        QVERIFY(ui.click(QStringLiteral("customerToggle")));
         QVERIFY(ui.typeInto(QStringLiteral("customerNameField"), QStringLiteral("Ann")));
         QVERIFY(ui.typeInto(QStringLiteral("customerPhoneField"), QStringLiteral("612345678")));
         QVERIFY(ui.click(QStringLiteral("countryCodeButton")));
@@ -452,8 +456,8 @@ private slots:
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = ui.findWithText(QStringLiteral("todayOrderCard"), totalText)));
         // The card names the sale by its receipt number and time.
-        const QString receiptNo = QStringLiteral("#%1").arg(rows.at(0).at("receipt_number").get<qint64>(), 6, 10,
-                                                             QLatin1Char('0'));
+        const QString receiptNo = QStringLiteral("Receipt no. %1").arg(rows.at(0).at("receipt_number").get<qint64>(), 6, 10,
+                                                                       QLatin1Char('0'));
         QVERIFY(WindowDriver::findInside(card, QStringLiteral("todayOrderHeading"))
                     ->property("text").toString().startsWith(receiptNo + QStringLiteral(" · ")));
         QVERIFY(ui.clickItem(WindowDriver::findInside(card, QStringLiteral("todayOrderPrintButton"))));
@@ -616,7 +620,12 @@ private slots:
         QVERIFY(bar && bar->isVisible());
         QCOMPARE(ui.find(QStringLiteral("uploadWaitingText"))->property("text").toString(),
                  QStringLiteral("%1 orders waiting to upload").arg(waiting));
-        QVERIFY(ui.find(QStringLiteral("uploadErrorText"))->property("text").toString().contains(QStringLiteral("Service Unavailable")));
+        // The back office answers with an error: said apart from the network, with its reason.
+        QQuickItem *reach = ui.waitFor(QStringLiteral("backOfficeText"));
+        QVERIFY(reach);
+        QVERIFY2(reach->property("text").toString().contains(QStringLiteral("Service Unavailable")),
+                 qPrintable(reach->property("text").toString()));
+        QVERIFY(ui.find(QStringLiteral("backOfficeBadge")));
         shot(QStringLiteral("05q1-upload-waiting"));
         QVERIFY(ui.click(QStringLiteral("themeSwitch")));
         shot(QStringLiteral("05q2-upload-waiting-dark"));
