@@ -505,10 +505,12 @@ FocusScope {
 
                     TabButton {
                         objectName: "buyTab"
+                        font.capitalization: Font.MixedCase
                         text: Translations.get("buy")
                     }
                     TabButton {
                         objectName: "reservationTab"
+                        font.capitalization: Font.MixedCase
                         text: Translations.get("reservation")
                     }
                 }

@@ -56,6 +56,7 @@ ColumnLayout {
                 // panel that goes with it) instead of leaving none chosen.
                 checked: root.controller.paymentMethod === modelData.key
                 font.pixelSize: 14
+                font.capitalization: Font.MixedCase
                 Material.foreground: checked ? ColorResources.onPrimaryTextColor : ColorResources.primaryTextColor
                 background: Rectangle {
                     radius: 18
@@ -151,6 +152,7 @@ ColumnLayout {
                 rightPadding: 8
                 flat: true
                 font.pixelSize: 13
+                font.capitalization: Font.MixedCase
                 text: index === 0 ? Translations.get("exact_amount") + " " + modelData.text : modelData.text
                 Material.foreground: ColorResources.primaryTextColor
                 Accessible.name: Translations.get("cash_tendered") + " " + modelData.text
