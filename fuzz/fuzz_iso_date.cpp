@@ -37,13 +37,14 @@ std::string shown(const QDateTime &value) {
 
 void checkFormats(const QDateTime &at, const QString &pattern) {
     // The app's formats against Qt's formatter with the C locale ("Mar", "PM").
+    // The shown forms put a moment read with its zone on the counter's own
+    // clock; format() writes the fields it is given.
     const QLocale c = QLocale::c();
-    FUZZ_CHECK(DateConverter::estimatedDate(at) == c.toString(at, QStringLiteral("dd MMM yyyy")),
-               shown(at) + " shows as " + text(DateConverter::estimatedDate(at)));
-    FUZZ_CHECK(DateConverter::formatToDayMonthYear(at) == c.toString(at, QStringLiteral("dd/MM/yy")),
-               shown(at) + " shows as " + text(DateConverter::formatToDayMonthYear(at)));
-    // A moment read with its zone shows on the counter's own clock.
     const QDateTime onThisClock = at.timeSpec() == Qt::LocalTime ? at : at.toLocalTime();
+    FUZZ_CHECK(DateConverter::estimatedDate(at) == c.toString(onThisClock, QStringLiteral("dd MMM yyyy")),
+               shown(at) + " shows as " + text(DateConverter::estimatedDate(at)));
+    FUZZ_CHECK(DateConverter::formatToDayMonthYear(at) == c.toString(onThisClock, QStringLiteral("dd/MM/yy")),
+               shown(at) + " shows as " + text(DateConverter::formatToDayMonthYear(at)));
     FUZZ_CHECK(DateConverter::formatDateTimeCustom(at) == c.toString(onThisClock, QStringLiteral("d MMM / h AP")),
                shown(at) + " shows as " + text(DateConverter::formatDateTimeCustom(at)));
     const QString clock = DateConverter::format(at, QStringLiteral("dd MMM yyyy, hh:mm a"));
