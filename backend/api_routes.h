@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct ControlState {
     bool uploadVoids = true;
     /// Upload calls that carried a "voids" member, offered or not.
     qint64 uploadsWithVoids = 0;
+    /// Answers a "hold" fault keeps back, sent when released.
+    std::vector<std::function<void()>> heldAnswers;
 };
 
 /// The client-facing API: routing, bearer tokens, validation, and the

@@ -185,6 +185,9 @@ void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &reques
         static_cast<void>(answer(request));
         delivery = Delivery::Closed;
         break;
+    case FaultKind::Hold:
+        reply = answer(request);
+        break;
     }
 
     const QPointer<QTcpSocket> connection(socket);
@@ -205,7 +208,9 @@ void BackendServer::deliver(QTcpSocket *socket, const QHttpServerRequest &reques
             break;
         }
     };
-    if (delayMs > 0)
+    if (fault && fault->kind == FaultKind::Hold)
+        m_state.heldAnswers.push_back(std::move(send));
+    else if (delayMs > 0)
         QTimer::singleShot(delayMs, this, std::move(send));
     else
         send();

@@ -3,6 +3,9 @@
 #include "backend_store.h"
 
 #include <QHttpServerRequest>
+#include <QTimer>
+
+#include <utility>
 
 namespace brimvale::backend {
 
@@ -25,6 +28,7 @@ Json stateJson(const ControlState &state) {
     out["requests_without_token"] = std::move(withoutToken);
     out["faults"] = state.faults.toJson();
     out["uploads_with_voids"] = state.uploadsWithVoids;
+    out["held_answers"] = state.heldAnswers.size();
     return out;
 }
 
@@ -80,6 +84,20 @@ HttpReply handleControl(ControlState &state, BackendStore &store, const QHttpSer
                 return HttpReply::error(422, QStringLiteral("fault"), error);
             const qint64 id = state.faults.add(*rule);
             return HttpReply::json(200, Json{{"message", "Fault added"}, {"id", id}});
+        }
+    } else if (path == QStringLiteral("/__test/held")) {
+        if (method == Method::Get)
+            return HttpReply::json(200, Json{{"held", state.heldAnswers.size()}});
+        if (method == Method::Post) {
+            // Sent after this answer is written: the caller learns how many
+            // went before their connections see them.
+            auto held = std::exchange(state.heldAnswers, {});
+            const std::size_t count = held.size();
+            QTimer::singleShot(0, [held = std::move(held)] {
+                for (const auto &send : held)
+                    send();
+            });
+            return HttpReply::json(200, Json{{"released", count}});
         }
     } else if (path == QStringLiteral("/__test/order-upload")) {
         if (method == Method::Get || method == Method::Put)

@@ -17,6 +17,8 @@ inline constexpr auto kControlPrefix = "/__test/";
 ///   GET    /__test/faults  the active faults
 ///   POST   /__test/faults  adds one: {"path","kind","ms","status","times","message"}
 ///   DELETE /__test/faults  removes every fault
+///   GET    /__test/held    {"held": n}: answers a "hold" fault keeps back
+///   POST   /__test/held    sends them: {"released": n}
 ///   GET    /__test/order-upload    {"enabled": bool, "voids": bool}: whether the order upload is
 ///                                  offered, and with voids
 ///   PUT    /__test/order-upload    switches it: {"enabled": bool[, "voids": bool]}

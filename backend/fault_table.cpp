@@ -9,7 +9,7 @@ namespace brimvale::backend {
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char *>, 9> kKinds = {{
+constexpr std::array<std::pair<FaultKind, const char *>, 10> kKinds = {{
     {FaultKind::Latency, "latency"},
     {FaultKind::Stall, "stall"},
     {FaultKind::Status, "status"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<FaultKind, const char *>, 9> kKinds = {{
     {FaultKind::Unauthenticated, "unauthenticated"},
     {FaultKind::Close, "close"},
     {FaultKind::Drop, "drop"},
+    {FaultKind::Hold, "hold"},
 }};
 
 constexpr int kMaxDelayMs = 24 * 60 * 60 * 1000;

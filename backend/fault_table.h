@@ -20,6 +20,7 @@ enum class FaultKind {
     Unauthenticated, ///< answers 401 "Unauthenticated."
     Close,           ///< closes the connection without answering
     Drop,            ///< carries the request out, then closes the connection without answering
+    Hold,            ///< carries the request out; the answer waits until the held answers are released
 };
 
 [[nodiscard]] QString faultKindName(FaultKind kind);

@@ -13,4 +13,6 @@ dbus-run-session -- bash -c '
     XDG_RUNTIME_DIR="$BRIMVALE_KEYRING_HOME/run" \
     gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
   unset BRIMVALE_KEYRING_HOME
+  # Tests that need the store fail, rather than skip, when it does not answer.
+  export BRIMVALE_SECRET_SERVICE_PROMISED=1
   exec "$@"' _ "$@"

@@ -12,6 +12,7 @@
 #include "../support/window_driver.h"
 #include "../support/escpos_decoder.h"
 #include "../support/fake_escpos_printer.h"
+#include "../support/leak_check.h"
 
 #include "data/datasource/remote/client/api_client.h"
 #include "di_container.h"
@@ -1158,5 +1159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCounterJourneys)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstCounterJourneys)
 #include "tst_counter_journeys.moc"

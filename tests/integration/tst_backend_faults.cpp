@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace brimvale::test;
 
 namespace {
@@ -162,6 +164,29 @@ private slots:
         QVERIFY2(!whole, qPrintable(result.errorString));
         QVERIFY(m_backend.clearFaults());
         QCOMPARE(m_backend.get(kList, m_token).json().size(), before + std::size_t(added));
+    }
+
+    // A held answer: the request is carried out at once, its answer waits
+    // for the release and is then whole.
+    void heldAnswerWaitsForItsRelease() {
+        const std::size_t before = m_backend.get(kList, m_token).json().size();
+        QVERIFY(m_backend.addFault({{"path", kAdd.toStdString()}, {"kind", "hold"}, {"times", 1}}));
+        QNetworkAccessManager network;
+        QNetworkRequest request = m_backend.request(kAdd, m_token);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        const Json reservation = {{"customer_name", "Held Guest"},
+                                  {"customer_contact_phone", "+447700900778"},
+                                  {"reservation_time", "2025-03-05T19:30:00.000"},
+                                  {"guest_count", 2}};
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(reservation.dump())));
+        QVERIFY(QTest::qWaitFor([&] { return m_backend.heldAnswers() == 1; }, 10000));
+        QCOMPARE(m_backend.get(kList, m_token).json().size(), before + 1);
+        QVERIFY(!reply->isFinished());
+        QVERIFY(m_backend.releaseHeld());
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(m_backend.heldAnswers(), qint64(0));
     }
 
     void requestCounts() {

@@ -3,6 +3,7 @@
 // configuration, the reaction to a rejected token, time-outs and TLS trust.
 
 #include "../support/backend_process.h"
+#include "../support/secret_service.h"
 #include "../support/recording_server.h"
 #include "../support/temp_preferences.h"
 #include "data/datasource/remote/client/api_client.h"
@@ -62,13 +63,6 @@ struct Client {
     SplashProvider splash;
     ProfileProvider profile;
 };
-
-bool secretServiceAvailable() {
-    const auto written = blockOn(SecretStore::write(QStringLiteral("probe"), QStringLiteral("x")));
-    if (written.ok)
-        (void)blockOn(SecretStore::remove(QStringLiteral("probe")));
-    return written.ok;
-}
 
 /// A TCP port whose backlog is full: connections to it never complete.
 struct StalledPort {
@@ -158,8 +152,7 @@ private slots:
     }
 
     void rejectedTokenWipesTheSessionAndReportsTheEnd() {
-        if (!secretServiceAvailable())
-            QSKIP("no secret service in this session");
+        BRIMVALE_REQUIRE_SECRET_SERVICE();
         Client client(baseUrl());
         QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
         QVERIFY(blockOn(client.auth.saveUserEmailAndPassword(demoEmail(), demoPassword())).ok);
@@ -300,8 +293,7 @@ private slots:
     // A kept sign-in belongs to the server that issued it: started against
     // another one, it is not restored (and not kept).
     void keptSignInBelongsToItsServer() {
-        if (!secretServiceAvailable())
-            QSKIP("no secret service in this session");
+        BRIMVALE_REQUIRE_SECRET_SERVICE();
         test::RecordingServer other;
         Client client(baseUrl());
         QVERIFY(blockOn(client.auth.login(demoEmail(), demoPassword())).isSuccess);
@@ -318,8 +310,7 @@ private slots:
     }
 
     void rememberedPasswordLivesOnlyInTheSecretStore() {
-        if (!secretServiceAvailable())
-            QSKIP("no secret service in this session");
+        BRIMVALE_REQUIRE_SECRET_SERVICE();
         Client client(baseUrl());
         QVERIFY(blockOn(client.auth.saveUserEmailAndPassword(demoEmail(), QStringLiteral("s3cret-pass"))).ok);
         QCOMPARE(client.auth.getUserEmail(), demoEmail());

@@ -1,6 +1,9 @@
 // Orders survive the program being killed at any moment: a writer process
-// places orders in a loop and is killed with SIGKILL at random moments; after
-// each kill the database file is intact and every order has all its lines.
+// places orders in a loop and is killed with SIGKILL, 200 times; after each
+// kill the database file is intact and every order has all its lines. The
+// writer says when a write starts and ends, so the test knows where each kill
+// landed: every other kill aims at a write just begun, the others fall at
+// random, and kills inside a write must have happened.
 
 #include "../support/order_file_check.h"
 
@@ -45,6 +48,8 @@ int runWriter(const char *path) {
             cart[size_t(i)].product.id = i + 1;
             cart[size_t(i)].product.name = QStringLiteral("Item %1").arg(i + 1);
         }
+        std::printf("writing\n");
+        std::fflush(stdout);
         (void)blockOn(database.insertOrder(order, cart));
         // One mark per stored order: the test kills only after this run stored one.
         std::printf("+\n");
@@ -63,6 +68,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("app.db"));
         QRandomGenerator random(20261215);
         qint64 lastCount = 0;
+        int insideAWrite = 0;
         for (int round = 0; round < 200; ++round) {
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
@@ -75,10 +81,21 @@ private slots:
                 QVERIFY2(writer.waitForReadyRead(20000), "the writer stored nothing");
                 said += writer.readAll();
             }
-            QTest::qWait(int(random.bounded(0, 30)));
+            if (round % 2) {
+                QTest::qWait(int(random.bounded(0, 30)));
+            } else {
+                // At the start of the next write.
+                while (!said.endsWith("writing\n")) {
+                    QVERIFY2(writer.waitForReadyRead(20000), "the writer stopped writing");
+                    said += writer.readAll();
+                }
+            }
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(10000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            said += writer.readAll();
+            if (said.endsWith("writing\n"))
+                ++insideAWrite;
 
             const test::OrderFileCheck check =
                 test::inspectOrderFile(path, QStringLiteral("CAST(o.order_amount AS INTEGER)"));
@@ -93,7 +110,8 @@ private slots:
                                                               .arg(lastCount)));
             lastCount = check.orders;
         }
-        qInfo() << "orders written over 200 kills:" << lastCount;
+        qInfo() << "orders written over 200 kills:" << lastCount << "; kills inside a write:" << insideAWrite;
+        QVERIFY2(insideAWrite > 0, "no kill landed inside a write");
     }
 };
 

@@ -56,14 +56,21 @@ std::map<qint64, LocalOrder> localOrders(DatabaseHelper &db) {
 using ServerUploads = std::map<QString, std::pair<qint64, qint64>>;
 
 /// The server's uploads (those not in `before`): key → [server id, local id].
-ServerUploads serverUploads(const BackendProcess &backend, const ServerUploads &before = {}) {
+/// `entries`, when given, counts them as listed, so a key stored twice shows.
+ServerUploads serverUploads(const BackendProcess &backend, const ServerUploads &before = {},
+                            std::size_t *entries = nullptr) {
     ServerUploads out;
     const Json list = backend.get(QStringLiteral("/__test/uploaded-orders")).json();
+    std::size_t listed = 0;
     for (const Json &entry : list) {
         const QString key = QString::fromStdString(entry.at("idempotency_key").get<std::string>());
-        if (!before.count(key))
-            out[key] = {entry.at("order_id").get<qint64>(), entry.at("local_id").get<qint64>()};
+        if (before.count(key))
+            continue;
+        ++listed;
+        out[key] = {entry.at("order_id").get<qint64>(), entry.at("local_id").get<qint64>()};
     }
+    if (entries)
+        *entries = listed;
     return out;
 }
 
@@ -72,7 +79,10 @@ ServerUploads serverUploads(const BackendProcess &backend, const ServerUploads &
 /// `before`.
 QString oneToOne(DatabaseHelper &db, const BackendProcess &backend, const ServerUploads &before) {
     const auto local = localOrders(db);
-    const auto server = serverUploads(backend, before);
+    std::size_t entries = 0;
+    const auto server = serverUploads(backend, before, &entries);
+    if (entries != server.size())
+        return QStringLiteral("%1 uploads on the server under %2 keys").arg(entries).arg(server.size());
     if (local.size() != server.size())
         return QStringLiteral("%1 local orders, %2 on the server").arg(local.size()).arg(server.size());
     for (const auto &[id, order] : local) {
@@ -311,7 +321,6 @@ private slots:
         QVERIFY(blockOn(client.config.getConfigInfoGeneral()).isSuccess);
         uploader.start();
         QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle(); }, 5000));
-        QTest::qWait(300);
         QVERIFY(!uploader.enabled());
         QCOMPARE(uploader.waitingText(), QString());
         QVERIFY(!uploader.nextTry());
@@ -452,7 +461,9 @@ private slots:
         QVERIFY2(uploader.refusedText().startsWith(QStringLiteral("1 order refused by the server: ")),
                  qPrintable(uploader.refusedText()));
         QCOMPARE(serverUploads(m_backend, m_before).size(), size_t(2));
-        QTest::qWait(500); // no retry of a refusal on its own
+        // No retry of a refusal on its own: nothing is planned.
+        QVERIFY(uploader.isIdle());
+        QVERIFY(!uploader.nextTry());
         QCOMPARE(m_backend.requestCount(kUploadPath), 1);
 
         // Mended and sent again on request: stored under the key it always had.
@@ -484,8 +495,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !client->prefs->getString("token"); }, 5000));
         QTRY_COMPARE(client->navigator.routes(), QStringList{QStringLiteral("LoginScreen")});
         QCOMPARE(uploader.waitingCount(), 3);
+        // Nothing runs or is planned until the next sign-in.
+        QVERIFY(uploader.isIdle());
         QVERIFY(!uploader.nextTry());
-        QTest::qWait(500);
         QCOMPARE(m_backend.requestCount(kUploadPath), 1);
         // A token rejected mid-way never leaves an order half-marked.
         for (const auto &[id, order] : localOrders(client->database))
@@ -560,13 +572,15 @@ private slots:
         auto client = counter(files);
         for (int n = 0; n < 5; ++n)
             storeSale(client->database, n);
-        // The answer waits until the disk is full.
-        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "latency"}, {"ms", 800}, {"times", 1}}));
+        // The answer is held back until the disk is full.
+        QVERIFY(m_backend.addFault({{"path", "=" + kUploadPath.toStdString()}, {"kind", "hold"}, {"times", 1}}));
         OrderUploader &uploader = client->root().uploader();
         QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
         uploader.start();
-        QVERIFY(QTest::qWaitFor([&] { return serverUploads(m_backend, m_before).size() == 5; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_backend.heldAnswers() == 1; }, 10000));
+        QCOMPARE(serverUploads(m_backend, m_before).size(), size_t(5));
         FullDiskVfs::setFull(true);
+        QVERIFY(m_backend.releaseHeld());
         QVERIFY(QTest::qWaitFor([&] { return !uploader.lastError().isEmpty(); }, 10000));
         QVERIFY2(uploader.lastError().contains(QStringLiteral("could not record")), qPrintable(uploader.lastError()));
         FullDiskVfs::setFull(false);

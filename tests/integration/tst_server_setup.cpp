@@ -274,7 +274,10 @@ private slots:
             address = fixed->url();
         }
 
-        const ServerProbeResult found = blockOn(probeServer(address, {}, 1500ms));
+        // A short limit only where the wait is the point; a just-started
+        // back-end under a sanitizer may take a while to answer.
+        const ServerProbeResult found =
+            blockOn(probeServer(address, {}, server == QLatin1String("silent") ? 1500ms : 15s));
         QCOMPARE(found.reached, reached);
         QCOMPARE(found.key, key);
         QVERIFY(!found.arguments.isEmpty());

@@ -5,6 +5,7 @@
 
 #include "../support/language_table.h"
 #include "../support/backend_process.h"
+#include "../support/secret_service.h"
 #include "../support/counter_client.h"
 
 #include "data/repository/auth_repo.h"
@@ -27,13 +28,6 @@ using namespace brimvale::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool secretServiceAvailable() {
-    const auto written = blockOn(SecretStore::write(QStringLiteral("probe"), QStringLiteral("x")));
-    if (written.ok)
-        (void)blockOn(SecretStore::remove(QStringLiteral("probe")));
-    return written.ok;
-}
 
 /// A splash controller over `client` with short waits.
 std::unique_ptr<SplashController> splashFor(CounterClient &client, Connectivity &connectivity) {
@@ -113,7 +107,8 @@ private slots:
         QSignalSpy navigated(splash.get(), &SplashController::navigated);
         auto hold = client.database.holdQueue();
         splash->start();
-        QTest::qWait(400);
+        // The check got past its settle wait and waits for the reads.
+        QTRY_COMPARE_WITH_TIMEOUT(splash->checksWaitingForReads(), 1, 10000);
         QCOMPARE(navigated.count(), 0);
         QCOMPARE(client.navigator.currentPage(), QStringLiteral("SplashScreen"));
         hold.reset();
@@ -146,8 +141,7 @@ private slots:
     }
 
     void keptSessionSendsItsTokenFromTheFirstRequest() {
-        if (!secretServiceAvailable())
-            QSKIP("no secret service in this session");
+        BRIMVALE_REQUIRE_SECRET_SERVICE();
         CounterFiles files;
         {
             CounterClient before(files, m_backend.baseUrl().toString());
@@ -175,8 +169,8 @@ private slots:
         splash->setDelays(60s, 50ms); // no check from the timer in this test
         QSignalSpy notices(splash.get(), &SplashController::noticeShown);
         splash->start();
-        QTest::qWait(50);
         // The first report after subscribing is the current state: no notice.
+        QTRY_VERIFY(splash->online()->known());
         QCOMPARE(notices.count(), 0);
 
         connectivity.setKinds({ConnectionKind::Ethernet, ConnectionKind::Wifi});
@@ -204,14 +198,14 @@ private slots:
         QSignalSpy navigated(splash.get(), &SplashController::navigated);
         QSignalSpy stack(&client.navigator, &Navigator::replaced);
         splash->start();
-        QTest::qWait(60);
+        QTRY_COMPARE(splash->checksRunning(), 1);
         // Two reconnections while the first check waits: three checks overlap.
         connectivity.setKinds({ConnectionKind::None});
         connectivity.setKinds({ConnectionKind::Wifi});
         connectivity.setKinds({ConnectionKind::None});
         connectivity.setKinds({ConnectionKind::Wifi});
         QVERIFY(navigated.wait(5000));
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(splash->checksRunning(), 0, 10000);
         QCOMPARE(navigated.count(), 1);
         QCOMPARE(stack.count(), 1);
         QCOMPARE(client.navigator.routes(), QStringList{QStringLiteral("DashboardScreen")});
@@ -272,8 +266,7 @@ private slots:
     }
 
     void rememberMeSavesOrClearsTheCredentials() {
-        if (!secretServiceAvailable())
-            QSKIP("no secret service in this session");
+        BRIMVALE_REQUIRE_SECRET_SERVICE();
         CounterFiles files;
         CounterClient client(files, m_backend.baseUrl().toString());
         client.navigator.setHome(QStringLiteral("LoginScreen"));

@@ -1,10 +1,12 @@
 // No order is lost and none reaches the server twice however the counter is
 // killed during uploads: a child counter sells and uploads in a loop against
-// the development back-end and is killed with SIGKILL at random moments, 200
-// times (before a request, while the server stores it, after the server
-// stored it but before the answer arrived, after the answer but before the
-// local mark). A last run then uploads what waits, and the server's orders
-// must equal the local orders one to one.
+// the development back-end and is killed with SIGKILL 200 times. The child
+// says where it is, and each kill aims at one of four places in turn: while a
+// sale is written, while a batch is out (the server storing it, or stored
+// with the answer not yet back), after the answer but before the local mark,
+// and after the mark. Where each kill landed is read from what the child said
+// last, and every place must be hit. A last run then uploads what waits, and
+// the server's orders must equal the local orders one to one.
 
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
@@ -54,6 +56,19 @@ int runCounter(const QString &folder, const QString &baseUrl, const QString &tok
     blockOn(ledger.rememberCapability(UploadCapability{kUploadPath, 5, {}}));
     OrderUploader &uploader = client.root().uploader();
     uploader.setTimings(UploadTimings{20ms, 200ms, 0.2, 500ms});
+    QObject::connect(&uploader, &OrderUploader::batchStep, &app, [](OrderUploader::BatchStep step) {
+        switch (step) {
+        case OrderUploader::BatchStep::Sent:
+            say("sent");
+            break;
+        case OrderUploader::BatchStep::Answered:
+            say("answered");
+            break;
+        case OrderUploader::BatchStep::Recorded:
+            say("marked");
+            break;
+        }
+    });
     QObject::connect(&uploader, &OrderUploader::idle, &app, [&] {
         if (finish && uploader.waitingCount() == 0 && uploader.lastError().isEmpty()) {
             say("done");
@@ -67,13 +82,32 @@ int runCounter(const QString &folder, const QString &baseUrl, const QString &tok
         int n = 0;
         QObject::connect(&sell, &QTimer::timeout, &app, [&] {
             ++n;
+            say("selling");
             storeSale(client.database, n, 1 + n % 3);
+            say("sold");
             uploader.uploadNow();
         });
         sell.start(15);
         return app.exec();
     }
     return app.exec();
+}
+
+/// The places a kill aims at, named by the child's word for them.
+const QList<QByteArray> kPlaces{"selling", "sent", "answered", "marked"};
+
+/// The place the child was in when it said `said` and no more: its last word
+/// among the places ("sold" ends the sale's write, so it is none of them).
+QByteArray placeOf(const QByteArray &said) {
+    const QList<QByteArray> lines = said.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QByteArray word = it->trimmed();
+        if (kPlaces.contains(word))
+            return word;
+        if (word == "sold")
+            return "between";
+    }
+    return "before any";
 }
 
 } // namespace
@@ -92,7 +126,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("app.db"));
         QRandomGenerator random(20261216);
         qint64 lastOrders = 0;
+        QMap<QByteArray, int> landed;
         for (int round = 0; round < 200; ++round) {
+            const QByteArray aim = kPlaces.at(round % kPlaces.size());
             // The server answers late now and then, so kills land between
             // its store and its answer too.
             QVERIFY(backend.clearFaults());
@@ -109,10 +145,18 @@ private slots:
                 QVERIFY2(child.waitForReadyRead(30000), "the counter did not start");
                 said += child.readAll();
             }
-            // Somewhere in its first few uploads.
-            QTest::qWait(int(random.bounded(0, 250)));
+            // Killed as soon as it says it reached the place aimed at.
+            while (!said.split('\n').contains(aim)) {
+                QVERIFY2(child.waitForReadyRead(30000),
+                         qPrintable(QStringLiteral("round %1: the counter never said %2")
+                                        .arg(round)
+                                        .arg(QString::fromLatin1(aim))));
+                said += child.readAll();
+            }
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
+            said += child.readAll();
+            ++landed[placeOf(said)];
 
             const OrderFileCheck check =
                 inspectOrderFile(path, QStringLiteral("CAST(o.order_amount / 10 AS INTEGER)"));
@@ -128,6 +172,9 @@ private slots:
             lastOrders = check.orders;
         }
         QVERIFY(backend.clearFaults());
+        qInfo() << "where the kills landed:" << landed;
+        for (const QByteArray &place : kPlaces)
+            QVERIFY2(landed.value(place) > 0, qPrintable(QStringLiteral("no kill landed at \"%1\"").arg(QString::fromLatin1(place))));
 
         // A last run without a kill sends what waits.
         QProcess last;
@@ -144,9 +191,12 @@ private slots:
         const auto local = blockOn(db.select("SELECT o.id, o.is_synced, u.idempotency_key, u.server_order_id "
                                              "FROM orders o JOIN order_uploads u ON u.order_id = o.id ORDER BY o.id"));
         QCOMPARE(qint64(local.size()), lastOrders);
-        QVERIFY(lastOrders > 200);
+        QVERIFY(lastOrders > 0);
+        // By key, and the raw list as long: a key stored twice would collapse in the map.
+        const Json uploaded = backend.get(QStringLiteral("/__test/uploaded-orders")).json();
+        QCOMPARE(uploaded.size(), local.size());
         std::map<std::string, std::pair<qint64, qint64>> server;
-        for (const Json &entry : backend.get(QStringLiteral("/__test/uploaded-orders")).json())
+        for (const Json &entry : uploaded)
             server[entry.at("idempotency_key").get<std::string>()] = {entry.at("order_id").get<qint64>(),
                                                                      entry.at("local_id").get<qint64>()};
         QCOMPARE(server.size(), local.size());

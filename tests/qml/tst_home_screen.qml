@@ -161,6 +161,11 @@ Item {
         function test_tabFollowsTheCheckoutForm() {
             const page = createTemporaryObject(home, top)
             mouseClick(tile(page, 2))
+            // The line's row is made by its list's delegate: Tab can reach it
+            // only once it stands in the list.
+            const lines = findChild(page, "cartLines")
+            tryVerify(() => CartProvider.lineCount === 1 && lines.count === 1 && lines.itemAtIndex(0)
+                            && lines.itemAtIndex(0).visible, 5000, "the cart line is shown")
             const name = findChild(page, "customerNameField")
             const phone = findChild(page, "customerPhoneField")
             const search = findChild(page, "searchField")
@@ -171,16 +176,16 @@ Item {
             tryVerify(() => name.activeFocus, 2000, "F4 puts the focus in the name")
             keyClick("A")
             keyClick(Qt.Key_Tab)
-            verify(phone.activeFocus)
+            tryVerify(() => phone.activeFocus, 2000, "Tab goes from the name to the phone")
             keyClick("7")
             compare(phone.text, "7")
             compare(search.text, "")
             keyClick(Qt.Key_Tab)
-            verify(top.Window.activeFocusItem.objectName.startsWith("cartLine_"),
-                   top.Window.activeFocusItem.objectName)
+            tryVerify(() => top.Window.activeFocusItem && top.Window.activeFocusItem.objectName.startsWith("cartLine_"),
+                      2000, "Tab goes from the phone to the cart line")
             phone.forceActiveFocus()
             keyClick(Qt.Key_Backtab)
-            verify(name.activeFocus)
+            tryVerify(() => name.activeFocus, 2000, "Backtab goes from the phone to the name")
             compare(name.text, "A")
         }
 

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -699,14 +700,25 @@ private slots:
         std::optional<QCoro::Task<std::vector<ProductModel>>> read;
         {
             // The database is held: the read waits, as a slow one would.
+            // The placeholders wait 400 ms: a short read never shows them.
+            // When they come is measured, so a slow machine cannot hide an
+            // early blink behind a late check.
+            QElapsedTimer sinceRead;
+            qint64 shownAfter = -1;
+            const auto watch = QObject::connect(shimmer, &QQuickItem::visibleChanged, shimmer, [&] {
+                if (shimmer->isVisible() && shownAfter < 0)
+                    shownAfter = sinceRead.elapsed();
+            });
             const auto hold = db.holdQueue();
+            sinceRead.start();
             read.emplace(products.getProductsSQL());
             QVERIFY(products.isLoading());
-            QTest::qWait(150);
             QVERIFY(grid->isVisible());
             QVERIFY(!shimmer->isVisible());
-            // A read that lasts shows the placeholders.
-            QTRY_VERIFY_WITH_TIMEOUT(shimmer->isVisible(), 2000);
+            // A read that lasts shows the placeholders, not before their time.
+            QTRY_VERIFY_WITH_TIMEOUT(shimmer->isVisible(), 5000);
+            QObject::disconnect(watch);
+            QVERIFY2(shownAfter >= 400, qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
             QVERIFY(!grid->isVisible());
         }
         (void)blockOn(std::move(*read));

@@ -182,6 +182,12 @@ public:
     bool clearFaults() const {
         return sendRequest(request(QStringLiteral("/__test/faults")), "DELETE").status == 200;
     }
+    /// Answers a "hold" fault keeps back; -1 when the back-end did not say.
+    [[nodiscard]] qint64 heldAnswers() const {
+        return get(QStringLiteral("/__test/held")).json().value("held", qint64(-1));
+    }
+    /// Sends the held answers.
+    bool releaseHeld() const { return post(QStringLiteral("/__test/held"), nlohmann::ordered_json::object()).status == 200; }
     /// {"device_token_received", "device_token", "device_token_updates", "requests": {path: count},
     /// "faults"}.
     [[nodiscard]] nlohmann::ordered_json state() const { return get(QStringLiteral("/__test/state")).json(); }

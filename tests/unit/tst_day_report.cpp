@@ -254,8 +254,8 @@ private slots:
 
     void csvReadsBackInAnotherProgram() {
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is needed to read the CSV back");
+        // The set-up installs python3: without it this check would prove nothing.
+        QVERIFY2(!python.isEmpty(), "python3 is needed to read the CSV back (scripts/deps.sh installs it)");
         QTemporaryDir dir;
         DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
         OrderProvider orders(db, [] { return kDay; });

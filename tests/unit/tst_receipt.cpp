@@ -179,11 +179,14 @@ private slots:
         // One number names the sale: the file's row id (17) is not a second one.
         QVERIFY2(!text.contains(QLatin1String("#17")) && !text.contains(QLatin1String("Order ID")), qPrintable(text));
         QVERIFY(!text.contains(QLatin1String("Note"))); // a sale without notes shows none
-        // The long name wraps over lines instead of being cut; the roll grows.
-        QVERIFY2(text.simplified().contains(QStringLiteral("2 x Smoked brisket burger with pickled onions and a very long "
-                                                           "name")) ||
-                     text.contains(QLatin1String("very long")),
-                 qPrintable(text));
+        // The long name wraps over lines instead of being cut: every word of
+        // it is printed, in order, to the last (the price may stand between
+        // two of its lines); the roll grows.
+        const QStringList nameWords =
+            QStringLiteral("2 x Smoked brisket burger with pickled onions and a very long name").split(u' ');
+        const QRegularExpression wholeName(QStringLiteral("\\b") + nameWords.join(QStringLiteral("\\b[\\s\\S]*?\\b")) +
+                                           QStringLiteral("\\b"));
+        QVERIFY2(wholeName.match(text).hasMatch(), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("…")));
         SaleRecord shortName = sale;
         shortName.lines[0].productDetails->name = QStringLiteral("Burger");

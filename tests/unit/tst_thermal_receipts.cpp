@@ -264,6 +264,9 @@ private slots:
         connect(&checkout, &CheckoutController::receiptWanted, &till.desk, &ReceiptDesk::printSale);
         QSignalSpy cleared(&checkout, &CheckoutController::fieldsCleared);
         QSignalSpy printed(&till.desk, &ReceiptDesk::printed);
+        QStringList order; // what happened, in turn
+        connect(&checkout, &CheckoutController::fieldsCleared, this, [&] { order << QStringLiteral("cleared"); });
+        connect(&till.desk, &ReceiptDesk::printed, this, [&] { order << QStringLiteral("printed"); });
 
         const std::optional<qint64> id = blockOn(checkout.placeCartOrderAsync());
         QVERIFY(id);
@@ -273,10 +276,10 @@ private slots:
         QCOMPARE(checkout.lastOrderId(), *id);
         QTRY_COMPARE(cleared.count(), 1);
         QVERIFY(till.cart.cartList().empty());
-        if (unanswered) // the next sale can start while the printer is still waited for
-            QCOMPARE(printed.count(), 0);
 
         QTRY_COMPARE(printed.count(), 1);
+        if (unanswered) // the next sale could start while the printer was still waited for
+            QCOMPARE(order, (QStringList{QStringLiteral("cleared"), QStringLiteral("printed")}));
         QCOMPARE(printed.at(0).at(0).toInt(), int(PrintResult::Outcome::Failed));
         QVERIFY2(till.messenger.lastMessage().startsWith(message.arg(port)),
                  qPrintable(till.messenger.lastMessage()));

@@ -181,6 +181,7 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         co_return Outcome::Stopped;
     if (batch.isEmpty())
         co_return Outcome::Done;
+    emit batchStep(BatchStep::Sent);
     const UploadReply reply = co_await m_repo->upload(capability.path, batch.body);
     if (!self)
         co_return Outcome::Stopped;
@@ -206,9 +207,11 @@ QCoro::Task<OrderUploader::Outcome> OrderUploader::uploadBatch(UploadCapability 
         fail(getTranslated(QStringLiteral("upload_answer_unreadable")));
         co_return Outcome::Failed;
     }
+    emit batchStep(BatchStep::Answered);
     const int answered = co_await m_ledger.record(batch, *results, nowText());
     if (!self)
         co_return Outcome::Stopped;
+    emit batchStep(BatchStep::Recorded);
     qCInfo(lcNet) << "uploaded orders and voids:" << answered << "of" << batch.size() << "answered";
     if (answered < int(batch.size())) {
         fail(getTranslated(QStringLiteral("upload_partial_answer")).arg(answered).arg(batch.size()));

@@ -61,6 +61,11 @@ class OrderUploader final : public QObject {
 public:
     using Now = std::function<QDateTime()>;
 
+    /// Where a batch is: taken from the ledger and sent, answered by the
+    /// back-end, its answer recorded here.
+    enum class BatchStep { Sent, Answered, Recorded };
+    Q_ENUM(BatchStep)
+
     /// `online` may be null (no network events then); `session` is told of
     /// an "Unauthenticated." answer, and ends the sign-in. The uploader has
     /// no screen of its own: it never navigates or shows a message.
@@ -104,6 +109,8 @@ signals:
     void roundEnded();
     /// The last asked-for upload ended and none is asked for (isIdle()).
     void idle();
+    /// A batch reached `step` (for a watcher: logs, crash tests).
+    void batchStep(OrderUploader::BatchStep step);
 
 private:
     /// Sent: one batch went through whole (more may wait); Done: nothing waits.

@@ -59,6 +59,10 @@ public:
     [[nodiscard]] bool noticeConnected() const { return m_noticeConnected; }
     /// Where the app went, once it went somewhere.
     [[nodiscard]] QString destination() const { return m_destination; }
+    /// Login checks under way (the start-up one and one per reconnection),
+    /// and of those the ones waiting for the local reads to end.
+    [[nodiscard]] int checksRunning() const { return m_checksRunning; }
+    [[nodiscard]] int checksWaitingForReads() const { return m_checksWaitingForReads; }
 
     /// The first wait (1 s) and the settle wait (3 s); tests shorten them.
     void setDelays(std::chrono::milliseconds start, std::chrono::milliseconds settle);
@@ -83,6 +87,8 @@ private:
     QString m_noticeText;
     bool m_noticeConnected = false;
     QString m_destination;
+    int m_checksRunning = 0;
+    int m_checksWaitingForReads = 0;
     QMetaObject::Connection m_subscription;
     std::chrono::milliseconds m_startDelay{1000};
     std::chrono::milliseconds m_settleDelay{3000};
