@@ -23,7 +23,6 @@ namespace brimvale::test {
 
 /// Runs the leak check now (in a sanitizer build) and passes `status` on.
 inline int checkLeaksNow(int status) {
-    QThreadPool::globalInstance()->waitForDone();
 #if defined(BRIMVALE_HAS_LEAK_CHECK)
     __lsan_do_leak_check();
 #endif
@@ -43,6 +42,7 @@ inline int checkLeaksNow(int status) {
             TestObject test;                                                                                   \
             QTEST_SET_MAIN_SOURCE_PATH                                                                         \
             status = QTest::qExec(&test, argc, argv);                                                          \
+            QThreadPool::globalInstance()->waitForDone(); /* the pool goes with the application */            \
         }                                                                                                      \
         return brimvale::test::checkLeaksNow(status);                                                          \
     }
