@@ -1,7 +1,17 @@
 // The day report over the local file: its sums against a hand-computed day,
 // the local calendar day at midnight and across a summer-time change, Z
-// reports that close a day, and the CSV read back by another program.
+// reports that close a day, the page that closes and prints them (on paper
+// and on a thermal printer), and the CSV read back by another program.
+#include "../support/escpos_decoder.h"
+#include "../support/fake_escpos_printer.h"
 #include "../support/language_table.h"
+#include "../support/recording_print_service.h"
+#include "day_report_controller.h"
+#include "navigation/messenger.h"
+#include "platform/clock.h"
+#include "platform/preference_store.h"
+#include "provider/till_settings.h"
+#include "receipt_desk.h"
 #include "data/model/cart_model.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
@@ -10,6 +20,8 @@
 #include "sql/database_helper.h"
 #include "utill/block_on.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -190,6 +202,135 @@ private slots:
         QCOMPARE(blockOn(book.xReport(day)).orderCount, counted);
     }
 
+    // The page over the hand-computed day: the X report printed with the
+    // day's figures, one Z report that closes it (a second finds nothing to
+    // count), and its reprint marked as a copy; on paper and on a thermal
+    // printer, read back from what was printed.
+    void thePageClosesOncePrintsAndReprints_data() {
+        QTest::addColumn<bool>("thermal");
+        QTest::newRow("paper") << false;
+        QTest::newRow("thermal printer") << true;
+    }
+    void thePageClosesOncePrintsAndReprints() {
+        QFETCH(bool, thermal);
+        QTemporaryDir dir;
+        DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
+        OrderProvider orders(db, [] { return kDay; });
+        seedDay(db, orders);
+        DayBook book(db);
+        Clock clock([] { return kNow.toLocalTime(); });
+        Messenger messenger;
+        TillSettings settings(std::make_shared<PreferenceStore>(dir.filePath(QStringLiteral("prefs.json"))));
+        auto paper = std::make_shared<test::RecordingPrintService>();
+        test::FakeEscPosPrinter printer;
+        if (thermal) {
+            settings.setThermalPrinter(printer.address());
+            settings.setPaperWidth(80);
+        } else {
+            settings.setReceiptPrinter(QStringLiteral("Counter"));
+        }
+        ReceiptDesk desk;
+        desk.setService(paper);
+        desk.setOrders(&orders);
+        desk.setTill(&settings);
+        desk.setMessenger(&messenger);
+        DayReportController page;
+        page.setBook(&book);
+        page.setClock(&clock);
+        page.setMessenger(&messenger);
+        page.setReceipts(&desk);
+        page.showDay(kDay.toString(Qt::ISODate));
+        QTRY_VERIFY(!page.loading());
+        QVERIFY(page.canCloseDay());
+
+        int printed = 0;
+        // The lines of the latest print, spaces squeezed.
+        const auto lastPrint = [&]() -> QStringList {
+            QStringList lines;
+            if (thermal) {
+                if (!QTest::qWaitFor([&] { return printer.jobs().size() > printed; }, 10000))
+                    return {};
+                for (const QString &line : test::EscPosDecoder::lines(test::EscPosDecoder::decode(printer.jobs().last())))
+                    if (!line.simplified().isEmpty() && line.count(u'-') != line.size()) // rules aside
+                        lines << line.simplified();
+            } else {
+                if (!QTest::qWaitFor([&] { return !paper->document.isEmpty(); }, 10000))
+                    return {};
+                const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+                QFile file(pdf);
+                if (!file.open(QIODevice::WriteOnly) || file.write(paper->document) != paper->document.size())
+                    return {};
+                file.close();
+                paper->document.clear();
+                QProcess text;
+                text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+                if (!text.waitForFinished(30000))
+                    return {};
+                for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+                    if (!line.simplified().isEmpty())
+                        lines << line.simplified();
+            }
+            ++printed;
+            return lines;
+        };
+        // The hand-computed day (see sumsOfAHandComputedDay), as printed.
+        const QStringList figures{QStringLiteral("Order count 5"),
+                                  QStringLiteral("Gross £37"),
+                                  QStringLiteral("Discounts (-) £3"),
+                                  QStringLiteral("Extras (+) £1.50"),
+                                  QStringLiteral("Net £35.50"),
+                                  QStringLiteral("Tax (+) £4.70"),
+                                  QStringLiteral("Total taken £40.20"),
+                                  QStringLiteral("By payment method"),
+                                  QStringLiteral("Cash (2) £21.10"),
+                                  QStringLiteral("Card (1) £12.50"),
+                                  QStringLiteral("Other (1) £3.30"),
+                                  QStringLiteral("Not recorded (1) £3.30"),
+                                  QStringLiteral("Cash expected in the drawer £21.10"),
+                                  QStringLiteral("Voids (1) £6.60"),
+                                  QStringLiteral("By product"),
+                                  QStringLiteral("4 x Flat white £12"),
+                                  QStringLiteral("2 x Burger, \"Deluxe\" £19.50"),
+                                  QStringLiteral("2 x Fries £4"),
+                                  QStringLiteral("large"),
+                                  QStringLiteral("End of report")};
+        // The print: its first lines, then the figures in order to its end.
+        const auto check = [&](const QStringList &lines, const QStringList &head) -> QString {
+            const QString all = lines.join(u'\n');
+            if (lines.size() < head.size() + figures.size())
+                return QStringLiteral("too short:\n") + all;
+            if (lines.mid(0, head.size()) != head)
+                return QStringLiteral("not headed %1:\n%2").arg(head.join(u'|'), all);
+            if (lines.mid(lines.size() - figures.size()) != figures)
+                return QStringLiteral("other figures:\n") + all;
+            return {};
+        };
+        const QString day = QStringLiteral("Day: 16 Dec 2026");
+        const QStringList dates{QStringLiteral("Printed: 16 Dec 2026, 10:00 PM"), QStringLiteral("Orders: #1 to #6")};
+        const QString closed = QStringLiteral("Closed: 16 Dec 2026, 10:00 PM");
+
+        page.printX();
+        const QString x = check(lastPrint(), QStringList{QStringLiteral("X report"), day} + dates);
+        QVERIFY2(x.isEmpty(), qPrintable(x));
+
+        const std::optional<DayReport> z = blockOn(page.closeDayAsync());
+        QVERIFY(z && z->zNumber == 1);
+        QVERIFY(!page.canCloseDay());
+        const QStringList zLines = lastPrint();
+        const QString closing = check(zLines, QStringList{QStringLiteral("Z report 1"), day, closed} + dates);
+        QVERIFY2(closing.isEmpty(), qPrintable(closing));
+
+        // Nothing is left to count: a second close makes no report.
+        QVERIFY(!blockOn(page.closeDayAsync()));
+        QCOMPARE(blockOn(book.closings(kDay)).size(), size_t(1));
+
+        page.reprintZ(1);
+        const QStringList copyLines = lastPrint();
+        const QString copy =
+            check(copyLines, QStringList{QStringLiteral("Z report 1"), QStringLiteral("Copy"), day, closed} + dates);
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+    }
+
     void zReportsCloseWhatNoEarlierOneCounted() {
         QTemporaryDir dir;
         DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
@@ -336,5 +477,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDayReport)
+QTEST_MAIN(TstDayReport)
 #include "tst_day_report.moc"

@@ -2,6 +2,7 @@
 // the print dialog's way to a PDF file, and what the cashier is told when a
 // receipt does not print.
 #include "../support/language_table.h"
+#include "../support/recording_print_service.h"
 #include "bill_printer.h"
 #include "print_service.h"
 #include "receipt.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 using namespace brimvale;
+using brimvale::test::RecordingPrintService;
 
 namespace {
 
@@ -82,31 +84,6 @@ BillModel sampleBill() {
     bill.createdAt = QStringLiteral("2024-03-05T14:07:00");
     return bill;
 }
-
-// A print service that proposes a page format and keeps the document.
-class RecordingPrintService final : public PrintService {
-public:
-    QStringList printers{QStringLiteral("Counter")};
-    PrintResult answer{PrintResult::Outcome::Printed, QStringLiteral("Counter"), {}};
-    QByteArray document;
-
-    [[nodiscard]] QStringList printerNames() const override { return printers; }
-    [[nodiscard]] QCoro::Task<PrintResult> layoutPdf(QString jobName, Layout layout) override {
-        this->jobName = jobName;
-        document = layout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(72, 72, 72, 72),
-                                      QPageLayout::Point));
-        co_return answer;
-    }
-    [[nodiscard]] QCoro::Task<PrintResult> printTo(QString printer, QString jobName, QByteArray pdf) override {
-        this->jobName = jobName;
-        directPrinter = printer;
-        document = pdf;
-        co_return directAnswer;
-    }
-    QString jobName;
-    QString directPrinter;
-    PrintResult directAnswer{PrintResult::Outcome::Printed, QStringLiteral("Counter"), {}};
-};
 
 // A cash sale of two lines, one of them with options and a long name.
 SaleRecord sampleSale() {
