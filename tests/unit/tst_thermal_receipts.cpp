@@ -128,11 +128,47 @@ private slots:
 
     void saleReceiptOverTheNetwork_data() {
         QTest::addColumn<int>("paper");
-        QTest::newRow("58 mm") << 58;
-        QTest::newRow("80 mm") << 80;
+        // The text as the printer puts it on the roll, rules and blank lines aside.
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("58 mm") << 58
+            << QStringList{
+                 QStringLiteral("Receipt"),
+                 QStringLiteral("Receipt no.:              000001"),
+                 QStringLiteral("Date:      16 Dec 2026, 10:00 AM"),
+                 QStringLiteral("2 x Crème brûlée with a    £4.90"),
+                 QStringLiteral("long description of its"),
+                 QStringLiteral("caramel top"),
+                 QStringLiteral("Items:                     £4.90"),
+                 QStringLiteral("Extras:                   (+) £0"),
+                 QStringLiteral("Discount:                 (-) £0"),
+                 QStringLiteral("Tax:                      (+) £0"),
+                 QStringLiteral("Total:                     £4.90"),
+                 QStringLiteral("Paid by:                    Cash"),
+                 QStringLiteral("Tendered:                    £10"),
+                 QStringLiteral("Change:                    £5.10"),
+                 QStringLiteral("Thank you for your purchase!"),
+            };
+        QTest::newRow("80 mm") << 80
+            << QStringList{
+                 QStringLiteral("Receipt"),
+                 QStringLiteral("Receipt no.:                              000001"),
+                 QStringLiteral("Date:                      16 Dec 2026, 10:00 AM"),
+                 QStringLiteral("2 x Crème brûlée with a long description   £4.90"),
+                 QStringLiteral("of its caramel top"),
+                 QStringLiteral("Items:                                     £4.90"),
+                 QStringLiteral("Extras:                                   (+) £0"),
+                 QStringLiteral("Discount:                                 (-) £0"),
+                 QStringLiteral("Tax:                                      (+) £0"),
+                 QStringLiteral("Total:                                     £4.90"),
+                 QStringLiteral("Paid by:                                    Cash"),
+                 QStringLiteral("Tendered:                                    £10"),
+                 QStringLiteral("Change:                                    £5.10"),
+                 QStringLiteral("Thank you for your purchase!"),
+            };
     }
     void saleReceiptOverTheNetwork() {
         QFETCH(int, paper);
+        QFETCH(QStringList, expected);
         FakeEscPosPrinter printer;
         Till till;
         const qint64 id = till.storeCashSale();
@@ -169,6 +205,8 @@ private slots:
         QStringList printed = EscPosDecoder::lines(events);
         printed.removeIf(
             [](const QString &line) { return line.isEmpty() || line.count(u'-') == line.size(); });
+        QCOMPARE(printed, expected);
+        // The same text as the roll's PDF, wrapped for the paper.
         QCOMPARE(words(printed), words(receipt.document().textLines()));
 
         // Values stand at the right edge; the total is bold.
@@ -325,8 +363,43 @@ private slots:
 
     void testPrint_data() {
         QTest::addColumn<int>("paper");
-        QTest::newRow("58 mm") << 58;
-        QTest::newRow("80 mm") << 80;
+        // The text as the printer puts it on the roll, rules and blank lines aside.
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("58 mm") << 58
+            << QStringList{
+                 QStringLiteral("Receipt"),
+                 QStringLiteral("Receipt no.:              000001"),
+                 QStringLiteral("Date:      16 Dec 2026, 10:00 AM"),
+                 QStringLiteral("2 x Crème brûlée with a    £4.90"),
+                 QStringLiteral("long description of its"),
+                 QStringLiteral("caramel top"),
+                 QStringLiteral("Items:                     £4.90"),
+                 QStringLiteral("Extras:                   (+) £0"),
+                 QStringLiteral("Discount:                 (-) £0"),
+                 QStringLiteral("Tax:                      (+) £0"),
+                 QStringLiteral("Total:                     £4.90"),
+                 QStringLiteral("Paid by:                    Cash"),
+                 QStringLiteral("Tendered:                    £10"),
+                 QStringLiteral("Change:                    £5.10"),
+                 QStringLiteral("Thank you for your purchase!"),
+            };
+        QTest::newRow("80 mm") << 80
+            << QStringList{
+                 QStringLiteral("Receipt"),
+                 QStringLiteral("Receipt no.:                              000001"),
+                 QStringLiteral("Date:                      16 Dec 2026, 10:00 AM"),
+                 QStringLiteral("2 x Crème brûlée with a long description   £4.90"),
+                 QStringLiteral("of its caramel top"),
+                 QStringLiteral("Items:                                     £4.90"),
+                 QStringLiteral("Extras:                                   (+) £0"),
+                 QStringLiteral("Discount:                                 (-) £0"),
+                 QStringLiteral("Tax:                                      (+) £0"),
+                 QStringLiteral("Total:                                     £4.90"),
+                 QStringLiteral("Paid by:                                    Cash"),
+                 QStringLiteral("Tendered:                                    £10"),
+                 QStringLiteral("Change:                                    £5.10"),
+                 QStringLiteral("Thank you for your purchase!"),
+            };
     }
     void testPrint() {
         QFETCH(int, paper);
