@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace brimvale;
@@ -302,6 +303,93 @@ private slots:
         QCOMPARE(plain.state()["uploads_with_voids"].get<qint64>(), qint64(1));
         QVERIFY(plain.uploadedOrders()[1]["voided"].get<bool>());
         QCOMPARE(plain.get(QStringLiteral("/__test/uploaded-voids")).json().size(), size_t(1));
+    }
+
+    // A sale voided while its upload has no known outcome: its answer still
+    // held by the back-end, or the call failed after the back-end stored it
+    // and Qt's own repeat of the call was cut too. The order and the void
+    // each reach the back office once, and the back office ends with the
+    // order voided, whether it takes voids apart or only inside their order
+    // (then a void of an order that may have arrived waits: it never rides
+    // in a second copy of the order, which the back-end would take as the
+    // first one and ignore).
+    void aVoidWhileItsSaleIsUnsettled_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("voidsApart");
+        QTest::newRow("answer held, voids apart") << "hold" << true;
+        QTest::newRow("answer held, voids inside orders") << "hold" << false;
+        QTest::newRow("stored, repeat cut, voids apart") << "drop" << true;
+        QTest::newRow("stored, repeat cut, voids inside orders") << "drop" << false;
+    }
+    void aVoidWhileItsSaleIsUnsettled() {
+        QFETCH(QString, fault);
+        QFETCH(bool, voidsApart);
+        const auto takeVoids = [&](bool apart) {
+            return sendRequest(m_backend.request(QStringLiteral("/__test/order-upload")), "PUT",
+                               apart ? R"({"enabled": true, "voids": true})" : R"({"enabled": true, "voids": false})")
+                       .status == 200;
+        };
+        QVERIFY(takeVoids(voidsApart));
+        const auto restore = qScopeGuard([&] { (void)takeVoids(true); });
+        CounterFiles files;
+        auto client = counter(files);
+        const qint64 sold = storeSale(client->database, 1);
+        OrderUploader &uploader = client->root().uploader();
+        uploader.setTimings(UploadTimings{60s, 60s, 0.0, 60s}); // no retry of its own meanwhile
+        const QString path = QLatin1Char('=') + kUploadPath;
+        if (fault == QLatin1String("hold")) {
+            QVERIFY(m_backend.addFault({{"path", path.toStdString()}, {"kind", "hold"}, {"times", 1}}));
+        } else {
+            // Stored and cut, then Qt's own repeats cut before they are read.
+            QVERIFY(m_backend.addFault({{"path", path.toStdString()}, {"kind", "drop"}, {"times", 1}}));
+            QVERIFY(m_backend.addFault({{"path", path.toStdString()}, {"kind", "close"}, {"times", 2}}));
+        }
+        QVERIFY(blockOn(client->config.getConfigInfoGeneral()).isSuccess);
+        uploader.start();
+        if (fault == QLatin1String("hold"))
+            QVERIFY(QTest::qWaitFor([&] { return m_backend.heldAnswers() == 1; }, 10000));
+        else
+            QVERIFY(QTest::qWaitFor([&] { return uploader.isIdle() && !uploader.lastError().isEmpty(); }, 10000));
+        QCOMPARE(serverUploads(m_backend, m_before).size(), size_t(1));
+        if (fault == QLatin1String("drop")) // Qt did repeat the call on its own
+            QVERIFY(m_backend.requestCount(kUploadPath) >= 2);
+
+        const auto voided = blockOn(client->orders.voidOrder(sold, QStringLiteral("wrong table"), QDateTime::currentDateTime()));
+        QVERIFY2(voided.voided, qPrintable(voided.message));
+        if (fault == QLatin1String("hold"))
+            QVERIFY(m_backend.releaseHeld());
+        uploader.setTimings(kQuick);
+        uploader.uploadNow();
+        const auto voidGone = [&] { return voidsApart ? voidsSettled(uploader) : settled(uploader); };
+        QVERIFY2(QTest::qWaitFor([&] { return uploader.isIdle() && voidGone(); }, 10000), qPrintable(uploader.lastError()));
+        const QString mismatch = oneToOne(client->database, m_backend, m_before);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        const auto stored = blockOn(client->database.select(
+            "SELECT uploaded_at, in_order FROM order_voids WHERE order_id = ?", {sold}));
+        QCOMPARE(stored.size(), size_t(1));
+        const QString key = localOrders(client->database).at(sold).key;
+        bool voidedOnServer = false;
+        for (const Json &entry : m_backend.uploadedOrders())
+            if (entry["idempotency_key"].get<std::string>() == key.toStdString())
+                voidedOnServer = entry["voided"].get<bool>();
+        qint64 voidsOfTheSale = 0;
+        for (const auto &[voidKey, of] : serverVoids(m_backend))
+            voidsOfTheSale += of.first == key ? 1 : 0;
+        if (voidsApart) {
+            // Sent apart, once, and marked uploaded.
+            QCOMPARE(voidsOfTheSale, qint64(1));
+            QVERIFY(stored[0].at("uploaded_at").is_string());
+            QVERIFY(voidedOnServer);
+        } else {
+            // The order may have arrived unvoided: the void waits for a
+            // back-end that takes it, and is not marked as sent.
+            QCOMPARE(voidsOfTheSale, qint64(0));
+            QVERIFY(!voidedOnServer);
+            QVERIFY(stored[0].at("uploaded_at").is_null());
+            QCOMPARE(stored[0].at("in_order").get<qint64>(), qint64(0));
+            QCOMPARE(uploader.status().voidsWaiting, qint64(1));
+        }
     }
 
     // A back-end that offers no upload is never sent an order, and the
