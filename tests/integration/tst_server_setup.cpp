@@ -195,18 +195,22 @@ private slots:
     // A server file of an older version names the CA file by its path: it
     // is read once, at the next start, and its text kept instead.
     void keptCaFilePathIsReadOnce_data() {
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("a certificate") << true;
-        QTest::newRow("no certificate") << false;
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a certificate") << "certificate";
+        QTest::newRow("no certificate") << "text";
+        QTest::newRow("vanished since") << "gone";
     }
     void keptCaFilePathIsReadOnce() {
-        QFETCH(bool, readable);
+        QFETCH(QString, file);
+        const bool readable = file == QLatin1String("certificate");
         QTemporaryDir pki;
         const QString cert = pki.filePath(QStringLiteral("cert.pem"));
         QVERIFY(test::makeLoopbackCertificate(cert, pki.filePath(QStringLiteral("key.pem"))));
-        if (!readable) {
-            QFile file(cert);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("not a certificate") > 0);
+        if (file == QLatin1String("text")) {
+            QFile text(cert);
+            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate) && text.write("not a certificate") > 0);
+        } else if (file == QLatin1String("gone")) {
+            QVERIFY(QFile::remove(cert));
         }
         const QByteArray text = ServerSettings::readCaFile(cert);
         const QString address = QStringLiteral("https://127.0.0.1:8443");
@@ -220,13 +224,39 @@ private slots:
         QCOMPARE(ServerSettings::storedCaPem(kept), readable ? text : QByteArray());
         QCOMPARE(HttpConnectionSettings::hasExtraAuthoritiesFor(QUrl(address)), readable);
 
+        // The server stays chosen, trusted or not.
+        QCOMPARE(ApiBaseUrl::get(), address);
+
         // Whoever writes that path later decides nothing.
-        QFile file(cert);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("replaced") > 0);
-        file.close();
+        QFile later(cert);
+        QVERIFY(later.open(QIODevice::WriteOnly | QIODevice::Truncate) && later.write("replaced") > 0);
+        later.close();
         PreferenceStore again(kept.filePath());
         QVERIFY(ServerSettings::load(again));
         QCOMPARE(ServerSettings::storedCaPem(again), readable ? text : QByteArray());
+    }
+
+    // A kept address that is no longer acceptable (written by hand, or kept
+    // by a version with other rules) is not used at start: the build's
+    // server is, and the file keeps what it holds for the settings to show.
+    void unacceptableKeptServerIsNotUsed_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain http to another host") << "http://pos.example.com";
+        QTest::newRow("not an address") << "pos example com";
+        QTest::newRow("with a password") << "https://till:secret@pos.example.com";
+        QTest::newRow("with a query") << "https://pos.example.com/?next=1";
+    }
+    void unacceptableKeptServerIsNotUsed() {
+        QFETCH(QString, address);
+        test::TempPreferences prefs;
+        PreferenceStore kept(prefs.dir.filePath(QStringLiteral("server.json")));
+        QVERIFY(kept.setString(ServerSettings::kAddressKey, address));
+        ApiBaseUrl::setStored(QStringLiteral("https://earlier.example.com"));
+        QVERIFY(ServerSettings::load(kept));
+        QCOMPARE(ApiBaseUrl::stored(), QString());
+        if (qEnvironmentVariableIsEmpty("BRIMVALE_API_BASE_URL"))
+            QCOMPARE(ApiBaseUrl::get(), ApiBaseUrl::buildSetting());
+        QCOMPARE(ServerSettings::storedAddress(kept), address);
     }
 
     void testConnection_data() {
