@@ -10,6 +10,7 @@
 #include "provider/order_provider.h"
 #include "sql/database_helper.h"
 #include "sql/database_schema.h"
+#include "sql/upload_ledger.h"
 #include "platform/preference_store.h"
 #include "startup/startup.h"
 #include "utill/block_on.h"
@@ -80,8 +81,9 @@ bool runSql(sqlite3 *db, const char *sql) {
     return rc == SQLITE_OK;
 }
 
-/// Writes a file as the version-1 program leaves it (WAL journal, user_version 1);
-/// `extra` statements run after the rows.
+/// Writes a file as the version-1 program leaves it (WAL journal, user_version 1),
+/// or a later one: `extra` (that version's own statements and rows) run after
+/// the version-1 rows, and `version` is the file's user_version.
 bool writeVersion1File(const QString &path, int version = 1, const QList<QByteArray> &extra = {}) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toLocal8Bit().constData(), &db) != SQLITE_OK)
@@ -181,6 +183,65 @@ OrderPayment paid(PaymentMethod method, double tendered, double change) {
 }
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(15, 0), Qt::UTC);
+
+// The statements version 2 added, as it had them: payments, closed days, the
+// till's running numbers.
+const QList<QByteArray> kVersion2Tables{
+    "CREATE TABLE order_payments (order_id INTEGER PRIMARY KEY, method TEXT, tendered REAL, "
+    "change_due REAL, receipt_number INTEGER UNIQUE, created_at TEXT, voided_at TEXT, void_reason TEXT)",
+    "CREATE TABLE day_closings (number INTEGER PRIMARY KEY, business_day TEXT NOT NULL, "
+    "closed_at TEXT NOT NULL, last_order_id INTEGER NOT NULL, report TEXT NOT NULL)",
+    "CREATE TABLE till_counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+};
+
+// What a version-2 till adds to the version-1 day: yesterday closed with a Z
+// report over order 2; today two paid sales (receipts 1 and 2), the second
+// voided on its payment row, as version 2 kept voids.
+const QList<QByteArray> kVersion2Rows{
+    "INSERT INTO day_closings (business_day, closed_at, last_order_id, report) VALUES ('2026-12-15', "
+    "'2026-12-15T22:00:00+00:00', 2, '{\"day\":\"2026-12-15\",\"order_count\":1,\"gross\":5.0,"
+    "\"discounts\":0.5,\"extras\":0.0,\"tax\":1.0,\"total\":5.0,\"by_method\":[{\"method\":null,"
+    "\"count\":1,\"amount\":5.0}],\"cash_expected\":0.0,\"void_count\":0,\"void_amount\":0.0,"
+    "\"by_product\":[{\"product_id\":5,\"name\":\"Tea\",\"quantity\":2,\"amount\":4.5}],"
+    "\"first_order_id\":2,\"last_order_id\":2,\"z_number\":1,\"closed_at\":\"2026-12-15T22:00:00+00:00\"}')",
+    "INSERT INTO orders (order_amount, total_tax_amount, customer_name, customer_phone, total_variant_amount, "
+    "order_date, is_synced) VALUES (2.25, '0.5', '', '', 0.0, '2026-12-16 10:00:00', 0)",
+    "INSERT INTO order_details (product_id, order_id, discount_on_product, quantity, tax_amount, variants, "
+    "variants_price, product_details) VALUES (5, 3, 0.25, 1, 0.5, '[]', '0.0', '{\"id\":5,\"name\":\"Tea\"}')",
+    "INSERT INTO till_counters (name, value) VALUES ('receipt', 1) ON CONFLICT(name) DO UPDATE SET value = value + 1",
+    "INSERT INTO order_payments (order_id, method, tendered, change_due, receipt_number, created_at) "
+    "VALUES (3, 'cash', 5.0, 2.75, 1, '2026-12-16T10:00:00+00:00')",
+    "INSERT INTO orders (order_amount, total_tax_amount, customer_name, customer_phone, total_variant_amount, "
+    "order_date, is_synced) VALUES (4.5, '1.0', '', '', 0.0, '2026-12-16 11:00:00', 0)",
+    "INSERT INTO order_details (product_id, order_id, discount_on_product, quantity, tax_amount, variants, "
+    "variants_price, product_details) VALUES (5, 4, 0.25, 2, 0.5, '[]', '0.0', '{\"id\":5,\"name\":\"Tea\"}')",
+    "INSERT INTO till_counters (name, value) VALUES ('receipt', 1) ON CONFLICT(name) DO UPDATE SET value = value + 1",
+    "INSERT INTO order_payments (order_id, method, tendered, change_due, receipt_number, created_at) "
+    "VALUES (4, 'card', 4.5, 0.0, 2, '2026-12-16T11:00:00+00:00')",
+    "UPDATE order_payments SET voided_at = '2026-12-16T11:05:00+00:00', void_reason = 'wrong table' "
+    "WHERE order_id = 4",
+};
+
+// The statements version 3 added, as it had them: upload keys (made for the
+// unsent orders already in the file) and what the back-end offers.
+const QList<QByteArray> kVersion3Tables{
+    "CREATE TABLE order_uploads (order_id INTEGER PRIMARY KEY, idempotency_key TEXT NOT NULL UNIQUE, "
+    "sent_at TEXT, attempts INTEGER NOT NULL DEFAULT 0, server_order_id INTEGER, uploaded_at TEXT, "
+    "refused_reason TEXT)",
+    "CREATE TABLE server_features (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "INSERT INTO order_uploads (order_id, idempotency_key) SELECT id, "
+    "lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-' || "
+    "substr('89ab', 1 + (abs(random()) % 4), 1) || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))) "
+    "FROM orders WHERE is_synced = 0 AND id NOT IN (SELECT order_id FROM order_uploads)",
+};
+
+// A version-3 till offered the upload, sent order 3 and was cut off before
+// any answer: the request may have reached the server.
+const QList<QByteArray> kVersion3Rows{
+    "INSERT INTO server_features (name, value) VALUES ('pos_order_upload', "
+    "'{\"path\":\"/api/v1/pos-system/customer/order/upload\",\"max_batch\":50}')",
+    "UPDATE order_uploads SET sent_at = '2026-12-16T10:00:05+00:00', attempts = 1 WHERE order_id = 3",
+};
 
 } // namespace
 
@@ -438,6 +499,101 @@ private slots:
     // the payment row (an order without a payment got a row with the void
     // alone). Moving it keeps every such void, read as before, and the
     // payment rows as they were; their orders upload as they did.
+    // A version-2 file, written with that version's statements: the receipt
+    // numbers go on from its counter, its Z report reads back and the next
+    // one follows it, its void on a payment row counts, its unsent orders
+    // get upload keys, and the seven tables keep every row.
+    void versionTwoFileGoesOnWhereItStopped() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        QVERIFY(writeVersion1File(path, 2, kVersion2Tables + kVersion2Rows));
+        const QByteArray before = rawDump(path);
+
+        DatabaseHelper db(path);
+        QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads WHERE order_id IN (1, 3, 4)").get<int>(), 3);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM order_uploads WHERE order_id = 2").get<int>(), 0);
+        QCOMPARE(scalar(db, "SELECT in_order FROM order_voids WHERE order_id = 4").get<int>(), 1);
+
+        DayBook book(db);
+        const auto yesterday = blockOn(book.closings(QDate(2026, 12, 15)));
+        QCOMPARE(yesterday.size(), size_t(1));
+        QCOMPARE(yesterday[0].zNumber, std::optional<qint64>(1));
+        QCOMPARE(yesterday[0].orderCount, 1);
+        QCOMPARE(yesterday[0].total, 5.0);
+
+        OrderProvider orders(db, [] { return QDate(2026, 12, 16); });
+        const qint64 next = blockOn(orders.saveOrder(orderAt(QStringLiteral("2026-12-16 12:00:00"), 2.5),
+                                                     {cartLine(5, 1, 2.5)}, paid(PaymentMethod::Cash, 5, 2.5)));
+        blockOn(orders.getTodayOrders());
+        QCOMPARE(orders.todayPayments().at(3).receiptNumber, 1);
+        QCOMPARE(orders.todayPayments().at(next).receiptNumber, 3);
+        QVERIFY(orders.todayPayments().at(4).isVoided());
+
+        // Today: orders 1 (version 1, unpaid), 3 and the new one; 4 voided.
+        const DayReport z = blockOn(book.closeDay(QDate(2026, 12, 16), kNow));
+        QCOMPARE(z.zNumber, std::optional<qint64>(2));
+        QCOMPARE(z.orderCount, 3);
+        QCOMPARE(Tender::cents(z.total), 800); // 3.25 + 2.25 + 2.50
+        QCOMPARE(z.voidCount, 1);
+        QCOMPARE(Tender::cents(z.voidAmount), 450);
+
+        // The seven tables: the rows they had, and the new sale after them.
+        const QByteArray after = rawDump(path);
+        for (const QByteArray &line : before.split('\n'))
+            QVERIFY2(after.contains(line), line.constData());
+        QCOMPARE(scalar(db, "SELECT count(*) FROM orders").get<int>(), 5);
+    }
+
+    // A version-3 file, written with that version's statements, holding an
+    // upload sent with no known outcome: after the move the order goes again
+    // under the key it was sent with, marked as sent before; the offer is
+    // still known without a network; a void kept on an unsent order's
+    // payment row rides inside that order.
+    void versionThreeFileSendsAgainUnderItsKey() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("app.db"));
+        QVERIFY(writeVersion1File(path, 3, kVersion2Tables + kVersion2Rows + kVersion3Tables + kVersion3Rows));
+        QString sentKey;
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(path.toLocal8Bit().constData(), &raw), SQLITE_OK);
+            sqlite3_stmt *statement = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(raw, "SELECT idempotency_key FROM order_uploads WHERE order_id = 3", -1,
+                                        &statement, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+            sentKey = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+            sqlite3_close(raw);
+        }
+        QVERIFY(!sentKey.isEmpty());
+
+        DatabaseHelper db(path);
+        QCOMPARE(scalar(db, "PRAGMA user_version").get<int>(), kSchemaVersion);
+        UploadLedger ledger(db);
+        const auto offer = blockOn(ledger.capability());
+        QVERIFY(offer);
+        QCOMPARE(offer->path, QStringLiteral("/api/v1/pos-system/customer/order/upload"));
+        QCOMPARE(offer->maxBatch, 50);
+        const auto state = blockOn(ledger.stateOf(3));
+        QVERIFY(state && state->sent && !state->serverOrderId);
+        QCOMPARE(state->key, sentKey);
+
+        const UploadBatch batch = blockOn(ledger.takeBatch(50, QStringLiteral("2026-12-16T12:00:00+00:00"), false));
+        QCOMPARE(batch.entries.size(), size_t(3)); // orders 1, 3 and 4
+        for (const UploadBatch::Entry &entry : batch.entries) {
+            QCOMPARE(entry.sentBefore, entry.orderId == 3);
+            if (entry.orderId == 3)
+                QCOMPARE(entry.key, sentKey);
+        }
+        const Json &sent = batch.body.at("orders");
+        QCOMPARE(sent.size(), size_t(3));
+        QCOMPARE(sent[2].at("local_id").get<qint64>(), qint64(4));
+        QCOMPARE(sent[2].at("payment").at("voided_at").get<std::string>(), std::string("2026-12-16T11:05:00+00:00"));
+        QVERIFY(!batch.body.contains("voids"));
+    }
+
     void voidsOfPaymentRowsMoveToTheirOwnRows() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("app.db"));
