@@ -7,7 +7,10 @@
 #include "../support/language_table.h"
 #include "../support/recording_print_service.h"
 #include "day_report_controller.h"
+#include "checkout_controller.h"
 #include "navigation/messenger.h"
+#include "navigation/navigator.h"
+#include "provider/cart_provider.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
 #include "provider/till_settings.h"
@@ -29,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <ctime>
 
 using namespace brimvale;
 
@@ -118,7 +123,13 @@ void seedDay(DatabaseHelper &db, OrderProvider &orders) {
 class TstDayReport final : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installLanguage(); }
+    void initTestCase() {
+        // The counter's clock is London's: a day of 23 hours in March, of 25
+        // in October (and GMT in December, the hand-computed day's month).
+        qputenv("TZ", "Europe/London");
+        tzset();
+        test::installLanguage();
+    }
 
     void sumsOfAHandComputedDay() {
         QTemporaryDir dir;
@@ -190,14 +201,30 @@ private slots:
         QTemporaryDir dir;
         DatabaseHelper db(dir.filePath(QStringLiteral("app.db")));
         OrderProvider orders(db, [] { return kDay; });
-        const QTimeZone london("Europe/London");
-        QVERIFY(london.isValid());
+        CartProvider cart;
+        Navigator navigator;
+        Messenger messenger;
+        // Each sale goes through the checkout at its moment; the counter's
+        // clock gives the moment as the network would, in UTC.
+        QDateTime at;
+        CheckoutController checkout({&cart, &orders, &navigator, &messenger}, [&] { return at; });
+        checkout.setSuccessDelay(std::chrono::milliseconds(0));
         for (const QString &moment : moments) {
-            // The checkout writes the local wall-clock time of the sale.
-            const QDateTime at = QDateTime::fromString(moment, Qt::ISODate).toTimeZone(london);
-            blockOn(orders.saveOrder(order(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 1, QStringLiteral("0")),
-                                     {line(kFlatWhite, 1)}, paid(PaymentMethod::Card, 1, 0)));
+            at = QDateTime::fromString(moment, Qt::ISODate);
+            QCOMPARE(at.timeSpec(), Qt::UTC);
+            QVERIFY(cart.saveToCartList(line(kFlatWhite, 1)));
+            checkout.chooseMethod(QStringLiteral("card"));
+            QVERIFY(blockOn(checkout.placeCartOrderAsync()));
+            QTRY_VERIFY(cart.cartList().empty()); // the next sale starts on an empty cart
         }
+        // Stored as London's clock showed it.
+        const auto dates = blockOn(db.select("SELECT order_date FROM orders ORDER BY id"));
+        QCOMPARE(dates.size(), size_t(moments.size()));
+        for (size_t i = 0; i < dates.size(); ++i)
+            QCOMPARE(QString::fromStdString(dates[i].at("order_date").get<std::string>()),
+                     QDateTime::fromString(moments[qsizetype(i)], Qt::ISODate)
+                         .toTimeZone(QTimeZone("Europe/London"))
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         DayBook book(db);
         QCOMPARE(blockOn(book.xReport(day)).orderCount, counted);
     }

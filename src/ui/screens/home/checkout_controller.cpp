@@ -194,7 +194,9 @@ OrderModel CheckoutController::buildOrder(const QString &name, const QString &ph
     const QString trimmed = phone.trimmed();
     order.customerPhone = phone.isEmpty() ? QString() : dialCode() + trimmed;
     order.totalVariantAmount = totals.extras;
-    order.orderDate = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The file keeps the counter's wall-clock time, whatever zone the clock
+    // gave the moment in.
+    order.orderDate = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     order.isSynced = 0;
     return order;
 }
