@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Release tree as run.sh does, makes the two Debian packages
+# Builds the Release tree with the tests and the benchmarks (build/release-full,
+# the tree bench/run uses; the tests are compiled here, not run: they run in the
+# sanitizer tree), so an optimised build's warnings fail CI; makes the two
+# Debian packages
 # (brimvale-pos, brimvale-backend) with CPack and checks them without
 # installing anything: their control data and contents, the desktop entry,
 # the AppStream metainfo, the systemd unit, lintian, and the programs run
 # from a root the packages were extracted into, with the source and build
 # trees out of their way.
 #
-# The packages are left in build/release. Exits non-zero at the first fault.
+# The packages are left in build/release-full. Exits non-zero at the first fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$PWD"
@@ -14,10 +17,10 @@ project="$PWD"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release
+cmake -S . -B build/release-full -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BUILD_BENCH=ON >/dev/null
+cmake --build build/release-full
 
-build="$PWD/build/release"
+build="$PWD/build/release-full"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 
