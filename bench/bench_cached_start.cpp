@@ -209,6 +209,7 @@ int main(int argc, char **argv) {
                 frame / kSplashWaitsMs);
     std::printf("BENCH cached_start_extra_ms %.0f ms\n", frame - kSplashWaitsMs);
     std::printf("BENCH cached_start_local_reads_ms %.0f ms\n", median(localReadsMs));
-    std::printf("BENCH dashboard_rss_mb %.1f MB\n", median(resident));
+    // Megabytes of 10^6 bytes, the goal's unit (the kernel counts KiB).
+    std::printf("BENCH dashboard_rss_mb %.1f MB\n", median(resident) * 1048576.0 / 1e6);
     return 0;
 }

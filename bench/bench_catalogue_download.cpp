@@ -611,6 +611,7 @@ int main(int argc, char **argv) {
     const double windowSeconds = median(windowRuns);
     std::printf("BENCH catalogue_first_download_10k_ui_s %.2f s floor=%.2f ratio=%.2f\n", windowSeconds, clientSeconds,
                 windowSeconds / clientSeconds);
-    std::printf("BENCH dashboard_after_download_rss_mb %.1f MB\n", median(windowResident));
+    // Megabytes of 10^6 bytes, the goal's unit (the kernel counts KiB).
+    std::printf("BENCH dashboard_after_download_rss_mb %.1f MB\n", median(windowResident) * 1048576.0 / 1e6);
     return 0;
 }
