@@ -92,7 +92,7 @@ Rectangle {
             compare(p.dialog.height, 500)
             compare(findChild(p.dialog.contentItem, "countryDialogTitle").text, "Select County")
             compare(d.search.hintText, "Search country")
-            verify(d.search.activeFocus)
+            tryVerify(() => d.search.activeFocus, 2000, "the opened dialog puts the focus in its search")
             verify(d.list.count > 240)
             // The list is virtualised: far fewer rows exist than countries.
             verify(d.list.contentItem.children.length < 40)

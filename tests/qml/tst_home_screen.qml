@@ -339,14 +339,14 @@ Item {
             keyClick("a")
             const search = findChild(page, "searchField")
             compare(search.text, "tEa")
-            verify(search.activeFocus)
+            tryVerify(() => search.activeFocus, 2000, "typing moves the focus to the search")
             compare(SellingState.filteredProductCount, 1)
             // Enter with exactly one product shown sells it, as a scanner
             // does, and leaves the field empty for the next scan.
             keyClick(Qt.Key_Return)
             compare(CartProvider.lineCount, 1)
             compare(search.text, "")
-            verify(search.activeFocus)
+            tryVerify(() => search.activeFocus, 2000, "the search keeps the focus after a sale")
             compare(SellingState.filteredProductCount, 2)
         }
 

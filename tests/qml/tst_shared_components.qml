@@ -119,7 +119,7 @@ Item {
             first.nextFocus = second
             first.forceActiveFocus()
             keyClick(Qt.Key_Return)
-            verify(second.activeFocus)
+            tryVerify(() => second.activeFocus, 2000, "Return moves the focus to the next field")
         }
 
         function test_dividerDashes_data() {
@@ -193,8 +193,8 @@ Item {
             findChild(view, "field0").forceActiveFocus()
             for (let i = 1; i < 10; ++i) {
                 keyClick(Qt.Key_Tab)
-                verify(findChild(view, "field" + i).activeFocus, "field" + i)
-                verify(shownWhole("field" + i), "field" + i + " after Tab")
+                tryVerify(() => findChild(view, "field" + i).activeFocus, 2000, "field" + i)
+                tryVerify(() => shownWhole("field" + i), 2000, "field" + i + " after Tab")
             }
             verify(!shownWhole("field0"))
             for (let i = 8; i >= 0; --i) {

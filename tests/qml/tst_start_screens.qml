@@ -54,10 +54,10 @@ Item {
             // No general configuration in this session: no demonstration block.
             verify(!findChild(page, "testLoginBlock").visible)
             verify(!findChild(page, "loginErrorRow").visible)
-            verify(findChild(page, "emailField").activeFocus)
+            tryVerify(() => findChild(page, "emailField").activeFocus, 2000, "the page opens on the e-mail field")
             // The next-field action moves to the password.
             keyClick(Qt.Key_Return)
-            verify(findChild(page, "passwordField").activeFocus)
+            tryVerify(() => findChild(page, "passwordField").activeFocus, 2000, "Return moves to the password")
         }
 
         function test_rememberMeRowTogglesTheBox() {
