@@ -57,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         again = CartSnapshot::fromStoredText(written.dump());
     } catch (const std::exception &error) {
-        fuzz::fail(__FILE__, __LINE__, "a written cart reads back", std::string(error.what()) + " reading " +
-                                                                       written.dump());
+        fuzz::fail(__FILE__, __LINE__, "a written cart reads back",
+                   std::string(error.what()) + " reading " + written.dump());
     }
-    FUZZ_CHECK(again.linesLeftOut == 0, std::to_string(again.linesLeftOut) + " lines left out of " + written.dump());
+    FUZZ_CHECK(again.linesLeftOut == 0,
+               std::to_string(again.linesLeftOut) + " lines left out of " + written.dump());
     // Compared as text: a NaN read from "NaN" is never == itself.
-    FUZZ_CHECK(again.toJson().dump() == written.dump(), written.dump() + " read back as " + again.toJson().dump());
+    FUZZ_CHECK(again.toJson().dump() == written.dump(),
+               written.dump() + " read back as " + again.toJson().dump());
     return 0;
 }

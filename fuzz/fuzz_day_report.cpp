@@ -89,7 +89,8 @@ bool startsLikeFormula(const QString &cell) {
 void checkCsv(const DayReport &report) {
     const QByteArray bytes = report.toCsv();
     FUZZ_CHECK(bytes.startsWith("\xEF\xBB\xBF"), "no byte-order mark");
-    FUZZ_CHECK(fuzz::isUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), "the CSV is no UTF-8");
+    FUZZ_CHECK(fuzz::isUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))),
+               "the CSV is no UTF-8");
     const QString csv = QString::fromUtf8(bytes).mid(1);
     const auto rows = readCsv(csv);
     FUZZ_CHECK(rows.has_value(), "the CSV breaks RFC 4180: " + text(csv));
@@ -99,7 +100,8 @@ void checkCsv(const DayReport &report) {
     FUZZ_CHECK(rows->size() == expected,
                std::to_string(rows->size()) + " rows where " + std::to_string(expected) + " were due");
     for (const QStringList &row : *rows) {
-        FUZZ_CHECK(row.size() == 5, "a row of " + std::to_string(row.size()) + " fields: " + text(row.join(u'|')));
+        FUZZ_CHECK(row.size() == 5,
+                   "a row of " + std::to_string(row.size()) + " fields: " + text(row.join(u'|')));
         FUZZ_CHECK(!startsLikeFormula(row[0]) && !startsLikeFormula(row[1]),
                    "a cell a spreadsheet would run: " + text(row.join(u'|')));
     }

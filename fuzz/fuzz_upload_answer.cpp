@@ -109,10 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString expected = reason.trimmed().isEmpty()
                                          ? QStringLiteral("The server refused the order without a reason.")
                                          : reason.trimmed();
-            FUZZ_CHECK(result.reason == expected, entry.dump() + " read with the reason " + text(result.reason));
+            FUZZ_CHECK(result.reason == expected,
+                       entry.dump() + " read with the reason " + text(result.reason));
         }
     }
-    FUZZ_CHECK(next == read->size(), std::to_string(read->size() - next) + " results of no usable entry in " +
-                                         answer.dump());
+    FUZZ_CHECK(next == read->size(),
+               std::to_string(read->size() - next) + " results of no usable entry in " + answer.dump());
     return 0;
 }

@@ -54,8 +54,9 @@ void checkOffer(const Json &offer, const std::optional<UploadCapability> &read) 
     const QUrl sentTo(base + path);
     const QUrl origin(base);
     // A path Qt cannot make an address of sends nothing anywhere.
-    FUZZ_CHECK(!sentTo.isValid() || sentTo.scheme() == origin.scheme() && sentTo.host() == origin.host() &&
-                   sentTo.port() == origin.port() && sentTo.userInfo().isEmpty(),
+    const bool sameOrigin = sentTo.scheme() == origin.scheme() && sentTo.host() == origin.host() &&
+                            sentTo.port() == origin.port() && sentTo.userInfo().isEmpty();
+    FUZZ_CHECK(!sentTo.isValid() || sameOrigin,
                "the path " + text(path) + " sends the orders to " + text(sentTo.toString()));
 
     FUZZ_CHECK(read->maxBatch >= 1 && read->maxBatch <= UploadCapability::kLargestBatch,
@@ -97,13 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::optional<UploadCapability> stored = UploadCapability::fromJson(offer);
             if (stored)
                 stored->server.clear();
-            FUZZ_CHECK(ofConfig == stored, shown(ofConfig) + " from the answer, " + shown(stored) + " stored");
+            FUZZ_CHECK(ofConfig == stored,
+                       shown(ofConfig) + " from the answer, " + shown(stored) + " stored");
         }
         if (ofConfig)
             FUZZ_CHECK(ofConfig->server.isEmpty(), text(ofConfig->server));
 
         // The input as the offer of an answer.
-        const std::optional<UploadCapability> offered = UploadCapability::fromConfig(Json{{"pos_order_upload", input}});
+        const std::optional<UploadCapability> offered =
+            UploadCapability::fromConfig(Json{{"pos_order_upload", input}});
         checkOffer(input, offered);
 
         // The input as the stored form: the server it names is kept.
@@ -111,11 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkOffer(input, stored);
         if (stored) {
             const auto server = input.find("server");
-            FUZZ_CHECK(stored->server ==
-                           (server != input.end() && server->is_string() ? QString::fromStdString(server->get<std::string>()) : QString()),
+            FUZZ_CHECK(stored->server == (server != input.end() && server->is_string()
+                                              ? QString::fromStdString(server->get<std::string>())
+                                              : QString()),
                        text(stored->server));
         }
-        FUZZ_CHECK(offered.has_value() == stored.has_value(), shown(offered) + " offered, " + shown(stored) + " stored");
+        FUZZ_CHECK(offered.has_value() == stored.has_value(),
+                   shown(offered) + " offered, " + shown(stored) + " stored");
     } catch (const std::exception &error) {
         fuzz::fail(__FILE__, __LINE__, "nothing leaves the reader", error.what());
     }
