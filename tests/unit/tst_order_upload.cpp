@@ -68,6 +68,11 @@ private slots:
         row("given batch", R"({"pos_order_upload": {"path": " /up ", "max_batch": 7}})", "/up", 7);
         row("batch too small", R"({"pos_order_upload": {"path": "/up", "max_batch": 0}})", "/up", 1);
         row("batch too large", R"({"pos_order_upload": {"path": "/up", "max_batch": 100000}})", "/up", 500);
+        // Beyond a signed 64-bit number: still too large, never wrapped round to a small one.
+        row("batch beyond 63 bits", R"({"pos_order_upload": {"path": "/up", "max_batch": 9223372036854775808}})",
+            "/up", 500);
+        row("batch of 64 bits set", R"({"pos_order_upload": {"path": "/up", "max_batch": 18446744073709551615}})",
+            "/up", 500);
         // Which server made the offer is known by the counter, not said by the offer.
         row("server named in the offer", R"({"pos_order_upload": {"path": "/up", "server": "http://127.0.0.1:1"}})",
             "/up", 50);
@@ -121,6 +126,12 @@ private slots:
         row("unknown status and missing key left out",
             R"({"results": [{"idempotency_key": "a", "status": "maybe"}, {"status": "stored", "order_id": 1}, 5]})",
             true, "");
+        // An id this client cannot hold is no answer, never a wrapped one.
+        row("stored with an id beyond 64 bits is no answer",
+            R"({"results": [{"idempotency_key": "a", "status": "stored", "order_id": 9223372036854775808},
+                            {"idempotency_key": "b", "status": "stored", "order_id": 18446744073709551615},
+                            {"idempotency_key": "a", "status": "stored", "order_id": 9223372036854775807}]})",
+            true, "a:9223372036854775807");
         row("refused without a reason",
             R"({"results": [{"idempotency_key": "a", "status": "refused"}]})", true,
             "a:!The server refused the order without a reason.");

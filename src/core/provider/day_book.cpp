@@ -62,7 +62,7 @@ QCoro::Task<std::vector<DayReport>> DayBook::closings(QDate day) {
     const std::vector<SqlRow> rows = co_await m_database.select(std::move(sql), std::move(args));
     std::vector<DayReport> reports;
     for (const SqlRow &row : rows)
-        reports.push_back(DayReport::fromJson(nlohmann::ordered_json::parse(row["report"].get<std::string>())));
+        reports.push_back(DayReport::fromStoredText(row["report"].get<std::string>()));
     co_return reports;
 }
 

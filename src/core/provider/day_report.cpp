@@ -223,6 +223,10 @@ DayReport DayReport::fromJson(const nlohmann::ordered_json &json) {
     return report;
 }
 
+DayReport DayReport::fromStoredText(const std::string &text) {
+    return fromJson(decodeText("DayReport", "report", text));
+}
+
 QString csvField(const QString &field) {
     // A spreadsheet reads a cell that starts with one of these as a formula
     // (tab and carriage return can hide one): a leading apostrophe makes it

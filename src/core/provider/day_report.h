@@ -58,6 +58,9 @@ struct DayReport {
     [[nodiscard]] nlohmann::ordered_json toJson() const;
     /// Throws RecordError for a stored report that does not read.
     [[nodiscard]] static DayReport fromJson(const nlohmann::ordered_json &json);
+    /// Reads a report as the file stores it (toJson's text): RecordError when
+    /// the text is not JSON, otherwise as fromJson.
+    [[nodiscard]] static DayReport fromStoredText(const std::string &text);
 
     /// The report as CSV (RFC 4180: CRLF line ends, fields with a comma, a
     /// quote or a line break quoted, quotes doubled) in UTF-8 with a

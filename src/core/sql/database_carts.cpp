@@ -35,7 +35,7 @@ constexpr const char *kOrderNotes = "SELECT order_detail_id, note FROM order_not
 CartSnapshot storedCart(const Json &text) {
     if (!text.is_string())
         throw RecordError("CartSnapshot", {}, "the stored cart is not text");
-    return CartSnapshot::fromJson(json_fields::decodeText("CartSnapshot", "cart", text.get<std::string>()));
+    return CartSnapshot::fromStoredText(text.get<std::string>());
 }
 
 /// The arguments of kHoldCart for `snapshot`.

@@ -92,4 +92,8 @@ CartSnapshot CartSnapshot::fromJson(const nlohmann::ordered_json &json) {
     return snapshot;
 }
 
+CartSnapshot CartSnapshot::fromStoredText(const std::string &text) {
+    return fromJson(decodeText("CartSnapshot", "cart", text));
+}
+
 } // namespace brimvale

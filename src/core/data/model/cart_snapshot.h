@@ -45,6 +45,9 @@ struct CartSnapshot {
     /// Throws RecordError only when `json` is not an object or "lines" is
     /// not an array, or a customer field is not text.
     [[nodiscard]] static CartSnapshot fromJson(const nlohmann::ordered_json &json);
+    /// Reads the text a cart column holds (toJson's text): RecordError when
+    /// it is not JSON, otherwise as fromJson.
+    [[nodiscard]] static CartSnapshot fromStoredText(const std::string &text);
 
     friend bool operator==(const CartSnapshot &, const CartSnapshot &) = default;
 };

@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace brimvale {
 
@@ -11,6 +13,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QString textOf(const Json &value) { return QString::fromStdString(value.get<std::string>()); }
+
+/// Whether `value` is a whole number above what a qint64 holds (the JSON
+/// reader keeps those unsigned; get<qint64> would wrap them round).
+bool beyondQint64(const Json &value) {
+    return value.is_number_unsigned() &&
+           value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
+}
 
 } // namespace
 
@@ -28,7 +37,8 @@ std::optional<UploadCapability> UploadCapability::fromJson(const Json &json) {
     if (const auto batch = json.find("max_batch"); batch != json.end() && !batch->is_null()) {
         if (!batch->is_number_integer())
             return std::nullopt;
-        out.maxBatch = int(std::clamp<qint64>(batch->get<qint64>(), 1, kLargestBatch));
+        out.maxBatch = beyondQint64(*batch) ? kLargestBatch
+                                            : int(std::clamp<qint64>(batch->get<qint64>(), 1, kLargestBatch));
     }
     // Only a true offers voids: anything else is a back-end that takes none.
     if (const auto voids = json.find("voids"); voids != json.end() && voids->is_boolean())
@@ -82,7 +92,7 @@ std::optional<std::vector<UploadResult>> readUploadAnswer(const Json &answer) {
         const QString state = textOf(*status);
         if (state == QLatin1String("stored")) {
             const auto id = entry.find("order_id");
-            if (id == entry.end() || !id->is_number_integer())
+            if (id == entry.end() || !id->is_number_integer() || beyondQint64(*id))
                 continue;
             result.stored = true;
             result.serverOrderId = id->get<qint64>();

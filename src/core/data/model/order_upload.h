@@ -26,7 +26,8 @@ struct UploadCapability {
 
     /// The capability of a configuration answer; none when it is absent or
     /// unusable (not an object, no path starting with "/", a batch size that
-    /// is not a whole number). A batch size out of range is brought into it.
+    /// is not a whole number). A batch size out of range, however large, is
+    /// brought into it.
     [[nodiscard]] static std::optional<UploadCapability> fromConfig(const nlohmann::ordered_json &config);
     /// {"path", "max_batch"[, "voids"][, "server"]}: the stored form, read
     /// back by fromConfig's rules.
@@ -47,8 +48,9 @@ struct UploadResult {
 
 /// The results of an upload answer, at most one per key (the first usable
 /// entry of a key wins; entries without a key, with an unknown status, or
-/// "stored" without a whole-number order id are left out, so their orders
-/// count as unanswered). None when the answer is not {"results": [...]}.
+/// "stored" without a whole-number order id of at most 64 bits (signed) are
+/// left out, so their orders count as unanswered). None when the answer is
+/// not {"results": [...]}.
 [[nodiscard]] std::optional<std::vector<UploadResult>> readUploadAnswer(const nlohmann::ordered_json &answer);
 
 } // namespace brimvale
