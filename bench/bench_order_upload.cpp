@@ -103,7 +103,9 @@ int main(int argc, char *argv[]) {
     for (int n = 0; n < kOrders; ++n)
         (void)test::storeSale(db, n, 1 + n % 3);
     UploadLedger ledger(db);
-    const UploadCapability capability{kUploadPath, UploadCapability::kDefaultMaxBatch};
+    UploadCapability capability;
+    capability.path = kUploadPath;
+    capability.maxBatch = UploadCapability::kDefaultMaxBatch;
     blockOn(ledger.rememberCapability(capability));
 
     const auto floor = curlFloor(backend.baseUrl(), token, floorBodies(db, capability.maxBatch), dir.path());
@@ -117,7 +119,7 @@ int main(int argc, char *argv[]) {
     auto api = std::make_shared<ApiClient>(std::make_shared<QNetworkAccessManager>(),
                                            std::make_shared<LoggingInterceptor>(), preferences, backend.baseUrl());
     api->updateHeader(token);
-    OrderUploader uploader(db, std::make_shared<OrderUploadRepo>(api), preferences, nullptr, ScreenContext{});
+    OrderUploader uploader(db, std::make_shared<OrderUploadRepo>(api), preferences, nullptr, nullptr);
     QEventLoop loop;
     QObject::connect(&uploader, &OrderUploader::idle, &loop, &QEventLoop::quit);
     const auto start = Clock::now();
