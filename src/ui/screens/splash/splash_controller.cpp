@@ -8,6 +8,7 @@
 #include "utill/detach.h"
 
 #include <QCoro/QCoroTimer>
+#include <QScopeGuard>
 
 namespace brimvale {
 
@@ -67,32 +68,13 @@ void SplashController::_handleConnectivityChange(ConnectionKind kind) {
         detach(_checkLoginStatus(), "the login check");
 }
 
-namespace {
-
-/// Counts one up for as long as it lives, if the counter's owner does.
-class Counted {
-public:
-    Counted(QObject *owner, int &count)
-        : m_owner(owner)
-        , m_count(count) {
-        ++m_count;
-    }
-    ~Counted() {
-        if (m_owner)
-            --m_count;
-    }
-    Q_DISABLE_COPY_MOVE(Counted)
-
-private:
-    QPointer<QObject> m_owner;
-    int &m_count;
-};
-
-} // namespace
-
 QCoro::Task<void> SplashController::_checkLoginStatus() {
     QPointer<SplashController> self(this);
-    const Counted running(this, m_checksRunning);
+    ++m_checksRunning;
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            --self->m_checksRunning;
+    });
     if (!m_links.auth->isLoggedIn() || !co_await m_links.auth->restoreSession()) {
         if (self)
             _navigate(QStringLiteral("LoginScreen"));
@@ -106,12 +88,11 @@ QCoro::Task<void> SplashController::_checkLoginStatus() {
         co_return;
     // Judge what the local reads found, not what they found so far: a slow
     // disk must not send a user with a complete catalogue to a download.
-    {
-        const Counted waiting(this, m_checksWaitingForReads);
-        co_await m_links.main->waitForLocalReads();
-    }
+    ++m_checksWaitingForReads;
+    co_await m_links.main->waitForLocalReads();
     if (!self)
         co_return;
+    --m_checksWaitingForReads;
     _navigate(m_links.main->checkAppInstallation() ? QStringLiteral("DashboardScreen")
                                                    : QStringLiteral("LoadingScreen"));
 }
