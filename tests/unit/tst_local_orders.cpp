@@ -181,6 +181,95 @@ private slots:
             QCOMPARE(lines[i].productId, std::optional<qint64>(qint64(i)));
     }
 
+    // After the first read only what was added is read again; a change in
+    // place, here or from another program, reads everything again. Either way
+    // the lists are what a first read of the file gives.
+    void readsFollowEveryChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("wholeRead");
+        QTest::newRow("a sale") << "sale" << false;
+        QTest::newRow("a sale after nothing was unsent") << "sale after synced" << true;
+        QTest::newRow("an order marked synced") << "synced" << true;
+        QTest::newRow("an order replaced in place") << "replaced" << true;
+        QTest::newRow("every line deleted at once") << "lines emptied" << true;
+        QTest::newRow("a sale written by another program") << "other program" << true;
+        QTest::newRow("nothing") << "nothing" << false;
+    }
+    void readsFollowEveryChange() {
+        QFETCH(QString, change);
+        QFETCH(bool, wholeRead);
+        Counter counter;
+        const qint64 first = counter.place(QStringLiteral("2025-03-02 09:00:00"), {1, 2});
+        counter.place(QStringLiteral("2025-03-01 10:00:00"), {3});
+        if (change == QLatin1String("sale after synced"))
+            blockOn(counter.db->execute("UPDATE orders SET is_synced = 1"));
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        QCOMPARE(counter.orders.wholeReadCount(), 1);
+
+        if (change == QLatin1String("sale")) {
+            counter.place(QStringLiteral("2025-03-02 11:00:00"), {4, 5});
+        } else if (change == QLatin1String("sale after synced")) {
+            // The synced order of yesterday went with the purge; this read
+            // finds the file as the purge left it, then a new sale.
+            blockOn(counter.orders.fetchAllOrdersAndDetails());
+            counter.place(QStringLiteral("2025-03-02 11:00:00"), {6});
+        } else if (change == QLatin1String("synced")) {
+            blockOn(counter.db->execute("UPDATE orders SET is_synced = 1 WHERE id = ?", {first}));
+        } else if (change == QLatin1String("replaced")) {
+            SqlRow row = blockOn(counter.db->select("SELECT * FROM orders WHERE id = ?", {first})).at(0);
+            row["customer_name"] = "Ann";
+            blockOn(counter.db->insertRow("orders", row, true));
+        } else if (change == QLatin1String("lines emptied")) {
+            blockOn(counter.db->execute("DELETE FROM order_details"));
+        } else if (change == QLatin1String("other program")) {
+            SqliteConnection other(counter.db->filePath().toStdString());
+            other.exec("PRAGMA busy_timeout=5000");
+            const qint64 id = other.insert("INSERT INTO orders (order_amount, order_date, is_synced) "
+                                           "VALUES (5, '2025-03-02 12:00:00', 0)");
+            other.execute("INSERT INTO order_details (order_id, quantity) VALUES (?, 7)", {id});
+        }
+        blockOn(counter.orders.fetchAllOrdersAndDetails());
+        QCOMPARE(counter.orders.wholeReadCount(), wholeRead ? 2 : 1);
+
+        OrderProvider fresh(*counter.db, [] {
+            return kToday;
+        });
+        blockOn(fresh.fetchAllOrdersAndDetails());
+        QCOMPARE(ids(counter.orders.orderList()), ids(fresh.orderList()));
+        QCOMPARE(ids(counter.orders.unsentOrderList()), ids(fresh.unsentOrderList()));
+        QCOMPARE(orderIds(counter.orders.orderDetailsList()), orderIds(fresh.orderDetailsList()));
+        QCOMPARE(orderIds(counter.orders.unsentOrderDetailsList()), orderIds(fresh.unsentOrderDetailsList()));
+        for (size_t i = 0; i < fresh.orderList().size(); ++i) {
+            QCOMPARE(counter.orders.orderList()[i].isSynced, fresh.orderList()[i].isSynced);
+            QCOMPARE(counter.orders.orderList()[i].customerName, fresh.orderList()[i].customerName);
+        }
+    }
+
+    // A year of sales: the day's orders and an order's lines are found
+    // through their indexes, not by reading every row.
+    void dayAndLinesAreLookedUpByIndex_data() {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("index");
+        QTest::newRow("today's orders") << QByteArray("SELECT * FROM orders WHERE DATE(order_date) = '2025-03-02'")
+                                        << QByteArray("orders_by_day");
+        QTest::newRow("the day report's orders")
+            << QByteArray("SELECT o.id FROM orders o WHERE date(o.order_date) = '2025-03-02' AND o.id > 0")
+            << QByteArray("orders_by_day");
+        QTest::newRow("an order's lines") << QByteArray("SELECT * FROM order_details WHERE order_id IN (1, 2)")
+                                          << QByteArray("order_details_by_order");
+    }
+    void dayAndLinesAreLookedUpByIndex() {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, index);
+        Counter counter;
+        counter.place(QStringLiteral("2025-03-02 09:00:00"), {1});
+        const auto plan = blockOn(counter.db->select("EXPLAIN QUERY PLAN " + query.toStdString()));
+        QString steps;
+        for (const SqlRow &step : plan)
+            steps += QString::fromStdString(step.value("detail", std::string())) + QLatin1Char('\n');
+        QVERIFY2(steps.contains(QLatin1String(index)), qPrintable(steps));
+    }
+
     void todayStartsAtMidnight_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QList<int>>("listed");

@@ -25,6 +25,8 @@ constexpr size_t kIdsPerStatement = 500;
 const std::string kSelectOrders = "SELECT * FROM orders";
 const std::string kSelectOrdersBySync = "SELECT * FROM orders WHERE is_synced = ?";
 const std::string kSelectLines = "SELECT * FROM order_details";
+const std::string kSelectOrdersAfter = "SELECT * FROM orders WHERE id > ?";
+const std::string kSelectLinesAfter = "SELECT * FROM order_details WHERE id > ? AND order_id <= ?";
 const std::string kPurgeLines = "DELETE FROM order_details WHERE order_id IN "
                                 "(SELECT id FROM orders WHERE date(order_date) != ? AND is_synced = 1)";
 const std::string kPurgeOrders = "DELETE FROM orders WHERE date(order_date) != ? AND is_synced = 1";
@@ -105,6 +107,18 @@ std::vector<qint64> idsOf(const std::vector<OrderModel> &orders) {
             ids.push_back(*order.id);
     }
     return ids;
+}
+
+/// The lines of `lines` that belong to one of `orderIds`, in their order.
+std::vector<OrderDetailsModel> linesOfOrders(const std::vector<OrderDetailsModel> &lines,
+                                             const std::vector<qint64> &orderIds) {
+    const std::set<qint64> wanted(orderIds.begin(), orderIds.end());
+    std::vector<OrderDetailsModel> out;
+    for (const OrderDetailsModel &line : lines) {
+        if (line.orderId && wanted.count(*line.orderId))
+            out.push_back(line);
+    }
+    return out;
 }
 
 // The rows of `table` (one of the order tables, never outside input) whose
@@ -253,42 +267,106 @@ QCoro::Task<OrderProvider::VoidResult> OrderProvider::voidOrder(qint64 orderId, 
 
 QCoro::Task<void> OrderProvider::fetchAllOrdersAndDetails() {
     QPointer<OrderProvider> self(this);
-    std::vector<SqlRow> rows = co_await m_database.select(kSelectOrders);
+    // Only what was added since the last read is read again, while nothing
+    // was changed or removed in place (here or by another program): a year
+    // of sales is not read back after every sale.
+    std::function<Json(SqliteConnection &)> read = [since = m_readState](SqliteConnection &db) {
+        Json out = Json::object();
+        const OrderTablesState state = OrderTablesState::of(db);
+        out["state"] = state.toJson();
+        const bool added = since && since->onlyAddedTo(state);
+        out["added"] = added;
+        const auto rowsOf = [](std::vector<SqlRow> rows) {
+            Json list(Json::value_t::array);
+            list.get_ref<Json::array_t &>() = std::move(rows);
+            return list;
+        };
+        if (!added) {
+            out["orders"] = rowsOf(db.select(kSelectOrders));
+            out["unsent"] = rowsOf(db.select(kSelectOrdersBySync, SqlArgs{0}));
+            out["lines"] = rowsOf(db.select(kSelectLines));
+            return out;
+        }
+        std::vector<SqlRow> orders = db.select(kSelectOrdersAfter, SqlArgs{since->lastOrderId});
+        qint64 lastOrderId = since->lastOrderId;
+        for (const SqlRow &row : orders)
+            lastOrderId = std::max<qint64>(lastOrderId, row.value("id", std::int64_t(0)));
+        // Lines of an order not read yet wait for their order.
+        out["lines"] = rowsOf(db.select(kSelectLinesAfter, SqlArgs{since->lastLineId, lastOrderId}));
+        out["orders"] = rowsOf(std::move(orders));
+        return out;
+    };
+    const Json result = co_await m_database.runOnConnection(std::move(read));
     if (!self)
         co_return;
-    m_orderList = readAll<OrderModel>(rows);
-
-    SqlArgs unsent;
-    unsent.emplace_back(0);
-    rows = co_await m_database.select(kSelectOrdersBySync, std::move(unsent));
-    if (!self)
-        co_return;
-    m_unsentOrderList = readAll<OrderModel>(rows);
-
-    rows = co_await m_database.select(kSelectLines);
-    if (!self)
-        co_return;
+    OrderTablesState state = OrderTablesState::fromJson(result.at("state"));
+    const bool added = result.at("added").get<bool>();
+    const Json::array_t &orderRows = result.at("orders").get_ref<const Json::array_t &>();
+    const Json::array_t &lineRows = result.at("lines").get_ref<const Json::array_t &>();
     std::set<qint64> unreadable;
-    m_orderDetailsList = readLines(rows, unreadable);
+    std::vector<OrderDetailsModel> lines = readLines(lineRows, unreadable);
+    std::vector<OrderModel> orders = readAll<OrderModel>(orderRows);
+    state.lastOrderId = added ? m_readState->lastOrderId : 0;
+    for (const OrderModel &order : orders)
+        state.lastOrderId = std::max(state.lastOrderId, order.id.value_or(0));
+    state.lastLineId = added ? m_readState->lastLineId : 0;
+    for (const Json &row : lineRows)
+        state.lastLineId = std::max<qint64>(state.lastLineId, row.value("id", std::int64_t(0)));
 
-    if (std::vector<qint64> unsentIds = idsOf(m_unsentOrderList); !unsentIds.empty()) {
-        std::vector<OrderDetailsModel> lines = co_await _linesOf(std::move(unsentIds), &unreadable);
+    if (!added) {
+        ++m_wholeReadCount;
+        m_orderList = std::move(orders);
+        m_unsentOrderList = readAll<OrderModel>(result.at("unsent").get_ref<const Json::array_t &>());
+        m_orderDetailsList = std::move(lines);
+        // With no unsent order the unsent lines stay as they were.
+        if (!m_unsentOrderList.empty())
+            m_unsentOrderDetailsList = linesOfOrders(m_orderDetailsList, idsOf(m_unsentOrderList));
+    } else {
+        std::vector<OrderModel> unsent;
+        for (const OrderModel &order : orders) {
+            if (order.isSynced == 0)
+                unsent.push_back(order);
+        }
+        if (!unsent.empty()) {
+            std::vector<OrderDetailsModel> unsentLines = linesOfOrders(lines, idsOf(unsent));
+            // Unsent lines left from before a time with nothing unsent are replaced, as a whole read does.
+            if (m_unsentOrderList.empty())
+                m_unsentOrderDetailsList.clear();
+            m_unsentOrderDetailsList.insert(m_unsentOrderDetailsList.end(),
+                                            std::make_move_iterator(unsentLines.begin()),
+                                            std::make_move_iterator(unsentLines.end()));
+            m_unsentOrderList.insert(m_unsentOrderList.end(), std::make_move_iterator(unsent.begin()),
+                                     std::make_move_iterator(unsent.end()));
+        }
+        m_orderList.insert(m_orderList.end(), std::make_move_iterator(orders.begin()),
+                           std::make_move_iterator(orders.end()));
+        m_orderDetailsList.insert(m_orderDetailsList.end(), std::make_move_iterator(lines.begin()),
+                                  std::make_move_iterator(lines.end()));
+    }
+    m_readState = state;
+
+    // Synced orders of earlier days have reached the server: drop them, lines
+    // first. Nothing new can qualify while the day and the orders' sync
+    // marks stay as they were after the last purge.
+    const QString today = _today();
+    if (!m_purgedState || m_purgedDay != today || !m_purgedState->onlyAddedTo(state)) {
+        std::function<Json(SqliteConnection &)> purge = [today = today.toStdString()](SqliteConnection &db) {
+            const SqlArgs day{today};
+            db.execute(kPurgeLines, day);
+            db.execute(kPurgeOrders, day);
+            db.execute(kPurgePayments);
+            db.execute(kPurgeUploads);
+            db.execute(kPurgeNotes);
+            db.execute(kPurgeVoids);
+            return OrderTablesState::of(db).toJson();
+        };
+        const Json after = co_await m_database.runOnConnection(std::move(purge), true);
         if (!self)
             co_return;
-        m_unsentOrderDetailsList = std::move(lines);
+        m_purgedState = OrderTablesState::fromJson(after);
+        m_purgedDay = today;
     }
-
-    // Synced orders of earlier days have reached the server: drop them, lines first.
-    SqlArgs today;
-    today.emplace_back(_today().toStdString());
-    co_await m_database.execute(kPurgeLines, today);
-    co_await m_database.execute(kPurgeOrders, today);
-    co_await m_database.execute(kPurgePayments);
-    co_await m_database.execute(kPurgeUploads);
-    co_await m_database.execute(kPurgeNotes);
-    co_await m_database.execute(kPurgeVoids);
-    if (self)
-        ++m_fullReadCount;
+    ++m_fullReadCount;
 }
 
 QCoro::Task<void> OrderProvider::getTodayOrders() {

@@ -7,6 +7,7 @@
 #include "data/model/cart_snapshot.h"
 #include "data/model/order_model.h"
 #include "data/model/order_payment.h"
+#include "sql/order_tables_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -86,10 +87,16 @@ public:
 
     /// Reads every local order and line, the unsent ones apart, then removes
     /// synced orders of earlier days with their lines. The lists keep what was
-    /// read before that purge. Does not signal.
+    /// read before that purge. After the first read only the orders and lines
+    /// added since are read and appended, as long as no stored order or line
+    /// was changed or removed in place (then all is read again); the purge
+    /// runs when the day or the orders' sync marks changed since the last
+    /// one. Does not signal.
     [[nodiscard]] QCoro::Task<void> fetchAllOrdersAndDetails();
     /// Runs of fetchAllOrdersAndDetails that ended since creation (tests and benchmarks).
     [[nodiscard]] int fullReadCount() const { return m_fullReadCount; }
+    /// Those of them that read every stored order and line again.
+    [[nodiscard]] int wholeReadCount() const { return m_wholeReadCount; }
     /// Stores an order placed at this counter with its lines and their
     /// notes, all or nothing; the new order's id. Throws when it could not
     /// be stored.
@@ -157,6 +164,11 @@ private:
     std::set<qint64> m_todayUnreadable;
     bool m_isLoading = false;
     int m_fullReadCount = 0;
+    int m_wholeReadCount = 0;
+    // The order tables as of the last read, and as the last purge left them.
+    std::optional<OrderTablesState> m_readState;
+    std::optional<OrderTablesState> m_purgedState;
+    QString m_purgedDay;
     std::shared_ptr<OrderRepo> m_repo;
     PagedList<BillModel> m_bills;
     PagedList<OrderModel> m_history;

@@ -104,6 +104,14 @@ const std::array<const char *, 2> kVersion5{
     "coalesce(p.void_reason, ''), 1 FROM order_payments p WHERE p.voided_at IS NOT NULL ORDER BY p.order_id",
 };
 
+// Version 6: indexes for a file that holds a year of sales. The day's
+// orders are found by their day, an order's lines by their order, without
+// reading every row; the tables themselves stay as they are.
+const std::array<const char *, 2> kVersion6{
+    "CREATE INDEX IF NOT EXISTS orders_by_day ON orders (date(order_date))",
+    "CREATE INDEX IF NOT EXISTS order_details_by_order ON order_details (order_id)",
+};
+
 #undef BRIMVALE_SQL_NEW_UUID
 
 struct Migration {
@@ -111,8 +119,9 @@ struct Migration {
     std::span<const char *const> statements;
 };
 
-const std::array<Migration, 4> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3},
-                                           Migration{4, kVersion4}, Migration{5, kVersion5}};
+const std::array<Migration, 5> kMigrations{Migration{2, kVersion2}, Migration{3, kVersion3},
+                                           Migration{4, kVersion4}, Migration{5, kVersion5},
+                                           Migration{6, kVersion6}};
 
 int userVersion(SqliteConnection &connection) {
     return connection.select("PRAGMA user_version").front().begin()->get<int>();

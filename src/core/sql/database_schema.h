@@ -12,7 +12,8 @@ class SqliteConnection;
 /// 3: adds the upload record of each order and the server's features.
 /// 4: adds the order and line notes, the held carts and the working cart.
 /// 5: adds the voids as records of their own (order_voids).
-inline constexpr int kSchemaVersion = 5;
+/// 6: indexes the orders by day and the order lines by order.
+inline constexpr int kSchemaVersion = 6;
 
 /// Gives every unsent order that has no upload key a new one.
 extern const char *const kSqlBackfillUploadKeys;

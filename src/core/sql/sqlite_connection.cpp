@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace brimvale {
 
@@ -59,12 +61,71 @@ SqliteConnection::SqliteConnection(const std::string &path) {
         throw DatabaseError(rc, message, {});
     }
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_update_hook(m_db, &SqliteConnection::onRowChanged, this);
+    sqlite3_set_authorizer(m_db, &SqliteConnection::authorize, this);
 }
 
 SqliteConnection::~SqliteConnection() {
+    finalizeStatements();
+    sqlite3_close(m_db);
+}
+
+void SqliteConnection::finalizeStatements() {
     for (auto &[sql, statement] : m_statements)
         sqlite3_finalize(statement);
-    sqlite3_close(m_db);
+    m_statements.clear();
+}
+
+void SqliteConnection::onRowChanged(void *self, int operation, const char *database, const char *table,
+                                    long long rowid) {
+    auto *connection = static_cast<SqliteConnection *>(self);
+    if (std::strcmp(database, "main") != 0)
+        return;
+    for (Watched &watched : connection->m_watched) {
+        if (watched.table != table)
+            continue;
+        TableChanges &changes = watched.changes;
+        // An insert at or below the highest id seen took the place of a row
+        // (INSERT OR REPLACE), which SQLite reports as an insert alone.
+        if (operation != SQLITE_INSERT || rowid <= changes.highestRowid)
+            ++changes.rewrites;
+        changes.highestRowid = std::max(changes.highestRowid, qint64(rowid));
+        return;
+    }
+}
+
+int SqliteConnection::authorize(void *self, int action, const char *first, const char *, const char *,
+                                const char *) {
+    // A DELETE without WHERE empties a table without visiting its rows, and
+    // so without telling onRowChanged; "ignore" keeps the delete and turns
+    // that shortcut off (and only that) for the watched tables.
+    if (action != SQLITE_DELETE || !first)
+        return SQLITE_OK;
+    const auto *connection = static_cast<const SqliteConnection *>(self);
+    for (const Watched &watched : connection->m_watched) {
+        if (watched.table == first)
+            return SQLITE_IGNORE;
+    }
+    return SQLITE_OK;
+}
+
+TableChanges SqliteConnection::changesOf(const std::string &table) {
+    for (const Watched &watched : m_watched) {
+        if (watched.table == table)
+            return watched.changes;
+    }
+    TableChanges changes;
+    const std::vector<SqlRow> rows = select("SELECT max(rowid) AS highest FROM " + table);
+    if (!rows.empty() && rows.front().at("highest").is_number_integer())
+        changes.highestRowid = rows.front().at("highest").get<qint64>();
+    m_watched.push_back(Watched{table, changes});
+    // Statements prepared before the watch may empty the table unseen.
+    finalizeStatements();
+    return changes;
+}
+
+qint64 SqliteConnection::dataVersion() {
+    return select("PRAGMA data_version").front().begin()->get<qint64>();
 }
 
 bool SqliteConnection::inTransaction() const {
@@ -86,11 +147,8 @@ void SqliteConnection::fail(int code, const std::string &sql) const {
 sqlite3_stmt *SqliteConnection::prepare(const std::string &sql) {
     if (const auto it = m_statements.find(sql); it != m_statements.end())
         return it->second;
-    if (m_statements.size() >= kMaxCachedStatements) {
-        for (auto &[text, statement] : m_statements)
-            sqlite3_finalize(statement);
-        m_statements.clear();
-    }
+    if (m_statements.size() >= kMaxCachedStatements)
+        finalizeStatements();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
     const int rc =
