@@ -765,6 +765,40 @@ private slots:
             QTRY_VERIFY(!report->property("loading").toBool());
     }
 
+    // The calendar names its month, its days and the chosen day in the
+    // counter's language.
+    void datePickerSpeaksTheChosenLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("de") << "de" << "Dezember 2026" << "Di., 15 Dez. 2026";
+        QTest::newRow("fr") << "fr" << "décembre 2026" << "mar., 15 déc. 2026";
+        QTest::newRow("es") << "es" << "diciembre 2026" << "mar, 15 dic 2026";
+    }
+    void datePickerSpeaksTheChosenLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, month);
+        QFETCH(QString, selection);
+        test::MountedRoot mounted;
+        AppLocalization::install(blockOn(AppLocalization::Delegate::load({language, language.toUpper()})));
+        const auto english = qScopeGuard([] {
+            AppLocalization::install(
+                blockOn(AppLocalization::Delegate::load({QStringLiteral("en"), QStringLiteral("US")})));
+        });
+        ScreenWindow window(mounted.root(),
+                            QStringLiteral("DatePickerDialog { firstDate: \"2026-12-10\"; lastDate: \"2027-05-10\"; "
+                                           "initialDate: \"2026-12-15\"; Component.onCompleted: openOn() }"),
+                            {1280, 800});
+        QVERIFY(window.window());
+        QObject *shown = window.window()->findChild<QObject *>(QStringLiteral("datePickerMonth"));
+        QObject *chosen = window.window()->findChild<QObject *>(QStringLiteral("datePickerSelection"));
+        QObject *grid = window.window()->findChild<QObject *>(QStringLiteral("datePickerGrid"));
+        QVERIFY(shown && chosen && grid);
+        QCOMPARE(shown->property("text").toString(), month);
+        QCOMPARE(chosen->property("text").toString(), selection);
+        QCOMPARE(grid->property("locale").value<QLocale>().language(), QLocale(language).language());
+    }
+
     // A bill's print button names its bill; two bills never share a name.
     void eachBillsPrintButtonNamesItsBill() {
         test::MountedRoot mounted;

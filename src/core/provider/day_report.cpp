@@ -2,6 +2,7 @@
 
 #include "data/model/json_fields.h"
 #include "data/model/order_payment.h"
+#include "localization/app_localization.h"
 #include "sql/sqlite_connection.h"
 
 #include <QSaveFile>
@@ -280,7 +281,7 @@ namespace brimvale {
 
 QString DayReport::saveCsv(const QString &path) const {
     if (path.isEmpty())
-        return QStringLiteral("no file was chosen");
+        return getTranslated(QStringLiteral("print_no_file_chosen"));
     const QByteArray bytes = toCsv();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

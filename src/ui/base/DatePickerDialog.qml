@@ -17,7 +17,14 @@ Popup {
     property int selectedMonth: 0
     property int selectedDay: 0
 
+    // Names of months and days in the counter's language.
+    readonly property var shownLocale: Qt.locale(Translations.localeName)
+
     signal picked(int year, int month, int day)
+
+    // (Bindings: the calendar types' locale property is unknown to qmllint.)
+    Binding { target: grid; property: "locale"; value: root.shownLocale }
+    Binding { target: weekDays; property: "locale"; value: root.shownLocale }
 
     function parts(text) {
         const p = text.split("-")
@@ -84,7 +91,7 @@ Popup {
             objectName: "datePickerSelection"
             text: root.selectedDay > 0
                   ? new Date(root.selectedYear, root.selectedMonth, root.selectedDay)
-                        .toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy")
+                        .toLocaleDateString(root.shownLocale, "ddd, d MMM yyyy")
                   : ""
             color: ColorResources.textColor
             font.pixelSize: 22
@@ -97,7 +104,7 @@ Popup {
             Label {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
-                text: new Date(root.shownYear, root.shownMonth, 1).toLocaleDateString(Qt.locale(), "MMMM yyyy")
+                text: new Date(root.shownYear, root.shownMonth, 1).toLocaleDateString(root.shownLocale, "MMMM yyyy")
                 color: ColorResources.textColor
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -122,6 +129,7 @@ Popup {
 
         DayOfWeekRow {
             Layout.fillWidth: true
+            id: weekDays
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -151,7 +159,7 @@ Popup {
                 implicitHeight: 40
                 Accessible.role: Accessible.Button
                 Accessible.name: new Date(model.year, model.month, model.day)
-                                 .toLocaleDateString(Qt.locale(), "d MMMM yyyy")
+                                 .toLocaleDateString(root.shownLocale, "d MMMM yyyy")
                 Accessible.selected: chosen
                 enabled: allowed
                 opacity: inMonth ? 1 : 0

@@ -7,6 +7,7 @@
 #include "utill/app_constants.h"
 #include "utill/detach.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -43,6 +44,13 @@ QString Translations::get(const QString &key) const {
 QString Translations::languageCode() const {
     const AppLocalization *active = AppLocalization::of();
     return active ? active->locale().languageCode : QString();
+}
+
+QString Translations::localeName() const {
+    const QString code = languageCode();
+    if (code.isEmpty() || code == QLatin1String("en"))
+        return QLocale().name();
+    return QLocale(code).name();
 }
 
 QVariantList Translations::languages() const {

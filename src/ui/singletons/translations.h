@@ -15,6 +15,7 @@ class Translations final : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY reloaded)
+    Q_PROPERTY(QString localeName READ localeName NOTIFY reloaded)
 public:
     using QObject::QObject;
 
@@ -22,6 +23,10 @@ public:
     Q_INVOKABLE QString get(const QString &key) const;
     /// The language of the active table ("en"); empty before one is loaded.
     [[nodiscard]] QString languageCode() const;
+    /// The locale whose names of days and months (calendars, dates) are the
+    /// counter's language, for `Qt.locale(Translations.localeName)`; English
+    /// keeps the system's.
+    [[nodiscard]] QString localeName() const;
     /// The offered languages, each as {code, name}, in the picker's order.
     Q_INVOKABLE QVariantList languages() const;
     /// Makes `code` the counter's language. Signals `reloaded` once its texts

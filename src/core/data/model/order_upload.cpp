@@ -1,5 +1,7 @@
 #include "data/model/order_upload.h"
 
+#include "localization/app_localization.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -100,7 +102,7 @@ std::optional<std::vector<UploadResult>> readUploadAnswer(const Json &answer) {
             const auto reason = entry.find("reason");
             result.reason = reason != entry.end() && reason->is_string() ? textOf(*reason).trimmed() : QString();
             if (result.reason.isEmpty())
-                result.reason = QStringLiteral("The server refused the order without a reason.");
+                result.reason = getTranslated(QStringLiteral("upload_refused_no_reason"));
         } else {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "api_response.h"
 
+#include "localization/app_localization.h"
+
 namespace brimvale {
 
 QString ApiResponse::message() const {
@@ -9,7 +11,8 @@ QString ApiResponse::message() const {
         return std::get<ErrorResponse>(*error).firstMessage();
     }
     if (response && response->statusCode != 200)
-        return QStringLiteral("Failed to load data - status code: ") + QString::number(response->statusCode);
+        return getTranslatedOr(QStringLiteral("error_status_code"), QStringLiteral("Failed to load data - status code: ")) +
+               QString::number(response->statusCode);
     return {};
 }
 
