@@ -189,6 +189,9 @@ private slots:
         QTest::newRow("Unauthenticated. as the message") << "message" << false;
         QTest::newRow("another server") << "another server" << false;
         QTest::newRow("401 with another message") << "other 401" << true;
+        // Only a 401 ends a sign-in with the bare message, as the error
+        // reading does: the token is kept for a session that is not ended.
+        QTest::newRow("403 with the bare message") << "message 403" << true;
         QTest::newRow("the same server again") << "same server" << true;
     }
     void tokenStaysWithItsSignIn() {
@@ -201,8 +204,9 @@ private slots:
 
         const QByteArray rejection = event == QLatin1String("errors")
                                          ? R"({"errors":[{"code":"auth-001","message":"Unauthenticated."}]})"
-                                     : event == QLatin1String("message") ? R"({"message":"Unauthenticated."})"
-                                                                          : R"({"message":"Too many attempts."})";
+                                     : event.startsWith(QLatin1String("message")) ? R"({"message":"Unauthenticated."})"
+                                                                                   : R"({"message":"Too many attempts."})";
+        const int status = event == QLatin1String("message 403") ? 403 : 401;
         if (event == QLatin1String("logout")) {
             QVERIFY(client.auth.clearSharedData());
         } else if (event == QLatin1String("another server")) {
@@ -210,7 +214,7 @@ private slots:
         } else if (event == QLatin1String("same server")) {
             client.api->setBaseUrl(issuer.url() + QStringLiteral("/"));
         } else {
-            issuer.setAnswer([rejection](const auto &) { return test::RecordingServer::answer(401, rejection); });
+            issuer.setAnswer([rejection, status](const auto &) { return test::RecordingServer::answer(status, rejection); });
             QVERIFY(!blockOn(ConfigRepo(client.api).getConfigInfo()).isOk());
             QCOMPARE(issuer.requests().constLast().headers.value("authorization"), QByteArrayLiteral("Bearer tok-1"));
             issuer.setAnswer({});

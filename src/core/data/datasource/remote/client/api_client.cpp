@@ -54,9 +54,10 @@ HttpError::Kind transportKind(QNetworkReply::NetworkError error, bool requestSen
 }
 
 /// The server's answer that it no longer accepts the sign-in, in either of
-/// its forms: {"message": "Unauthenticated."} or an errors list whose first
-/// entry says it.
-bool saysUnauthenticated(const nlohmann::ordered_json &body) {
+/// its forms: an errors list whose first entry says "Unauthenticated.", or
+/// {"message": "Unauthenticated."} with status 401 (what the error reading
+/// takes as the end of a sign-in).
+bool saysUnauthenticated(int status, const nlohmann::ordered_json &body) {
     if (!body.is_object())
         return false;
     const auto said = [](const nlohmann::ordered_json &object) {
@@ -66,7 +67,7 @@ bool saysUnauthenticated(const nlohmann::ordered_json &body) {
     const auto errors = body.find("errors");
     if (errors != body.end() && errors->is_array() && !errors->empty() && errors->front().is_object())
         return said(errors->front());
-    return said(body);
+    return status == 401 && said(body);
 }
 
 const char *kindName(HttpError::Kind kind) {
@@ -288,7 +289,7 @@ QCoro::Task<HttpResponse> ApiClient::send(QByteArray method, QString uri, QByteA
     }
     // A rejected token is not sent again; a newer one, set while this
     // request was under way, stays.
-    if (!success && m_token && response.bodyIsJson && saysUnauthenticated(response.body)
+    if (!success && m_token && response.bodyIsJson && saysUnauthenticated(response.statusCode, response.body)
         && sentAuthorization == authorizationHeader()) {
         qCInfo(lcNet) << "the server no longer accepts this sign-in; its token is forgotten";
         forgetToken();
