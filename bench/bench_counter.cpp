@@ -15,6 +15,7 @@
 // Each figure is the median of many runs.
 
 #include "data/helper/image_store.h"
+#include "localization/app_localization.h"
 #include "navigation/navigator.h"
 #include "provider/cart_provider.h"
 #include "provider/category_provider.h"
@@ -28,6 +29,7 @@
 #include "utill/block_on.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -83,6 +85,12 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     DatabaseHelper database(dir.filePath(QStringLiteral("app.db")));
     ImageStore images(QCoreApplication::instance(), dir.path());
+    // The checkout names its payment methods from the language table.
+    AppLocalization::install(blockOn(AppLocalization::Delegate::load({QStringLiteral("en"), QStringLiteral("GB")})));
+    if (!QDir().mkpath(images.folder())) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(images.folder()));
+        return 1;
+    }
 
     // 10,000 products in one category, each with its picture in the data
     // folder except every 13th, whose picture the server did not have.

@@ -19,6 +19,7 @@
 // orders alone; the goal is the year figure within 20 % of it.
 
 #include "data/model/product_model.h"
+#include "localization/app_localization.h"
 #include "navigation/navigator.h"
 #include "provider/cart_provider.h"
 #include "provider/day_book.h"
@@ -255,6 +256,8 @@ std::optional<Figures> measure(const QString &path, const QDate &today, int stor
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("brimvale.*.debug=false\nbrimvale.*.info=false"));
+    // The checkout names its payment methods from the language table.
+    AppLocalization::install(blockOn(AppLocalization::Delegate::load({QStringLiteral("en"), QStringLiteral("GB")})));
     QTemporaryDir dir;
     const QDate today = QDate::currentDate();
     const QString yearPath = dir.filePath(QStringLiteral("year.db"));
