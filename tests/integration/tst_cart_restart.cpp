@@ -1,6 +1,7 @@
 // The counter started again over the same data folder finds the order that
 // was being built and the carts on hold, as the app root wires them.
 
+#include "../support/leak_check.h"
 #include "../support/language_table.h"
 #include "../support/mounted_root.h"
 
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCartRestart)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstCartRestart)
 #include "tst_cart_restart.moc"

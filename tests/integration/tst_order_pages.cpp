@@ -3,6 +3,7 @@
 // rejected session; the bills and history pages print and open the row tapped.
 
 #include "platform/online_status.h"
+#include "../support/leak_check.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 #include "../support/language_table.h"
@@ -382,5 +383,5 @@ private slots:
 };
 
 // Receipts are laid out with fonts: a GUI application.
-QTEST_MAIN(TstOrderPages)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstOrderPages)
 #include "tst_order_pages.moc"

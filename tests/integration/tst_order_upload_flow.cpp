@@ -5,6 +5,7 @@
 // the upload reaches the back office once, only where it is taken, and the
 // history shows the sale voided.
 
+#include "../support/leak_check.h"
 #include "../support/backend_process.h"
 #include "../support/counter_client.h"
 #include "../support/full_disk_vfs.h"
@@ -680,5 +681,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOrderUploadFlow)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstOrderUploadFlow)
 #include "tst_order_upload_flow.moc"

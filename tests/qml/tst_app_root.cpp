@@ -1,3 +1,4 @@
+#include "../support/leak_check.h"
 #include "../support/mounted_root.h"
 #include "../support/window_driver.h"
 #include "helper/api_checker.h"
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAppRoot)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstAppRoot)
 #include "tst_app_root.moc"

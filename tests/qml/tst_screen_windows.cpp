@@ -1,3 +1,4 @@
+#include "../support/leak_check.h"
 #include "../support/language_table.h"
 #include "../support/mounted_root.h"
 #include "provider/cart_provider.h"
@@ -949,5 +950,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstScreenWindows)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstScreenWindows)
 #include "tst_screen_windows.moc"

@@ -7,6 +7,7 @@
 // ends the process with the sanitizer's report; the exit-time check then
 // does not run again.
 
+#include <QApplication>
 #include <QThreadPool>
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -2,6 +2,7 @@
 // the local calendar day at midnight and across a summer-time change, Z
 // reports that close a day, the page that closes and prints them (on paper
 // and on a thermal printer), and the CSV read back by another program.
+#include "../support/leak_check.h"
 #include "../support/escpos_decoder.h"
 #include "../support/fake_escpos_printer.h"
 #include "../support/language_table.h"
@@ -504,5 +505,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDayReport)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstDayReport)
 #include "tst_day_report.moc"

@@ -1,5 +1,7 @@
 #include "path_icon_provider.h"
 
+#include "../support/leak_check.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
@@ -103,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstIcons)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstIcons)
 #include "tst_icons.moc"

@@ -1,6 +1,7 @@
 // Receipts: the PDF document a bill prints as (checked with poppler's tools),
 // the print dialog's way to a PDF file, and what the cashier is told when a
 // receipt does not print.
+#include "../support/leak_check.h"
 #include "../support/language_table.h"
 #include "../support/recording_print_service.h"
 #include "bill_printer.h"
@@ -473,5 +474,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReceipt)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstReceipt)
 #include "tst_receipt.moc"

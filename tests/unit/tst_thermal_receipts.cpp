@@ -2,6 +2,7 @@
 // sent over TCP to the fake printer and read back, the cash drawer after cash
 // sales, a failing or silent printer that leaves the sale stored and the
 // checkout finished, and the till's printer settings.
+#include "../support/leak_check.h"
 #include "../support/escpos_decoder.h"
 #include "../support/fake_escpos_printer.h"
 #include "../support/language_table.h"
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstThermalReceipts)
+BRIMVALE_TEST_MAIN_CHECKING_LEAKS(TstThermalReceipts)
 #include "tst_thermal_receipts.moc"
