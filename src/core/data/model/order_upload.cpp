@@ -102,7 +102,9 @@ std::optional<std::vector<UploadResult>> readUploadAnswer(const Json &answer) {
             const auto reason = entry.find("reason");
             result.reason = reason != entry.end() && reason->is_string() ? textOf(*reason).trimmed() : QString();
             if (result.reason.isEmpty())
-                result.reason = getTranslated(QStringLiteral("upload_refused_no_reason"));
+                // (English while no table is loaded: the reader must not throw.)
+                result.reason = getTranslatedOr(QStringLiteral("upload_refused_no_reason"),
+                                                QStringLiteral("The server refused the order without a reason."));
         } else {
             continue;
         }
